@@ -1,0 +1,3 @@
+#!/bin/sh
+# Benchmarks land with their issues.
+echo "no benchmarks yet"

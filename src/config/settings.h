@@ -1,0 +1,39 @@
+// The twelve settings of a run and LoadSettings, which reads them from
+// QUOLVARN.CFG: ten text lines and two numbers, meaning by position.
+#ifndef QUOLVARN_CONFIG_SETTINGS_H_
+#define QUOLVARN_CONFIG_SETTINGS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+namespace quolvarn {
+
+inline constexpr char kConfigFileName[] = "QUOLVARN.CFG";
+
+struct Settings {
+  std::string data_directory;
+  std::string screen_name;
+  std::string header_color;
+  std::string frame_color;
+  std::string name_color;
+  std::string time_color;
+  std::string baud_color;
+  std::string new_color;
+  std::string background_color;
+  std::string credit_line_color;
+  int16_t number_of_callers = 0;
+  int16_t header_number = 0;
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// Fills every field from the configuration file at `path` (found
+// case-insensitively). When it cannot be opened: the not-found message on
+// the console and exit code 0. A malformed number: failure stop 106.
+void LoadSettings(Console& console, Settings& settings,
+                  const std::string& path = kConfigFileName);
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_CONFIG_SETTINGS_H_

@@ -1,0 +1,22 @@
+// The fixed sequence of a run, from the first clear to the closing screen.
+// The driver owns the run's state (Settings, CallerLog, the bulletin file)
+// and hands it to each step in turn.
+#ifndef QUOLVARN_DRIVER_RUN_SEQUENCE_H_
+#define QUOLVARN_DRIVER_RUN_SEQUENCE_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/random_source.h"
+#include "platform/vga.h"
+
+namespace quolvarn {
+
+// Returns the exit code of a normal end; every other end is a ProgramExit.
+int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
+                const std::vector<std::string>& args);
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_DRIVER_RUN_SEQUENCE_H_

@@ -1,0 +1,177 @@
+#include "platform/console.h"
+
+#include <algorithm>
+
+#include "platform/break_flag.h"
+#include "platform/program_exit.h"
+
+namespace quolvarn {
+
+ScriptedKeys ScriptedKeys::FromBytes(std::string_view bytes) {
+  ScriptedKeys keys;
+  for (char c : bytes) {
+    keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(c)});
+  }
+  return keys;
+}
+
+KeyRead ScriptedKeys::ReadKey() {
+  if (next_ >= static_cast<int>(keys_.size())) {
+    ++next_;
+    return {KeyRead::Kind::kEnd, 0};
+  }
+  return keys_[next_++];
+}
+
+Console::Console(Display& display, KeySource& keys, Clock& clock)
+    : display_(display),
+      keys_(keys),
+      clock_(clock),
+      rows_(std::max(kMinRows, display.Rows())),
+      cells_(static_cast<size_t>(rows_) * kColumns) {}
+
+void Console::CheckBreak() {
+  if (BreakRequested() && !breaking_) BreakNow();
+}
+
+void Console::BreakNow() {
+  // Written like any text; the flag is left alone so that it stays visible
+  // to whoever looks, but this console honours it only once.
+  breaking_ = true;
+  Write("^C\r\n");
+  throw ProgramExit{255, {}};
+}
+
+void Console::ClearScreen() {
+  CheckBreak();
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
+  cursor_column_ = 1;
+  cursor_row_ = 1;
+  ++generation_;
+}
+
+void Console::MoveCursor(int column, int row) {
+  CheckBreak();
+  if (column < 1 || column > kColumns || row < 1 || row > rows_) return;
+  cursor_column_ = column;
+  cursor_row_ = row;
+  ++generation_;
+}
+
+void Console::SetTextColor(int color) {
+  CheckBreak();
+  const uint8_t blink = (color & 0xFF) > 15 ? 0x80 : 0x00;
+  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (color & 0x0F) | blink);
+}
+
+void Console::SetBackgroundColor(int color) {
+  CheckBreak();
+  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
+}
+
+void Console::Write(std::string_view bytes) {
+  CheckBreak();
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    switch (byte) {
+      case 7:
+        display_.Beep();
+        break;
+      case 8:
+        if (cursor_column_ > 1) --cursor_column_;
+        break;
+      case 10:
+        LineFeed();
+        break;
+      case 13:
+        cursor_column_ = 1;
+        break;
+      default:
+        PutGlyph(byte);
+        break;
+    }
+  }
+  ++generation_;
+}
+
+void Console::WriteLine(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void Console::PutGlyph(uint8_t glyph) {
+  cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)] = {glyph, attr_};
+  if (++cursor_column_ > kColumns) {
+    cursor_column_ = 1;
+    LineFeed();
+  }
+}
+
+void Console::LineFeed() {
+  if (cursor_row_ < rows_) {
+    ++cursor_row_;
+  } else {
+    ScrollUp();
+  }
+}
+
+void Console::ScrollUp() {
+  std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
+}
+
+void Console::Pause(int milliseconds) {
+  CheckBreak();
+  display_.Show(*this);
+  const int64_t deadline =
+      clock_.NowMicros() + static_cast<int64_t>(milliseconds) * 1000;
+  while (clock_.NowMicros() < deadline) {
+    clock_.SleepUntilMicros(deadline);
+    CheckBreak();
+  }
+}
+
+uint8_t Console::ReadKey() {
+  CheckBreak();
+  if (pending_scan_ >= 0) {
+    const auto scan = static_cast<uint8_t>(pending_scan_);
+    pending_scan_ = -1;
+    return scan;
+  }
+  display_.Show(*this);
+  for (;;) {
+    const KeyRead key = keys_.ReadKey();
+    switch (key.kind) {
+      case KeyRead::Kind::kCode:
+        return key.value;
+      case KeyRead::Kind::kScan:
+        pending_scan_ = key.value;
+        return 0;
+      case KeyRead::Kind::kEnd:
+        // Nobody will ever press a key: end as Ctrl-Break does.
+        BreakNow();
+      case KeyRead::Kind::kInterrupted:
+        CheckBreak();
+        break;
+    }
+  }
+}
+
+void Console::ResetTextMode(int /*mode*/) {
+  CheckBreak();
+  dac_.Reset();
+  attr_ = kStartupAttr;
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
+  cursor_column_ = 1;
+  cursor_row_ = 1;
+  ++generation_;
+}
+
+void Console::Refresh() {
+  CheckBreak();
+  display_.Show(*this);
+}
+
+void Console::Flush() { display_.Show(*this); }
+
+}  // namespace quolvarn

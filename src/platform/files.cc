@@ -1,0 +1,380 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/program_exit.h"
+
+namespace quolvarn {
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int CloseFd(int fd) {
+  // A close that is interrupted has still released the descriptor on Linux.
+  if (close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int WriteAll(int fd, const char* data, size_t size, const std::string& name) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, name);
+    }
+    if (written == 0) return dos::kDiskFull;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return dos::kOk;
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int error, const std::string& path) {
+  switch (error) {
+    case 0:
+      return dos::kOk;
+    case ENOENT:
+      return IsDirectory(DirectoryOf(path)) ? dos::kFileNotFound
+                                            : dos::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return dos::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskFull;
+    case EROFS:
+      return dos::kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return dos::kDriveNotReady;
+    default:
+      return dos::kGeneralFailure;
+  }
+}
+
+std::string FindFileCaseInsensitive(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return path;
+  const std::string directory = DirectoryOf(path);
+  const std::string base = BaseNameOf(path);
+  if (base.empty()) return path;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return path;
+  std::string found = path;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, base.c_str()) == 0) {
+      found = path.rfind('/') == std::string::npos
+                  ? std::string(entry->d_name)
+                  : path.substr(0, path.rfind('/') + 1) + entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// ---- TextFile ---------------------------------------------------------------
+
+TextFile::~TextFile() {
+  if (mode_ == Mode::kWrite) {
+    Abandon();
+  } else if (fd_ >= 0) {
+    CloseFd(fd_);
+  }
+}
+
+void TextFile::Abandon() {
+  if (mode_ != Mode::kWrite) return;
+  CloseFd(fd_);
+  unlink(temp_name_.c_str());
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  buffer_used_ = 0;
+}
+
+int TextFile::OpenRead(const std::string& name) {
+  if (is_open()) {
+    if (const int result = Close(); result != 0) return result;
+  }
+  name_ = name;
+  int fd;
+  do {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(errno, name);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    CloseFd(fd);
+    return dos::kAccessDenied;
+  }
+  fd_ = fd;
+  mode_ = Mode::kRead;
+  buffer_used_ = 0;
+  buffer_next_ = 0;
+  at_end_ = false;
+  return dos::kOk;
+}
+
+int TextFile::Create(const std::string& name) {
+  if (is_open()) {
+    if (const int result = Close(); result != 0) return result;
+  }
+  name_ = name;
+  // The error numbers are those of creating the file in place: a target
+  // that may not be written is refused before anything is made.
+  mode_t mode = 0666;
+  bool keep_mode = false;
+  struct stat st;
+  if (stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+    const int probe = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (probe < 0) return DosErrorFromErrno(errno, name);
+    CloseFd(probe);
+    mode = st.st_mode & 07777;
+    keep_mode = true;
+  }
+  const std::string directory = DirectoryOf(name);
+  const std::string base = BaseNameOf(name);
+  if (base.empty()) return dos::kPathNotFound;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%d-%d~", static_cast<int>(getpid()),
+                  attempt);
+    temp_name_ = (directory == "." && name.find('/') == std::string::npos
+                      ? std::string()
+                      : name.substr(0, name.size() - base.size())) +
+                 "." + base + suffix;
+    fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+              0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      return DosErrorFromErrno(error, name);
+    }
+  }
+  if (fd < 0) return dos::kAccessDenied;
+  if (keep_mode) fchmod(fd, mode);
+  fd_ = fd;
+  mode_ = Mode::kWrite;
+  buffer_used_ = 0;
+  return dos::kOk;
+}
+
+int TextFile::FlushBuffer() {
+  if (buffer_used_ == 0) return dos::kOk;
+  const int result = WriteAll(fd_, buffer_, buffer_used_, name_);
+  buffer_used_ = 0;
+  return result;
+}
+
+int TextFile::Write(std::string_view bytes) {
+  if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
+  if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
+  while (!bytes.empty()) {
+    if (buffer_used_ == sizeof buffer_) {
+      if (const int result = FlushBuffer(); result != 0) return result;
+    }
+    const size_t n = std::min(bytes.size(), sizeof buffer_ - buffer_used_);
+    std::memcpy(buffer_ + buffer_used_, bytes.data(), n);
+    buffer_used_ += n;
+    bytes.remove_prefix(n);
+  }
+  return dos::kOk;
+}
+
+int TextFile::WriteLine(std::string_view bytes) {
+  if (const int result = Write(bytes); result != 0) return result;
+  return Write("\r\n");
+}
+
+int TextFile::FillBuffer() {
+  buffer_used_ = 0;
+  buffer_next_ = 0;
+  for (;;) {
+    const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, name_);
+    }
+    if (got == 0) at_end_ = true;
+    buffer_used_ = static_cast<size_t>(got);
+    return dos::kOk;
+  }
+}
+
+int TextFile::PeekByte(int& byte) {
+  byte = -1;
+  if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
+  if (mode_ != Mode::kRead) return dos::kNotOpenForInput;
+  if (buffer_next_ == buffer_used_ && !at_end_) {
+    if (const int result = FillBuffer(); result != 0) return result;
+  }
+  if (buffer_next_ < buffer_used_) {
+    byte = static_cast<unsigned char>(buffer_[buffer_next_]);
+  }
+  return dos::kOk;
+}
+
+int TextFile::ReadByte(int& byte) {
+  const int result = PeekByte(byte);
+  if (result == 0 && byte >= 0) ++buffer_next_;
+  return result;
+}
+
+int TextFile::Close() {
+  switch (mode_) {
+    case Mode::kClosed:
+      return dos::kFileNotOpen;
+    case Mode::kRead: {
+      const int error = CloseFd(fd_);
+      fd_ = -1;
+      mode_ = Mode::kClosed;
+      return DosErrorFromErrno(error, name_);
+    }
+    case Mode::kWrite:
+      break;
+  }
+  int result = FlushBuffer();
+  if (result == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    result = DosErrorFromErrno(errno, name_);
+  }
+  if (result != 0) {
+    Abandon();
+    return result;
+  }
+  const int close_error = CloseFd(fd_);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  if (close_error != 0) {
+    unlink(temp_name_.c_str());
+    return DosErrorFromErrno(close_error, name_);
+  }
+  if (rename(temp_name_.c_str(), name_.c_str()) != 0) {
+    const int error = errno;
+    unlink(temp_name_.c_str());
+    return DosErrorFromErrno(error, name_);
+  }
+  return dos::kOk;
+}
+
+// ---- RecordFile -------------------------------------------------------------
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) CloseFd(fd_);
+}
+
+int RecordFile::Open(const std::string& name, int record_size) {
+  if (fd_ >= 0) Close();
+  name_ = name;
+  record_size_ = record_size;
+  position_ = 0;
+  int fd;
+  do {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(errno, name);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    CloseFd(fd);
+    return dos::kAccessDenied;
+  }
+  fd_ = fd;
+  return dos::kOk;
+}
+
+int RecordFile::Seek(int32_t index) {
+  if (fd_ < 0) return dos::kFileNotOpen;
+  // The position is computed in 32 bits, as the host's own tools do.
+  const int32_t position =
+      static_cast<int32_t>(static_cast<uint32_t>(index) *
+                           static_cast<uint32_t>(record_size_));
+  if (position < 0) return dos::kReadShort;
+  position_ = position;
+  return dos::kOk;
+}
+
+int RecordFile::Read(void* record) {
+  if (fd_ < 0) return dos::kFileNotOpen;
+  auto* out = static_cast<char*>(record);
+  size_t have = 0;
+  const auto want = static_cast<size_t>(record_size_);
+  while (have < want) {
+    const ssize_t got =
+        pread(fd_, out + have, want - have, position_ + static_cast<off_t>(have));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, name_);
+    }
+    if (got == 0) return dos::kReadShort;
+    have += static_cast<size_t>(got);
+  }
+  position_ += record_size_;
+  return dos::kOk;
+}
+
+int RecordFile::Close() {
+  if (fd_ < 0) return dos::kFileNotOpen;
+  const int error = CloseFd(fd_);
+  fd_ = -1;
+  return DosErrorFromErrno(error, name_);
+}
+
+// ---- The failure stop -------------------------------------------------------
+
+std::string RuntimeErrorMessage(int error, const char* file, int line) {
+  // The location names the call site: a hash of its source file as the
+  // segment and its line as the offset, the same in every build.
+  uint32_t hash = 2166136261u;
+  const char* base = std::strrchr(file, '/');
+  for (const char* p = base != nullptr ? base + 1 : file; *p != '\0'; ++p) {
+    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  }
+  const unsigned segment = (hash ^ (hash >> 16)) & 0xFFFF;
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n",
+                error, segment, static_cast<unsigned>(line) & 0xFFFF);
+  return text;
+}
+
+void CheckIo(int result, const char* file, int line) {
+  if (result == 0) return;
+  throw ProgramExit{result, RuntimeErrorMessage(result, file, line)};
+}
+
+}  // namespace quolvarn

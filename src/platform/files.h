@@ -1,0 +1,120 @@
+// Files the DOS way: every operation returns a DOS error number (0 means
+// success) and never throws; CheckIo right after it turns a failure into
+// the failure stop. Text files pass CP437 bytes unchanged with CR LF line
+// ends. A file opened for writing goes to a temporary file beside its
+// target and replaces the target only when it is closed complete, so a
+// stop never leaves a half-written file nor destroys the previous one.
+#ifndef QUOLVARN_PLATFORM_FILES_H_
+#define QUOLVARN_PLATFORM_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quolvarn {
+
+namespace dos {
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadShort = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kFileNotAssigned = 102;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kNotOpenForInput = 104;
+inline constexpr int kNotOpenForOutput = 105;
+inline constexpr int kInvalidNumber = 106;
+inline constexpr int kWriteProtected = 150;
+inline constexpr int kDriveNotReady = 152;
+inline constexpr int kGeneralFailure = 162;
+}  // namespace dos
+
+// The DOS number for an errno value met while working on `path` (ENOENT is
+// 3 rather than 2 when a directory on the way to `path` is missing).
+int DosErrorFromErrno(int error, const std::string& path);
+
+// `path` itself when it exists, else the one entry of its directory whose
+// name matches it case-insensitively (boards copied from DOS have
+// LASTON.DAT), else `path` unchanged.
+std::string FindFileCaseInsensitive(const std::string& path);
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  // An unfinished write is abandoned: the target keeps its old content.
+  ~TextFile();
+
+  // Opens an existing file read-only. A directory is refused with 5.
+  int OpenRead(const std::string& name);
+  // Opens `name` for writing, empty. The target changes only at Close.
+  int Create(const std::string& name);
+  int Write(std::string_view bytes);
+  int WriteLine(std::string_view bytes = {});  // bytes, then CR LF
+  // The next byte, or -1 at the end of the file.
+  int ReadByte(int& byte);
+  int PeekByte(int& byte);
+  // Finishes the file: for a written one, everything reaches the disk and
+  // the temporary file replaces the target.
+  int Close();
+  // Drops an unfinished write, leaving the target as it was.
+  void Abandon();
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int FlushBuffer();
+  int FillBuffer();
+
+  enum class Mode { kClosed, kRead, kWrite };
+  Mode mode_ = Mode::kClosed;
+  int fd_ = -1;
+  std::string name_;
+  std::string temp_name_;
+  char buffer_[4096];
+  size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
+  size_t buffer_next_ = 0;  // read: next byte to hand out
+  bool at_end_ = false;
+};
+
+// A read-only file of fixed-size records.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  int Open(const std::string& name, int record_size);
+  // Positions at record `index`; beyond the end is no failure by itself.
+  int Seek(int32_t index);
+  // One whole record, or 100 when fewer bytes are there.
+  int Read(void* record);
+  int Close();
+
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  int record_size_ = 0;
+  int64_t position_ = 0;
+  std::string name_;
+};
+
+// The failure stop's line: "Runtime error NNN at SSSS:OOOO." and CR LF, the
+// location fixed by the call site.
+std::string RuntimeErrorMessage(int error, const char* file, int line);
+
+// Turns a non-zero DOS error number into the failure stop (a ProgramExit
+// carrying the message and the number as exit code).
+void CheckIo(int result, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE());
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_PLATFORM_FILES_H_

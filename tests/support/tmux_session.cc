@@ -1,0 +1,182 @@
+#include "tests/support/tmux_session.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace quolvarn::testing {
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunShell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TmuxSession::TmuxSession(const TmuxOptions& options) {
+  static std::atomic<int> counter{0};
+  socket_ = "quolvarn-test-" + std::to_string(getpid()) + "-" +
+            std::to_string(counter++);
+  char pattern[] = "/tmp/quolvarn-tmux-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  state_dir_ = pattern;
+
+  std::string program = Quote(QUOLVARN_BINARY);
+  for (const std::string& arg : options.args) {
+    program += ' ';
+    program += Quote(arg);
+  }
+  std::string env;
+  for (const std::string& pair : options.environment) env += Quote(pair) + " ";
+  const std::string script =
+      "cd " + Quote(options.directory) + " || exit 1\n" +
+      "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
+      "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +
+      options.stdin_prefix + " env " + env + program + "\n" +
+      "code=$?\n" +
+      "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
+      "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" +
+      "mv " + Quote(state_dir_ + "/exit_code.tmp") + " " +
+      Quote(state_dir_ + "/exit_code") + "\n" +
+      "exec sleep 3600\n";
+  std::ofstream(state_dir_ + "/run.sh") << script;
+  Tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) +
+       " -y " + std::to_string(options.height) + " sh " +
+       Quote(state_dir_ + "/run.sh"));
+  Tmux("set-option -g status off");
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+  std::error_code ignored;
+  std::filesystem::remove_all(state_dir_, ignored);
+}
+
+std::string TmuxSession::Tmux(const std::string& arguments) const {
+  return RunShell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys";
+  for (const std::string& key : keys) {
+    arguments += ' ';
+    arguments += Quote(key);
+  }
+  Tmux(arguments);
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux("send-keys -l " + Quote(text));
+}
+
+std::string TmuxSession::Capture(bool escapes) const {
+  return Tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
+}
+
+bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& done,
+                          int timeout_ms, bool escapes) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done(Capture(escapes))) return true;
+    Sleep(20);
+  }
+  return done(Capture(escapes));
+}
+
+bool TmuxSession::WaitForText(const std::string& text, int timeout_ms) const {
+  return WaitFor(
+      [&](const std::string& screen) {
+        return screen.find(text) != std::string::npos;
+      },
+      timeout_ms);
+}
+
+std::optional<int> TmuxSession::WaitForExit(int timeout_ms) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const std::string path = state_dir_ + "/exit_code";
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(path)) return std::stoi(ReadWhole(path));
+    Sleep(20);
+  }
+  return std::nullopt;
+}
+
+std::string TmuxSession::SttyBefore() const {
+  return ReadWhole(state_dir_ + "/stty_before");
+}
+
+std::string TmuxSession::SttyAfter() const {
+  return ReadWhole(state_dir_ + "/stty_after");
+}
+
+std::pair<int, int> TmuxSession::CursorPosition() const {
+  const std::string text =
+      Tmux("display-message -p '#{cursor_x} #{cursor_y}'");
+  int x = -1, y = -1;
+  std::sscanf(text.c_str(), "%d %d", &x, &y);
+  return {x, y};
+}
+
+int TmuxSession::ProgramPid(int timeout_ms) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string shell = ReadWhole(state_dir_ + "/shell_pid");
+    if (!shell.empty()) {
+      const std::string pids =
+          RunShell("pgrep -P " + std::to_string(std::stoi(shell)) +
+                   " -x quolvarn 2>/dev/null");
+      if (!pids.empty()) return std::stoi(pids);
+    }
+    Sleep(10);
+  }
+  return 0;
+}
+
+std::vector<std::string> SplitRows(const std::string& capture) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::istringstream in(capture);
+  while (std::getline(in, row)) rows.push_back(row);
+  return rows;
+}
+
+}  // namespace quolvarn::testing

@@ -1,0 +1,2 @@
+// Placeholder until the log maker lands.
+int main() { return 0; }
