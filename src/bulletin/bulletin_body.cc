@@ -100,6 +100,9 @@ void WriteProgress(Console& console, int percent) {
   end += kCompleted.size();
   console.MoveCursor(1, 1);
   console.Write(std::string_view(text, static_cast<size_t>(end - text)));
+  // Shown at once: nothing else in the pass would draw it, and the next
+  // pass or the closing screen soon covers it.
+  console.Refresh();
 }
 
 void WriteCallerRow(TextFile& file, const Settings& s,

@@ -21,6 +21,7 @@ using testing::CallerLogBytes;
 using testing::Codes;
 using testing::ExpectedTable;
 using testing::FileExists;
+using testing::HeaderBytes;
 using testing::kRipPreambleLines;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -52,17 +53,6 @@ Settings BoardSettings() {
 }
 const Codes kBoardCodes = {"|14", "|01", "|15", "|14",
                            "|11", "|12", "|16", "|09"};
-
-// What WriteHeaderStyle puts into a file of its own for `style`: the art is
-// the header unit's, the place where it stands is this writer's.
-std::string HeaderBytes(int16_t style) {
-  TempDir dir;
-  TextFile file;
-  CheckIo(file.Create(dir.Join("header")));
-  WriteHeaderStyle(file, style);
-  CheckIo(file.Close());
-  return ReadFileBytes(dir.Join("header"));
-}
 
 TEST(BulletinWriters, SampleBoardWithTenCallersByteForByte) {
   // Written out whole: the table that every bulletin of the sample board
@@ -302,31 +292,41 @@ TEST(BulletinWriters, ProgressLinesAtTheTopLeft) {
 }
 
 TEST(BulletinWriters, ProgressFigureOfEachRow) {
-  // A log that ends early stops the writer right after the progress line of
-  // the last record there: the figure of that row stays on the screen.
+  // (index + 1) x 100 / rows before each row, shown as it is written, and
+  // 100 once more when the table is done.
   struct {
     int16_t count;
-    size_t records;
-    const char* figure;
+    std::vector<int> figures;
   } cases[] = {
-      {3, 1, "33% Completed!"},  {3, 2, "66% Completed!"},
-      {7, 3, "42% Completed!"},  {10, 9, "90% Completed!"},
-      {0, 1, "10% Completed!"},
+      {1, {100, 100}},
+      {3, {33, 66, 100, 100}},
+      {7, {14, 28, 42, 57, 71, 85, 100, 100}},
+      {0, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}},
+      {-5, {100}},
   };
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
     for (const auto& c : cases) {
       Settings settings;
       settings.number_of_callers = c.count;
-      const std::vector<Caller> callers(kTenCallers.begin(),
-                                        kTenCallers.begin() + c.records);
-      BulletinRun run(callers, settings);
+      BulletinRun run(kTenCallers, settings);
       FixedRandom random({});
-      EXPECT_EQ(run.Run(writer, random), dos::kReadShort) << c.figure;
-      EXPECT_EQ(run.Screen(1).substr(0, std::string(c.figure).size()),
-                c.figure)
-          << c.count << NameOf(writer);
+      ASSERT_EQ(run.Run(writer, random), 0);
+      std::vector<std::string> expected;
+      for (int figure : c.figures) {
+        expected.push_back(std::to_string(figure) + "% Completed!");
+      }
+      EXPECT_EQ(run.shown(), expected) << c.count << NameOf(writer);
     }
   }
+}
+
+TEST(BulletinWriters, ProgressOfTheLastRowBeforeAShortLogStops) {
+  Settings settings;
+  settings.number_of_callers = 3;
+  BulletinRun run({kTenCallers[0]}, settings);
+  FixedRandom random({});
+  EXPECT_EQ(run.Run(Writer::kAsc, random), dos::kReadShort);
+  EXPECT_EQ(run.Screen(1), "33% Completed!");
 }
 
 TEST(BulletinWriters, AStopLeavesTheOldBulletin) {

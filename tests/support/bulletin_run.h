@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
@@ -24,6 +25,33 @@ enum class Writer { kAsc, kRip };
 inline const char* NameOf(Writer writer) {
   return writer == Writer::kAsc ? " (.ASC)" : " (.RIP)";
 }
+
+// What WriteHeaderStyle puts into a file of its own for `style`: the art is
+// the header unit's, the place where it stands is this writer's.
+inline std::string HeaderBytes(int16_t style) {
+  TempDir dir;
+  TextFile file;
+  CheckIo(file.Create(dir.Join("header")));
+  WriteHeaderStyle(file, style);
+  CheckIo(file.Close());
+  return ReadFileBytes(dir.Join("header"));
+}
+
+// Keeps what row 1 shows each time the console is drawn, up to the "!"
+// that ends a progress line.
+class RowOneRecorder final : public Display {
+ public:
+  int Rows() const override { return 25; }
+  void Show(const Console& console) override {
+    std::string row;
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      row += static_cast<char>(console.cell(column, 1).glyph);
+    }
+    shown.push_back(row.substr(0, row.find('!') + 1));
+  }
+  void Beep() override {}
+  std::vector<std::string> shown;
+};
 
 // One writer run on a board of its own, with a headless console; the
 // bulletin goes there as LASTCALL unless the settings name a place.
@@ -66,13 +94,15 @@ class BulletinRun {
   const CallerLog& log() const { return log_; }
   TextFile& bulletin() { return bulletin_; }
   const Console& console() const { return console_; }
+  // Row 1 at each drawing of the console.
+  const std::vector<std::string>& shown() const { return display_.shown; }
 
  private:
   TempDir board_;
   Settings settings_;
   CallerLog log_;
   TextFile bulletin_;
-  HeadlessDisplay display_;
+  RowOneRecorder display_;
   ScriptedKeys keys_;
   VirtualClock clock_;
   Console console_{display_, keys_, clock_};
