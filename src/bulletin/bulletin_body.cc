@@ -10,47 +10,66 @@
 namespace quolvarn {
 namespace {
 
-// A text the program composes: like every text of the board's tools it
-// holds at most 255 characters, and whatever would go beyond is cut.
-class Piece {
- public:
-  static constexpr size_t kMaxLength = 255;
+constexpr size_t kMaxPieceLength = 255;
 
-  explicit Piece(std::initializer_list<std::string_view> parts) {
+// A colour setting with its bar, cut like every text the program composes.
+std::string WithBar(std::string_view color) {
+  std::string code(1, '|');
+  code.append(color.substr(0, kMaxPieceLength - 1));
+  return code;
+}
+
+// One line of the bulletin, composed whole before it goes to the file in a
+// single write. It is made of pieces: each run of constants and colours
+// that the line writes at once holds at most 255 characters and is cut
+// there; the caller's texts go in whole.
+class Line {
+ public:
+  // A composed piece: the parts joined, cut at 255 characters.
+  Line& Piece(std::initializer_list<std::string_view> parts) {
+    size_t room = kMaxPieceLength;
     for (std::string_view part : parts) {
-      const size_t n = std::min(part.size(), kMaxLength - size_);
-      std::memcpy(bytes_ + size_, part.data(), n);
-      size_ += n;
+      const size_t n = std::min(part.size(), room);
+      Append(part.substr(0, n));
+      room -= n;
     }
+    return *this;
   }
-  std::string_view view() const { return {bytes_, size_}; }
+  // A stored text as it stands.
+  Line& Text(std::string_view text) {
+    Append(text);
+    return *this;
+  }
+  // The spaces that fill a text of `length` characters up to `width`; none
+  // when it is as long or longer (it is never cut).
+  Line& Fill(size_t length, size_t width) {
+    static constexpr std::string_view kSpaces = "                       ";
+    static_assert(kSpaces.size() == 23);
+    if (length < width) Append(kSpaces.substr(0, width - length));
+    return *this;
+  }
+  // CR LF, and the line is written. CheckIo names the caller's line.
+  void End(TextFile& file, const char* site = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+    Append("\r\n");
+    CheckIo(file.Write(std::string_view(bytes_, size_)), site, line);
+    size_ = 0;
+  }
 
  private:
-  char bytes_[kMaxLength];
+  // Room for the longest row: six pieces of 255, the caller's texts at
+  // their longest (69, 5, 10), their fill and the line end.
+  static constexpr size_t kCapacity = 6 * kMaxPieceLength + 69 + 5 + 10 + 35;
+
+  void Append(std::string_view text) {
+    const size_t n = std::min(text.size(), kCapacity - size_);
+    std::memcpy(bytes_ + size_, text.data(), n);
+    size_ += n;
+  }
+
+  char bytes_[kCapacity];
   size_t size_ = 0;
 };
-
-// The call site's own location goes with each check, so a failure stop
-// names the write that failed.
-void Write(TextFile& file, std::string_view bytes,
-           const char* site = __builtin_FILE(), int line = __builtin_LINE()) {
-  CheckIo(file.Write(bytes), site, line);
-}
-void WriteLine(TextFile& file, std::string_view bytes,
-               const char* site = __builtin_FILE(),
-               int line = __builtin_LINE()) {
-  CheckIo(file.WriteLine(bytes), site, line);
-}
-
-constexpr std::string_view kSpaces = "                        ";  // 24
-
-// The spaces that fill a field of `length` characters up to `width`; none
-// when it is as long or longer (it is never cut).
-void WriteFill(TextFile& file, size_t length, size_t width,
-               const char* site = __builtin_FILE(),
-               int line = __builtin_LINE()) {
-  if (length < width) Write(file, kSpaces.substr(0, width - length), site, line);
-}
 
 constexpr std::string_view kMargin16 = "                ";
 constexpr std::string_view kBar = "\xB3";  // │
@@ -77,7 +96,7 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    *color = Piece({"|", *color}).view();
+    *color = WithBar(*color);
   }
 }
 
@@ -107,27 +126,26 @@ void WriteProgress(Console& console, int percent) {
 
 void WriteCallerRow(TextFile& file, const Settings& s,
                     const CallerRecord& caller) {
-  Write(file, Piece({kMargin16, s.frame_color, kBar, s.baud_color,
-                     s.background_color, " "})
-                  .view());
-  Write(file, caller.baud);
-  WriteFill(file, caller.baud.size(), 5);
-  Write(file, Piece({" ", s.frame_color, kBar}).view());
-  Write(file, Piece({s.name_color, s.background_color}).view());
-  Write(file, caller.handle);
-  WriteFill(file, caller.handle.size(), 23);
-  Write(file, Piece({s.frame_color, kBar, s.time_color, " ",
-                     s.background_color})
-                  .view());
-  Write(file, caller.time);
-  WriteFill(file, caller.time.size(), 7);
-  Write(file, Piece({s.frame_color, kBar}).view());
+  Line line;
+  line.Piece({kMargin16, s.frame_color, kBar, s.baud_color,
+              s.background_color, " "})
+      .Text(caller.baud)
+      .Fill(caller.baud.size(), 5)
+      .Piece({" ", s.frame_color, kBar})
+      .Piece({s.name_color, s.background_color})
+      .Text(caller.handle)
+      .Fill(caller.handle.size(), 23)
+      .Piece({s.frame_color, kBar, s.time_color, " ", s.background_color})
+      .Text(caller.time)
+      .Fill(caller.time.size(), 7)
+      .Piece({s.frame_color, kBar});
   if (caller.is_new == 1) {
-    WriteLine(file, Piece({s.new_color, " Yes  ", s.frame_color, kBar}).view());
+    line.Piece({s.new_color, " Yes  ", s.frame_color, kBar});
   } else {
     // The blank cell carries no NewColor.
-    WriteLine(file, Piece({"      ", s.frame_color, kBar}).view());
+    line.Piece({"      ", s.frame_color, kBar});
   }
+  line.End(file);
 }
 
 }  // namespace
@@ -156,7 +174,8 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
     --settings.number_of_callers;
   }
 
-  settings.screen_name = Piece({settings.screen_name, pass.extension}).view();
+  settings.screen_name = (settings.screen_name + std::string(pass.extension))
+                             .substr(0, kMaxPieceLength);
   CheckIo(bulletin.Create(settings.screen_name));
 
   settings.header_number =
@@ -164,19 +183,21 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
 
   ReopenCallerLog(log);
 
-  for (std::string_view line : pass.preamble) WriteLine(bulletin, line);
+  for (std::string_view text : pass.preamble) {
+    CheckIo(bulletin.WriteLine(text));
+  }
   if (!pass.console_intro.empty()) console.WriteLine(pass.console_intro);
 
   if (settings.header_number >= 1 && settings.header_number <= 7) {
     WriteHeaderStyle(bulletin, settings.header_number);
   }
 
-  Write(bulletin, Piece({"                   ", settings.background_color,
-                         settings.header_color,
-                         "Baud           Handle          "})
-                      .view());
-  WriteLine(bulletin, " Time    New?");
-  WriteLine(bulletin, Piece({settings.frame_color, kTopBorder}).view());
+  Line line;
+  line.Piece({"                   ", settings.background_color,
+              settings.header_color, "Baud           Handle          "})
+      .Text(" Time    New?")
+      .End(bulletin);
+  line.Piece({settings.frame_color, kTopBorder}).End(bulletin);
 
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
@@ -192,12 +213,12 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
 
   CloseCallerLog(log);
 
-  WriteLine(bulletin, Piece({settings.frame_color, kBottomBorder}).view());
-  WriteLine(bulletin, Piece({"                  ", settings.credit_line_color,
-                             "Last Callers Program from Quillmoor Software"})
-                          .view());
-  WriteLine(bulletin, "");
-  WriteLine(bulletin, " %PA");
+  line.Piece({settings.frame_color, kBottomBorder}).End(bulletin);
+  line.Piece({"                  ", settings.credit_line_color,
+              "Last Callers Program from Quillmoor Software"})
+      .End(bulletin);
+  line.End(bulletin);
+  line.Text(" %PA").End(bulletin);
   CheckIo(bulletin.Close());
 }
 

@@ -18,22 +18,28 @@ constexpr int kIsNewOffset = 91;
 
 // The length byte and the characters it counts, never more than the room:
 // a larger length byte is cut to it, so nothing outside the field is read.
-std::string DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
-                       TextField field) {
+// The text keeps its storage from one record to the next.
+void DecodeText(const uint8_t (&bytes)[kCallerRecordSize], TextField field,
+                std::string& text) {
   const int length = std::min<int>(bytes[field.offset], field.room);
   const auto* first =
       reinterpret_cast<const char*>(bytes) + field.offset + 1;
-  return std::string(first, static_cast<size_t>(length));
+  text.assign(first, static_cast<size_t>(length));
+}
+
+void DecodeInto(const uint8_t (&bytes)[kCallerRecordSize],
+                CallerRecord& record) {
+  DecodeText(bytes, kHandleField, record.handle);
+  DecodeText(bytes, kBaudField, record.baud);
+  DecodeText(bytes, kTimeField, record.time);
+  record.is_new = bytes[kIsNewOffset];
 }
 
 }  // namespace
 
 CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
   CallerRecord record;
-  record.handle = DecodeText(bytes, kHandleField);
-  record.baud = DecodeText(bytes, kBaudField);
-  record.time = DecodeText(bytes, kTimeField);
-  record.is_new = bytes[kIsNewOffset];
+  DecodeInto(bytes, record);
   return record;
 }
 
@@ -53,7 +59,7 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
   CheckIo(log.file.Seek(index));
   uint8_t bytes[kCallerRecordSize];
   CheckIo(log.file.Read(bytes));
-  record = DecodeCallerRecord(bytes);
+  DecodeInto(bytes, record);
 }
 
 void CloseCallerLog(CallerLog& log) { CheckIo(log.file.Close()); }
