@@ -35,7 +35,7 @@ class Line {
     }
     return *this;
   }
-  // A stored text as it stands.
+  // A text as it stands: a caller's text, or a piece composed before.
   Line& Text(std::string_view text) {
     Append(text);
     return *this;
@@ -124,28 +124,50 @@ void WriteProgress(Console& console, int percent) {
   console.Refresh();
 }
 
-void WriteCallerRow(TextFile& file, const Settings& s,
+// The parts joined, cut at 255 characters.
+std::string Compose(std::initializer_list<std::string_view> parts) {
+  std::string piece;
+  for (std::string_view part : parts) {
+    piece.append(part.substr(0, kMaxPieceLength - piece.size()));
+  }
+  return piece;
+}
+
+// The pieces of a table row around the caller's texts. They depend only on
+// the settings, so they are composed once for the whole table.
+struct RowPieces {
+  explicit RowPieces(const Settings& s)
+      : baud_open(Compose({kMargin16, s.frame_color, kBar, s.baud_color,
+                           s.background_color, " "})),
+        baud_close(Compose({" ", s.frame_color, kBar})),
+        handle_open(Compose({s.name_color, s.background_color})),
+        time_open(Compose(
+            {s.frame_color, kBar, s.time_color, " ", s.background_color})),
+        time_close(Compose({s.frame_color, kBar})),
+        is_new(Compose({s.new_color, " Yes  ", s.frame_color, kBar})),
+        // The blank cell carries no NewColor.
+        not_new(Compose({"      ", s.frame_color, kBar})) {}
+
+  std::string baud_open, baud_close, handle_open, time_open, time_close,
+      is_new, not_new;
+};
+
+void WriteCallerRow(TextFile& file, const RowPieces& pieces,
                     const CallerRecord& caller) {
   Line line;
-  line.Piece({kMargin16, s.frame_color, kBar, s.baud_color,
-              s.background_color, " "})
+  line.Text(pieces.baud_open)
       .Text(caller.baud)
       .Fill(caller.baud.size(), 5)
-      .Piece({" ", s.frame_color, kBar})
-      .Piece({s.name_color, s.background_color})
+      .Text(pieces.baud_close)
+      .Text(pieces.handle_open)
       .Text(caller.handle)
       .Fill(caller.handle.size(), 23)
-      .Piece({s.frame_color, kBar, s.time_color, " ", s.background_color})
+      .Text(pieces.time_open)
       .Text(caller.time)
       .Fill(caller.time.size(), 7)
-      .Piece({s.frame_color, kBar});
-  if (caller.is_new == 1) {
-    line.Piece({s.new_color, " Yes  ", s.frame_color, kBar});
-  } else {
-    // The blank cell carries no NewColor.
-    line.Piece({"      ", s.frame_color, kBar});
-  }
-  line.End(file);
+      .Text(pieces.time_close)
+      .Text(caller.is_new == 1 ? pieces.is_new : pieces.not_new)
+      .End(file);
 }
 
 }  // namespace
@@ -202,11 +224,12 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
 
+  const RowPieces pieces(settings);
   CallerRecord caller;
   for (int index = 0; index < rows; ++index) {
     ReadCaller(log, static_cast<int16_t>(index), caller);
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, settings, caller);
+    WriteCallerRow(bulletin, pieces, caller);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
