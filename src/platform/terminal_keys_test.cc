@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -46,12 +47,12 @@ class Pty {
 };
 
 std::string Describe(const KeyRead& key) {
-  std::string text;
+  char text[8];
   switch (key.kind) {
     case KeyRead::Kind::kCode:
     case KeyRead::Kind::kScan:
-      text = key.kind == KeyRead::Kind::kScan ? "s" : "c";
-      text += std::to_string(key.value);
+      std::snprintf(text, sizeof text, "%c%d",
+                    key.kind == KeyRead::Kind::kScan ? 's' : 'c', key.value);
       return text;
     case KeyRead::Kind::kEnd:
       return "end";
