@@ -324,6 +324,10 @@ void TerminalDisplay::Show(const Console& console) {
   const int rows = std::min(console.rows(), size_.rows);
   const int columns = std::min(Console::kColumns, size_.columns);
   if (first_frame_) {
+    // Nothing the terminal shows is known, not even where its cursor went
+    // when it was resized.
+    cursor_column_ = cursor_row_ = 0;
+    pen_known_ = false;
     shown_.assign(static_cast<size_t>(console.rows()) * Console::kColumns,
                   Shown{});
     ClearArea(console);

@@ -517,5 +517,15 @@ TEST(TerminalDisplayTest, ClipsWhatTheTerminalCannotShow) {
             "\\e[?25l\\e[5;35H\\e[37mABCDEF\\e[10;7H\\e[?25h");
 }
 
+TEST(TerminalDisplayTest, AResizedTerminalIsDrawnAfresh) {
+  Screen screen(ColorDepth::k16, {25, 80});
+  screen.console().Write("kept");
+  screen.Frame();
+  EXPECT_EQ(screen.Frame(), "");
+  screen.log().size = {25, 2};
+  EXPECT_EQ(Printable(screen.Frame()),
+            "\\e[H\\e[0;40m\\e[2J\\e[?25l\\e[37mke\\e[1;2H\\e[?25h");
+}
+
 }  // namespace
 }  // namespace quolvarn
