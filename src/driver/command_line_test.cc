@@ -1,0 +1,146 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/program_exit.h"
+#include "screens/advertisement.h"
+
+namespace quolvarn {
+namespace {
+
+struct Screen {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console{display, keys, clock};
+
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      text += static_cast<char>(console.cell(column, row).glyph);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // The attribute of the row's first cell (the row's text colour).
+  uint8_t Attr(int row) const { return console.cell(1, row).attr; }
+};
+
+// The exit code when ParseCommandLine ended the program, nullopt when it
+// returned so that the run goes on.
+std::optional<int> Parse(Screen& screen, const std::vector<std::string>& args) {
+  try {
+    ParseCommandLine(screen.console, args);
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.message, "");
+    return exit.code;
+  }
+  return std::nullopt;
+}
+
+enum class Outcome { kGoesOn, kUsage, kUnrecognised };
+
+TEST(ParseCommandLine, OneArgumentComparedByteForByte) {
+  struct {
+    std::vector<std::string> args;
+    Outcome outcome;
+  } cases[] = {
+      {{}, Outcome::kGoesOn},
+      {{"?"}, Outcome::kUsage},
+      {{"/?"}, Outcome::kUsage},
+      {{"QUOLVARN.CFG"}, Outcome::kGoesOn},
+      {{"QUOLvarn.cfg"}, Outcome::kGoesOn},
+      {{"?", "MAKECFG"}, Outcome::kGoesOn},
+      {{"help", "me", "now"}, Outcome::kGoesOn},
+      {{"quolvarn.cfg"}, Outcome::kUnrecognised},
+      {{"Makecfg"}, Outcome::kUnrecognised},
+      {{"MAKECFG."}, Outcome::kUnrecognised},
+      {{"-?"}, Outcome::kUnrecognised},
+      {{"help"}, Outcome::kUnrecognised},
+      {{"? "}, Outcome::kUnrecognised},
+      {{""}, Outcome::kUnrecognised},
+      {{"\xff\xfe"}, Outcome::kUnrecognised},
+      {{std::string("?\0", 2)}, Outcome::kUnrecognised},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += "[" + arg + "]";
+    Screen screen;
+    const std::optional<int> code = Parse(screen, c.args);
+    switch (c.outcome) {
+      case Outcome::kGoesOn:
+        EXPECT_FALSE(code.has_value()) << label;
+        EXPECT_EQ(screen.Row(1), "") << label;
+        break;
+      case Outcome::kUsage:
+        EXPECT_EQ(code, 0) << label;
+        EXPECT_EQ(screen.Row(2), "List of available Options:") << label;
+        break;
+      case Outcome::kUnrecognised:
+        EXPECT_EQ(code, 0) << label;
+        EXPECT_EQ(screen.Row(2), "Huh? What in the world was that?") << label;
+        break;
+    }
+  }
+}
+
+TEST(UsageScreen, LineByLineWithItsColours) {
+  Screen screen;
+  ASSERT_EQ(Parse(screen, {"?"}), 0);
+  const struct {
+    int row;
+    const char* text;
+    uint8_t attr;
+  } rows[] = {
+      {1, "", 0x03},
+      {2, "List of available Options:", 0x03},
+      {3, "", 0x03},
+      {4, "", 0x03},
+      {5, "QUOLVARN ? = This Screen.", 0x0B},
+      {6, "", 0x0B},
+      {7, "QUOLVARN Runs the program.", 0x0B},
+      {8, "", 0x0B},
+      {9, "QUOLVARN MAKECFG Makes the QUOLVARN.CFG file.", 0x0B},
+      {10, "", 0x0B},
+      {14, "", 0x07},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(screen.Row(r.row), r.text) << r.row;
+    if (*r.text != 0) {
+      EXPECT_EQ(screen.Attr(r.row), r.attr) << r.row;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(screen.Row(11 + i), kAdvertisementLines[i]);
+    EXPECT_EQ(screen.Attr(11 + i), 0x0B);
+  }
+  EXPECT_EQ(screen.console.cursor_row(), 14);
+  EXPECT_EQ(screen.console.cursor_column(), 1);
+  EXPECT_EQ(screen.console.text_attr(), 0x07);
+}
+
+TEST(UnrecognisedArgumentScreen, LineByLineWithItsColours) {
+  Screen screen;
+  ASSERT_EQ(Parse(screen, {"help"}), 0);
+  EXPECT_EQ(screen.Row(1), "");
+  EXPECT_EQ(screen.Row(2), "Huh? What in the world was that?");
+  EXPECT_EQ(screen.Attr(2), 0x0C);
+  EXPECT_EQ(screen.Row(3), "");
+  EXPECT_EQ(screen.Row(4), "Run QUOLVARN ? for a list of options.");
+  EXPECT_EQ(screen.Attr(4), 0x0E);
+  EXPECT_EQ(screen.console.cursor_row(), 6);
+  EXPECT_EQ(screen.console.text_attr(), 0x07);
+}
+
+TEST(AdvertisementLines, EachFitsOneRow) {
+  for (std::string_view line : kAdvertisementLines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_FALSE(line.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn

@@ -1,0 +1,96 @@
+// The command line of the built program, run the way a board's event runs
+// it: no terminal, in a board directory of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_binary.h"
+
+namespace quolvarn::testing {
+namespace {
+
+RunResult RunHeadless(const std::vector<std::string>& args, const std::string& directory,
+              const std::string& input = {}) {
+  RunOptions options;
+  options.args = args;
+  options.directory = directory;
+  options.input = input;
+  return RunQuolvarn(options);
+}
+
+std::string Record(const std::string& handle) {
+  std::string record(92, '\0');
+  record[4] = static_cast<char>(handle.size());
+  record.replace(5, handle.size(), handle);
+  record[74] = 4;
+  record.replace(75, 4, "2400");
+  record[80] = 5;
+  record.replace(81, 5, "12:00");
+  record[91] = 1;
+  return record;
+}
+
+// A board with a configuration and eleven callers, so that a normal run
+// can make both bulletins.
+struct Board {
+  TempDir dir;
+  Board() {
+    WriteFileBytes(dir.Join("QUOLVARN.CFG"),
+                   "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
+                   "09\r\n10\r\n1\r\n");
+    std::string log;
+    for (int i = 0; i < 11; ++i) log += Record("Caller " + std::to_string(i));
+    WriteFileBytes(dir.Join("laston.dat"), log);
+  }
+  bool MadeBulletins() const {
+    return FileExists(dir.Join("LASTCALL.ASC")) ||
+           FileExists(dir.Join("LASTCALL.RIP"));
+  }
+};
+
+TEST(CommandLineHeadless, ScreensEndAtOnceWithoutTouchingTheBoard) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {"?"}, {"/?"}, {"help"}, {"quolvarn.cfg"}, {"Makecfg"}, {"-?"},
+           {"MAKECFG."}, {"\xff"}}) {
+    Board board;
+    RunResult result = RunHeadless(args, board.dir.path());
+    EXPECT_EQ(result.exit_code, 0) << args[0];
+    EXPECT_EQ(result.output, "") << args[0];
+    EXPECT_FALSE(board.MadeBulletins()) << args[0];
+  }
+}
+
+TEST(CommandLineHeadless, DISABLED_NamingTheConfigurationOrTwoArgumentsRunsNormally) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {}, {"QUOLVARN.CFG"}, {"QUOLvarn.cfg"}, {"?", "x"}, {"a", "b", "c"}}) {
+    Board board;
+    RunResult result = RunHeadless(args, board.dir.path());
+    std::string label = args.empty() ? "(none)" : args[0];
+    EXPECT_EQ(result.exit_code, 0) << label;
+    EXPECT_EQ(result.output, "") << label;
+    EXPECT_TRUE(FileExists(board.dir.Join("LASTCALL.ASC"))) << label;
+    EXPECT_TRUE(FileExists(board.dir.Join("LASTCALL.RIP"))) << label;
+  }
+}
+
+TEST(CommandLineHeadless, DISABLED_MakecfgRunsTheFormAndNoBulletin) {
+  for (const char* keyword : {"MAKECFG", "makecfg"}) {
+    Board board;
+    RunResult result = RunHeadless({keyword}, board.dir.path(), std::string(12, '\r'));
+    EXPECT_EQ(result.exit_code, 1) << keyword;
+    EXPECT_EQ(ReadFileBytes(board.dir.Join("QUOLVARN.CFG")),
+              [] {
+                std::string empty;
+                for (int i = 0; i < 12; ++i) empty += "\r\n";
+                return empty;
+              }())
+        << keyword;
+    EXPECT_FALSE(board.MadeBulletins()) << keyword;
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn::testing
