@@ -1,9 +1,11 @@
 // The built program making both bulletins on a board in a temporary
 // directory, headless as a board's event runs it: the files byte for byte,
-// and the stops that must leave the previous bulletins as they were.
+// and the stops that must leave the previous bulletins as they were; and
+// on a terminal, the progress lines as they are drawn.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -13,6 +15,7 @@
 #include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
 
 namespace quolvarn {
 namespace {
@@ -199,6 +202,66 @@ TEST_F(BoardRun, MissingLogStopsBeforeAnyBulletinIsTouched) {
     EXPECT_EQ(ReadFileBytes(board_.Join("LASTCALL.ASC")), "yesterday\r\n")
         << c.name;
     EXPECT_FALSE(FileExists(board_.Join("LASTCALL.RIP"))) << c.name;
+  }
+}
+
+// On a terminal the progress lines stand at the top left in magenta, each
+// drawn as it is written; the closing screen then covers them. What the
+// program sends is recorded (script) and played back into a terminal of
+// the same size up to the last frame with a progress line in it.
+TEST_F(BoardRun, ProgressLinesInMagentaAtTheTopLeftOfTheTerminal) {
+  if (std::system("command -v tmux >/dev/null && command -v script "
+                  ">/dev/null") != 0) {
+    GTEST_SKIP() << "needs tmux and script";
+  }
+  WriteConfig("", "LASTCALL");
+  WriteLog(kCallers);
+  const std::string record = board_.Join("terminal.rec");
+  {
+    testing::TmuxOptions options;
+    options.directory = board_.path();
+    options.environment = {"TERM=screen", "COLORTERM="};  // 16 colours
+    // The program runs under script, which passes its output on to the pane
+    // and keeps a copy.
+    options.stdin_prefix =
+        "record() { script -qfe -c \"$*\" '" + record + "'; }; record";
+    testing::TmuxSession session(options);
+    ASSERT_EQ(session.WaitForExit(60000), std::optional<int>(0));
+  }
+  EXPECT_EQ(ReadFileBytes(board_.Join("LASTCALL.ASC")), Asc());
+
+  std::string bytes = ReadFileBytes(record);
+  bytes.erase(0, bytes.find('\n') + 1);  // script's own first line
+  // The last progress frame is the last one with a whole line in it (a
+  // figure of another width moves every character); the frame ends where
+  // the cursor is shown again.
+  const size_t last_line = bytes.rfind("% Completed");
+  ASSERT_NE(last_line, std::string::npos);
+  const size_t frame_end = bytes.find("\x1b[?25h", last_line);
+  ASSERT_NE(frame_end, std::string::npos);
+  WriteFileBytes(board_.Join("progress.rec"),
+                 bytes.substr(0, frame_end + 6));
+
+  testing::TmuxOptions replay;
+  replay.directory = board_.path();
+  // Only the recording is shown: the rest of the line is a comment.
+  replay.stdin_prefix = "cat progress.rec; exec sleep 3600 #";
+  testing::TmuxSession screen(replay);
+  ASSERT_TRUE(screen.WaitForText("Completed!", 30000)) << screen.Capture();
+  const std::vector<std::string> rows = testing::SplitRows(screen.Capture());
+  ASSERT_GE(rows.size(), 4u);
+  // The .RIP pass wrote its lines below the .ASC's: row 1 holds the last
+  // figure, over what stood there.
+  EXPECT_EQ(rows[0], "100% Completed!");
+  EXPECT_EQ(rows[1], "Creating Rip Screen...e...");
+  EXPECT_EQ(rows[2], "Please Wait...");
+  EXPECT_EQ(rows[3], "Accessing User Database...");
+  // Magenta (SGR 35 in 16 colours) from the first column of row 1.
+  const std::string coloured = testing::SplitRows(screen.Capture(true))[0];
+  EXPECT_EQ(coloured.rfind("\x1b[35m100% Completed!", 0), 0u) << coloured;
+  for (int row = 1; row < 4; ++row) {
+    const std::string line = testing::SplitRows(screen.Capture(true))[row];
+    EXPECT_EQ(line.find("\x1b[3"), line.find("\x1b[35m")) << line;
   }
 }
 
