@@ -42,6 +42,52 @@ const std::vector<Caller> kCallers = {
 };
 const Codes kCodes = {"|14", "|01", "|15", "|14", "|11", "|12", "|16", "|09"};
 
+// The foreground of each character of a `capture-pane -e` capture, row by
+// row, as the SGR parameter that set it ("" for the default). Attributes
+// carry over from row to row, as tmux writes them.
+std::vector<std::string> SgrParameters(const std::string& text) {
+  std::vector<std::string> parameters;
+  for (size_t start = 0;;) {
+    const size_t semicolon = text.find(';', start);
+    parameters.push_back(text.substr(start, semicolon - start));
+    if (semicolon == std::string::npos) return parameters;
+    start = semicolon + 1;
+  }
+}
+
+std::vector<std::vector<std::string>> Foregrounds(const std::string& capture) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string foreground;
+  for (size_t i = 0; i < capture.size(); ++i) {
+    if (capture[i] == '\n') {
+      rows.emplace_back();
+    } else if (capture.compare(i, 2, "\x1b[") == 0) {
+      const size_t end = capture.find('m', i);
+      if (end == std::string::npos) break;
+      const auto parameters = SgrParameters(capture.substr(i + 2, end - i - 2));
+      for (size_t p = 0; p < parameters.size(); ++p) {
+        const std::string& code = parameters[p];
+        if (code.empty() || code == "0" || code == "39") {
+          foreground.clear();
+        } else if (code == "38" && p + 1 < parameters.size()) {
+          const size_t count = parameters[p + 1] == "5" ? 2 : 4;
+          foreground.clear();
+          for (size_t k = p; k <= p + count && k < parameters.size(); ++k) {
+            foreground += (k == p ? "" : ";") + parameters[k];
+          }
+          p += count;
+        } else if ((code.size() == 2 && (code[0] == '3' || code[0] == '9'))) {
+          foreground = code;
+        }
+      }
+      i = end;
+    } else {
+      rows.back().push_back(foreground);
+    }
+  }
+  return rows;
+}
+
 class BoardRun : public ::testing::Test {
  protected:
   // QUOLVARN.CFG as the configuration editor writes it.
@@ -256,12 +302,13 @@ TEST_F(BoardRun, ProgressLinesInMagentaAtTheTopLeftOfTheTerminal) {
   EXPECT_EQ(rows[1], "Creating Rip Screen...e...");
   EXPECT_EQ(rows[2], "Please Wait...");
   EXPECT_EQ(rows[3], "Accessing User Database...");
-  // Magenta (SGR 35 in 16 colours) from the first column of row 1.
-  const std::string coloured = testing::SplitRows(screen.Capture(true))[0];
-  EXPECT_EQ(coloured.rfind("\x1b[35m100% Completed!", 0), 0u) << coloured;
-  for (int row = 1; row < 4; ++row) {
-    const std::string line = testing::SplitRows(screen.Capture(true))[row];
-    EXPECT_EQ(line.find("\x1b[3"), line.find("\x1b[35m")) << line;
+  // Every character of the four lines in magenta: SGR 35 in 16 colours.
+  const auto colours = Foregrounds(screen.Capture(true));
+  for (size_t row = 0; row < 4; ++row) {
+    for (size_t column = 0; column < rows[row].size(); ++column) {
+      EXPECT_EQ(colours[row][column], "35")
+          << "row " << row + 1 << " column " << column + 1;
+    }
   }
 }
 
