@@ -303,9 +303,11 @@ TEST_F(BoardRun, ProgressLinesInMagentaAtTheTopLeftOfTheTerminal) {
   EXPECT_EQ(rows[2], "Please Wait...");
   EXPECT_EQ(rows[3], "Accessing User Database...");
   // Every character of the four lines in magenta: SGR 35 in 16 colours.
+  // (A blank shows no foreground.)
   const auto colours = Foregrounds(screen.Capture(true));
   for (size_t row = 0; row < 4; ++row) {
     for (size_t column = 0; column < rows[row].size(); ++column) {
+      if (rows[row][column] == ' ') continue;
       EXPECT_EQ(colours[row][column], "35")
           << "row " << row + 1 << " column " << column + 1;
     }
