@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "bulletin/header_styles.h"
 
@@ -12,11 +13,14 @@ namespace {
 
 constexpr size_t kMaxPieceLength = 255;
 
-// A colour setting with its bar, cut like every text the program composes.
-std::string WithBar(std::string_view color) {
-  std::string code(1, '|');
-  code.append(color.substr(0, kMaxPieceLength - 1));
-  return code;
+// The parts joined, cut at 255 characters: no text the program composes
+// is longer.
+std::string Compose(std::initializer_list<std::string_view> parts) {
+  std::string piece;
+  for (std::string_view part : parts) {
+    piece.append(part.substr(0, kMaxPieceLength - piece.size()));
+  }
+  return piece;
 }
 
 // One line of the bulletin, composed whole before it goes to the file in a
@@ -27,13 +31,7 @@ class Line {
  public:
   // A composed piece: the parts joined, cut at 255 characters.
   Line& Piece(std::initializer_list<std::string_view> parts) {
-    size_t room = kMaxPieceLength;
-    for (std::string_view part : parts) {
-      const size_t n = std::min(part.size(), room);
-      Append(part.substr(0, n));
-      room -= n;
-    }
-    return *this;
+    return Text(Compose(parts));
   }
   // A text as it stands: a caller's text, or a piece composed before.
   Line& Text(std::string_view text) {
@@ -63,6 +61,7 @@ class Line {
 
   void Append(std::string_view text) {
     const size_t n = std::min(text.size(), kCapacity - size_);
+    if (n == 0) return;  // an empty view may have no storage at all
     std::memcpy(bytes_ + size_, text.data(), n);
     size_ += n;
   }
@@ -96,7 +95,7 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    *color = WithBar(*color);
+    *color = Compose({"|", *color});
   }
 }
 
@@ -122,15 +121,6 @@ void WriteProgress(Console& console, int percent) {
   // Shown at once: nothing else in the pass would draw it, and the next
   // pass or the closing screen soon covers it.
   console.Refresh();
-}
-
-// The parts joined, cut at 255 characters.
-std::string Compose(std::initializer_list<std::string_view> parts) {
-  std::string piece;
-  for (std::string_view part : parts) {
-    piece.append(part.substr(0, kMaxPieceLength - piece.size()));
-  }
-  return piece;
 }
 
 // The pieces of a table row around the caller's texts. They depend only on
@@ -192,12 +182,12 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
     settings.number_of_callers = static_cast<int16_t>(
         pass.count_becomes_highest_index ? rows - 1 : rows);
   } else if (pass.count_becomes_highest_index &&
-             settings.number_of_callers > INT16_MIN) {
+             settings.number_of_callers >
+                 std::numeric_limits<int16_t>::min()) {
     --settings.number_of_callers;
   }
 
-  settings.screen_name = (settings.screen_name + std::string(pass.extension))
-                             .substr(0, kMaxPieceLength);
+  settings.screen_name = Compose({settings.screen_name, pass.extension});
   CheckIo(bulletin.Create(settings.screen_name));
 
   settings.header_number =
