@@ -34,11 +34,11 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 const std::vector<Caller> kCallers = {
-    {"300", "Night Owl", "21:05", 1},     {"2400", "Sysop", "20:58", 0},
-    {"9600", "Marla Quince", "20:41", 1}, {"14400", "Dex", "19:12", 0},
+    {"300", "Night Owl", "21:05", 1},      {"2400", "Sysop", "20:58", 0},
+    {"9600", "Marla Quince", "20:41", 1},  {"14400", "Dex", "19:12", 0},
     {"28800", "The Wanderer", "18:30", 0}, {"1200", "Old Timer", "17:47", 1},
-    {"57600", "Byte Rider", "16:03", 0},  {"33600", "Kestrel", "15:22", 0},
-    {"Local", "Co-Sysop", "14:09", 0},    {"19200", "Quiet Fox", "12:00", 1},
+    {"57600", "Byte Rider", "16:03", 0},   {"33600", "Kestrel", "15:22", 0},
+    {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
 };
 const Codes kCodes = {"|14", "|01", "|15", "|14", "|11", "|12", "|16", "|09"};
 
@@ -96,7 +96,7 @@ class BoardRun : public ::testing::Test {
                    const std::string& count = "0",
                    const std::string& header = "0") {
     const std::vector<std::string> lines = {
-        data_directory, screen_name, "14", "01", "15", "14",
+        data_directory, screen_name, "14", "01", "15",  "14",
         "11",           "12",        "16", "09", count, header};
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -118,7 +118,8 @@ class BoardRun : public ::testing::Test {
   // Every name in the board directory: no temporary file may stay behind.
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(board_.path())) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(board_.path())) {
       names.insert(entry.path().filename().string());
     }
     return names;
@@ -129,15 +130,17 @@ class BoardRun : public ::testing::Test {
     std::snprintf(number, sizeof number, "%03d", code);
     EXPECT_EQ(result.exit_code, code);
     EXPECT_TRUE(std::regex_search(
-        result.output,
-        std::regex(std::string("Runtime error ") + number +
-                   " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+        result.output, std::regex(std::string("Runtime error ") + number +
+                                  " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
         << result.output;
   }
 
-  std::string Asc() const { return HeaderBytes(4) + ExpectedTable(kCodes, kCallers, 10); }
+  std::string Asc() const {
+    return HeaderBytes(4) + ExpectedTable(kCodes, kCallers, 10);
+  }
   std::string Rip() const {
-    return kRipPreambleLines + HeaderBytes(7) + ExpectedTable(kCodes, kCallers, 10);
+    return kRipPreambleLines + HeaderBytes(7) +
+           ExpectedTable(kCodes, kCallers, 10);
   }
 
   TempDir board_;
@@ -285,8 +288,7 @@ TEST_F(BoardRun, ProgressLinesInMagentaAtTheTopLeftOfTheTerminal) {
   ASSERT_NE(last_line, std::string::npos);
   const size_t frame_end = bytes.find("\x1b[?25h", last_line);
   ASSERT_NE(frame_end, std::string::npos);
-  WriteFileBytes(board_.Join("progress.rec"),
-                 bytes.substr(0, frame_end + 6));
+  WriteFileBytes(board_.Join("progress.rec"), bytes.substr(0, frame_end + 6));
 
   testing::TmuxOptions replay;
   replay.directory = board_.path();

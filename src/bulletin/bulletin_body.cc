@@ -138,8 +138,8 @@ struct RowPieces {
         // The blank cell carries no NewColor.
         not_new(Compose({"      ", s.frame_color, kBar})) {}
 
-  std::string baud_open, baud_close, handle_open, time_open, time_close,
-      is_new, not_new;
+  std::string baud_open, baud_close, handle_open, time_open, time_close, is_new,
+      not_new;
 };
 
 void WriteCallerRow(TextFile& file, const RowPieces& pieces,
@@ -182,8 +182,7 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
     settings.number_of_callers = static_cast<int16_t>(
         pass.count_becomes_highest_index ? rows - 1 : rows);
   } else if (pass.count_becomes_highest_index &&
-             settings.number_of_callers >
-                 std::numeric_limits<int16_t>::min()) {
+             settings.number_of_callers > std::numeric_limits<int16_t>::min()) {
     --settings.number_of_callers;
   }
 

@@ -23,18 +23,18 @@ using testing::ExpectedTable;
 using testing::FileExists;
 using testing::HeaderBytes;
 using testing::kRipPreambleLines;
+using testing::NameOf;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::Writer;
-using testing::NameOf;
 
 const std::vector<Caller> kTenCallers = {
-    {"300", "Night Owl", "21:05", 1},     {"2400", "Sysop", "20:58", 0},
-    {"9600", "Marla Quince", "20:41", 1}, {"14400", "Dex", "19:12", 0},
+    {"300", "Night Owl", "21:05", 1},      {"2400", "Sysop", "20:58", 0},
+    {"9600", "Marla Quince", "20:41", 1},  {"14400", "Dex", "19:12", 0},
     {"28800", "The Wanderer", "18:30", 0}, {"1200", "Old Timer", "17:47", 1},
-    {"57600", "Byte Rider", "16:03", 0},  {"33600", "Kestrel", "15:22", 0},
-    {"Local", "Co-Sysop", "14:09", 0},    {"19200", "Quiet Fox", "12:00", 1},
+    {"57600", "Byte Rider", "16:03", 0},   {"33600", "Kestrel", "15:22", 0},
+    {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
 };
 
 // The colours of the sample board, and what they become in the bulletin.
@@ -156,17 +156,18 @@ const std::vector<Caller> kEdgeCallers = {
 };
 
 TEST(BulletinWriters, TableOfBoards) {
+  constexpr int16_t kLow = -32768;
   const std::vector<BoardCase> cases = {
-      {"defaults: count 0, header 0", 0, 0, {}, false, kTenCallers, 10, 4, 7,
-       9, 10},
+      // Count 0 and header 0 as the form leaves them when nothing is typed.
+      {"defaults", 0, 0, {}, false, kTenCallers, 10, 4, 7, 9, 10},
       {"count 1", 1, 1, {}, false, kTenCallers, 1, 1, 1, 0, 1},
       {"count 10", 10, 2, {}, false, kTenCallers, 10, 2, 2, 9, 10},
       {"count 11", 11, 3, {}, false, kTenCallers, 10, 3, 3, 9, 10},
       {"count 5", 5, 7, {}, false, kTenCallers, 5, 7, 7, 4, 5},
       {"count 300", 300, 5, {}, false, kTenCallers, 10, 5, 5, 9, 10},
-      {"count -1: no row", -1, 6, {}, false, kTenCallers, 0, 6, 6, -2, -1},
-      {"count -32768: no row, no wrap", -32768, 0, {}, false, kTenCallers, 0,
-       4, 7, -32768, -32768},
+      {"count -1", -1, 6, {}, false, kTenCallers, 0, 6, 6, -2, -1},
+      // No wrap round to 32767.
+      {"count -32768", kLow, 0, {}, false, kTenCallers, 0, 4, 7, kLow, kLow},
       {"header 8: none", 3, 8, {}, false, kTenCallers, 3, 8, 8, 2, 3},
       {"header 9: none", 3, 9, {}, false, kTenCallers, 3, 9, 9, 2, 3},
       {"header 11: none", 3, 11, {}, false, kTenCallers, 3, 11, 11, 2, 3},
@@ -175,8 +176,8 @@ TEST(BulletinWriters, TableOfBoards) {
       {"header 10, drawn 3", 3, 10, {3}, false, kTenCallers, 3, 3, 3, 2, 3},
       {"header 10, drawn 6", 3, 10, {6}, false, kTenCallers, 3, 6, 6, 2, 3},
       {"empty colours", 2, 1, {}, true, kTenCallers, 2, 1, 1, 1, 2},
-      {"texts as long as and longer than their widths, IsNew 0 2 255", 4, 8,
-       {}, false, kEdgeCallers, 4, 8, 8, 3, 4},
+      // Texts as long as and longer than their widths, IsNew 0, 2, 255.
+      {"edge callers", 4, 8, {}, false, kEdgeCallers, 4, 8, 8, 3, 4},
   };
   for (const BoardCase& c : cases) {
     for (Writer writer : {Writer::kAsc, Writer::kRip}) {
@@ -190,18 +191,18 @@ TEST(BulletinWriters, TableOfBoards) {
 
       const bool asc = writer == Writer::kAsc;
       const int16_t style = asc ? c.asc_style : c.rip_style;
-      const Codes codes =
-          c.empty_colors ? Codes{"|", "|", "|", "|", "|", "|", "|", "|"}
-                         : kBoardCodes;
+      const Codes codes = c.empty_colors
+                              ? Codes{"|", "|", "|", "|", "|", "|", "|", "|"}
+                              : kBoardCodes;
       const std::string expected =
           (asc ? "" : kRipPreambleLines) +
           (style >= 1 && style <= 7 ? HeaderBytes(style) : "") +
           ExpectedTable(codes, c.callers, c.rows);
-      const std::string file = run.board().Join(asc ? "LASTCALL.ASC"
-                                                    : "LASTCALL.RIP");
+      const std::string file =
+          run.board().Join(asc ? "LASTCALL.ASC" : "LASTCALL.RIP");
       EXPECT_EQ(ReadFileBytes(file), expected) << c.name << NameOf(writer);
-      EXPECT_FALSE(FileExists(run.board().Join(asc ? "LASTCALL.RIP"
-                                                   : "LASTCALL.ASC")))
+      EXPECT_FALSE(
+          FileExists(run.board().Join(asc ? "LASTCALL.RIP" : "LASTCALL.ASC")))
           << c.name << NameOf(writer);
 
       // The settings as the writer leaves them.
@@ -218,10 +219,9 @@ TEST(BulletinWriters, TableOfBoards) {
       EXPECT_EQ(std::vector<std::string>({got.header, got.frame, got.name,
                                           got.time, got.baud, got.is_new,
                                           got.background, got.credit}),
-                std::vector<std::string>(
-                    {codes.header, codes.frame, codes.name, codes.time,
-                     codes.baud, codes.is_new, codes.background,
-                     codes.credit}))
+                std::vector<std::string>({codes.header, codes.frame, codes.name,
+                                          codes.time, codes.baud, codes.is_new,
+                                          codes.background, codes.credit}))
           << c.name << NameOf(writer);
       EXPECT_EQ(random.randomizes(), c.header_number == 10 ? 1 : 0)
           << c.name << NameOf(writer);
@@ -333,9 +333,8 @@ TEST(BulletinWriters, AStopLeavesTheOldBulletin) {
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
     Settings settings;
     BulletinRun run({kTenCallers.begin(), kTenCallers.begin() + 9}, settings);
-    const std::string name =
-        run.board().Join(writer == Writer::kAsc ? "LASTCALL.ASC"
-                                                : "LASTCALL.RIP");
+    const std::string name = run.board().Join(
+        writer == Writer::kAsc ? "LASTCALL.ASC" : "LASTCALL.RIP");
     WriteFileBytes(name, "yesterday's bulletin\r\n");
     FixedRandom random({});
     EXPECT_EQ(run.Run(writer, random), dos::kReadShort) << NameOf(writer);

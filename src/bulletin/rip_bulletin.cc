@@ -11,6 +11,8 @@ namespace {
 // bevels top and left and dark ones right and bottom, a black panel inside,
 // an empty button below, then a text window over the panel in which the
 // terminal shows the pipe-code body.
+// One line each, as the file holds them.
+// clang-format off
 constexpr std::string_view kRipPreamble[] = {
     "!|*|1K|S0107|B0K0GH87C|S010F|p040K7C0A7K0A080K0G|p040K0G0A08HI08H80G|S0108",
     "!|p04HI08H80GH87CHI7K|p04HI7KH87C0K7C0A7K|S0100|B0U0OGY74|c08|LH80GGY0O",
@@ -19,6 +21,7 @@ constexpr std::string_view kRipPreamble[] = {
     "!|Y02000500|c04",
     "!|w05042D0U11|#|#|#",
 };
+// clang-format on
 
 }  // namespace
 

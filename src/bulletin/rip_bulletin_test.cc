@@ -57,8 +57,9 @@ TEST(RipBulletin, TenRecordLogWithTheDefaultCountIsWrittenInFull) {
   // and no read goes past them.
   std::vector<Caller> callers;
   for (int i = 0; i < 10; ++i) {
-    callers.push_back({"2400", "Caller " + std::to_string(i), "10:0" +
-                       std::to_string(i), static_cast<uint8_t>(i % 2)});
+    callers.push_back({"2400", "Caller " + std::to_string(i),
+                       "10:0" + std::to_string(i),
+                       static_cast<uint8_t>(i % 2)});
   }
   Settings settings;
   settings.header_number = 8;
@@ -66,16 +67,16 @@ TEST(RipBulletin, TenRecordLogWithTheDefaultCountIsWrittenInFull) {
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   const testing::Codes bars = {"|", "|", "|", "|", "|", "|", "|", "|"};
-  EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.RIP")),
-            testing::kRipPreambleLines +
-                testing::ExpectedTable(bars, callers, 10));
+  EXPECT_EQ(
+      ReadFileBytes(run.board().Join("LASTCALL.RIP")),
+      testing::kRipPreambleLines + testing::ExpectedTable(bars, callers, 10));
   EXPECT_EQ(run.settings().number_of_callers, 10);
 }
 
 TEST(RipBulletin, DrawsItsOwnRandomHeader) {
   // Each pass seeds afresh and draws once: the .ASC may get another style.
-  for (const auto& [drawn, style] : {std::pair{0, 7}, std::pair{1, 1},
-                                     std::pair{4, 4}, std::pair{6, 6}}) {
+  for (const auto& [drawn, style] :
+       {std::pair{0, 7}, std::pair{1, 1}, std::pair{4, 4}, std::pair{6, 6}}) {
     Settings settings;
     settings.header_number = 10;
     settings.number_of_callers = 1;

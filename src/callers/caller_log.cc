@@ -22,8 +22,7 @@ constexpr int kIsNewOffset = 91;
 void DecodeText(const uint8_t (&bytes)[kCallerRecordSize], TextField field,
                 std::string& text) {
   const int length = std::min<int>(bytes[field.offset], field.room);
-  const auto* first =
-      reinterpret_cast<const char*>(bytes) + field.offset + 1;
+  const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
   text.assign(first, static_cast<size_t>(length));
 }
 

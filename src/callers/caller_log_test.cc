@@ -201,7 +201,8 @@ TEST_F(CallerLogFile, EmptyDataDirectoryIsTheCurrentDirectory) {
 
 // The access mode of the descriptor this process holds on `path`.
 int AccessModeOfOpenFile(const std::string& path) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     const auto target = std::filesystem::read_symlink(entry.path(), error);
     if (error || target != path) continue;

@@ -48,8 +48,8 @@ inline std::string FillTo(const std::string& text, size_t width) {
 inline const std::string kUpright = "\xB3";
 
 inline std::string ExpectedHeading(const Codes& c) {
-  return Spaces(19) + c.background + c.header + "Baud" + Spaces(11) +
-         "Handle" + Spaces(10) + " Time    New?\r\n";
+  return Spaces(19) + c.background + c.header + "Baud" + Spaces(11) + "Handle" +
+         Spaces(10) + " Time    New?\r\n";
 }
 
 inline std::string Border(char left, char join, char right) {
@@ -85,8 +85,7 @@ inline std::string ExpectedFooter(const Codes& c) {
 
 // Heading, top border, the rows for the first `rows` callers, footer.
 inline std::string ExpectedTable(const Codes& c,
-                                 const std::vector<Caller>& callers,
-                                 int rows) {
+                                 const std::vector<Caller>& callers, int rows) {
   std::string table = ExpectedHeading(c) + ExpectedTopBorder(c);
   for (int i = 0; i < rows; ++i) table += ExpectedRow(c, callers[i]);
   return table + ExpectedFooter(c);
