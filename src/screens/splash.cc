@@ -77,13 +77,14 @@ constexpr std::string_view kPostalLine =
     "        or write: Torvo Quistmere, 17 Lantern Row, Brackenford, TV 55501";
 constexpr std::string_view kTermsLeadIn = "       This program is ";
 constexpr std::string_view kTermsWord = "FREEWARE";
-constexpr std::string_view kTermsTail = " - get the newest from Quillmoor Keep BBS";
+constexpr std::string_view kTermsTail =
+    " - get the newest from Quillmoor Keep BBS";
 
 static_assert(kRightsNotice.size() + kMakerName.size() +
-                  kRightsStatement.size() < 80);
-static_assert(kContactLine.size() < 80 && kPostalLine.size() < 80);
-static_assert(kTermsLeadIn.size() + kTermsWord.size() + kTermsTail.size() <
+                  kRightsStatement.size() <
               80);
+static_assert(kContactLine.size() < 80 && kPostalLine.size() < 80);
+static_assert(kTermsLeadIn.size() + kTermsWord.size() + kTermsTail.size() < 80);
 
 constexpr int kLightRed = 12;
 constexpr int kYellow = 14;

@@ -28,11 +28,21 @@ std::string LogoRow(int index) {
   std::string row;
   for (const char* art = kLogoArt[index]; *art != '\0'; ++art) {
     switch (*art) {
-      case '#': row += '\xDB'; break;
-      case '_': row += '\xDC'; break;
-      case '^': row += '\xDF'; break;
-      case '-': row += '\xC4'; break;
-      default: row += ' '; break;
+      case '#':
+        row += '\xDB';
+        break;
+      case '_':
+        row += '\xDC';
+        break;
+      case '^':
+        row += '\xDF';
+        break;
+      case '-':
+        row += '\xC4';
+        break;
+      default:
+        row += ' ';
+        break;
     }
   }
   return row;
@@ -78,7 +88,8 @@ struct Splash {
   Console console;
   VgaPorts vga{console};
 
-  explicit Splash(int rows) : display(clock, rows), console(display, keys, clock) {}
+  explicit Splash(int rows)
+      : display(clock, rows), console(display, keys, clock) {}
   void Show(int16_t first_row, int16_t last_row) {
     ShowSplash(console, vga, first_row, last_row);
   }
@@ -128,7 +139,8 @@ TEST_P(SplashPlaces, PictureThatFades) {
   }
 
   const int r = c.rights_row;
-  EXPECT_EQ(held.Text(r), Padded(kRightsNotice + kMakerName + kRightsStatement));
+  EXPECT_EQ(held.Text(r),
+            Padded(kRightsNotice + kMakerName + kRightsStatement));
   EXPECT_TRUE(Colours(held, r, 1, 30, 0x0E));
   EXPECT_TRUE(Colours(held, r, 31, 18, 0x0F));
   EXPECT_TRUE(Colours(held, r, 49, 20, 0x0E));
@@ -141,7 +153,8 @@ TEST_P(SplashPlaces, PictureThatFades) {
   EXPECT_TRUE(Colours(held, r + 4, 1, 23, 0x04));
   EXPECT_TRUE(Colours(held, r + 4, 24, 8, 0x0C));
   EXPECT_TRUE(Colours(held, r + 4, 32, 41, 0x04));
-  for (int row = r + 5; row <= c.rows; ++row) EXPECT_EQ(held.Text(row), Padded(""));
+  for (int row = r + 5; row <= c.rows; ++row)
+    EXPECT_EQ(held.Text(row), Padded(""));
   EXPECT_EQ(held.cursor_column, 1);
   EXPECT_EQ(held.cursor_row, c.cursor_row);
 
@@ -153,7 +166,8 @@ TEST_P(SplashPlaces, PictureThatFades) {
   }
 
   // And leaves the reset text mode behind.
-  for (const Cell& cell : pictures.back().cells) ASSERT_EQ(cell, (Cell{' ', 0x07}));
+  for (const Cell& cell : pictures.back().cells)
+    ASSERT_EQ(cell, (Cell{' ', 0x07}));
   EXPECT_EQ(splash.console.cursor_column(), 1);
   EXPECT_EQ(splash.console.cursor_row(), 1);
   EXPECT_EQ(splash.console.text_attr(), Console::kStartupAttr);
@@ -191,7 +205,8 @@ TEST(SplashFrames, LogoSlidesDownOneRowAFrame) {
         EXPECT_TRUE(Colours(frame, row, 1, 61, 0x1C)) << "frame " << f;
         EXPECT_TRUE(Colours(frame, row, 62, 19, 0x13)) << "frame " << f;
       } else {
-        EXPECT_EQ(frame.Text(row), Padded("")) << "frame " << f << " row " << row;
+        EXPECT_EQ(frame.Text(row), Padded(""))
+            << "frame " << f << " row " << row;
       }
     }
     // The first wipe is in the entry colours, later ones in colour 12.
