@@ -67,8 +67,10 @@ for when, size in reads:
 # The hold is the first gap of 150 ms or more; the fade's frames follow it
 # one retrace apart. The last one also carries the text-mode reset.
 fade = []
+fade_start = 0.0
 for i in range(1, len(bursts)):
     if bursts[i][0] - bursts[i - 1][1] >= 0.150:
+        fade_start = bursts[i - 1][1] + 0.200
         for burst in bursts[i:]:
             if fade and burst[0] - fade[-1][1] > 0.030:
                 break
@@ -80,6 +82,7 @@ print("status %d" % (os.waitstatus_to_exitcode(status)))
 print("frames %d" % len(fade))
 print("max_pass_bytes %d" % (max(passes) if passes else 999999))
 print("mean_pass_bytes %d" % (sum(passes) // len(passes) if passes else 999999))
+print("fade_ms %.0f" % ((fade[-1][1] - fade_start) * 1000 if fade else 0))
 print("cpu_percent %.2f" % (100 * cpu / wall))
 print("wall_ms %.0f" % (wall * 1000))
 print("designed_ms %.0f" % (designed * 1000))
@@ -88,7 +91,8 @@ PY
 )
 value() { echo "$figures" | sed -n "s/^$1 //p"; }
 
-echo "run exit code $(value status); fade frames seen $(value frames); mean bytes a pass $(value mean_pass_bytes)"
+echo "run exit code $(value status); fade frames seen $(value frames), mean bytes a pass $(value mean_pass_bytes)"
+echo "fade from the end of the hold to the reset: $(value fade_ms) ms (64 retraces: 914 ms)"
 echo "wall $(value wall_ms) ms against designed waits of $(value designed_ms) ms"
 status=0
 check "bytes per fade pass (largest)" "$(value max_pass_bytes)" 4096 || status=1
