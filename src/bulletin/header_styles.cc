@@ -58,9 +58,13 @@ consteval Piece MakePiece(std::u8string_view utf8, bool ends_line) {
   size_t i = 0;
   while (i < utf8.size()) {
     const unsigned lead = utf8[i];
-    const int follow = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    // Bytes that follow the lead byte of this character.
+    const size_t follow = lead < 0x80   ? 0
+                          : lead < 0xE0 ? 1
+                          : lead < 0xF0 ? 2
+                                        : 3;
     char32_t look = follow == 0 ? lead : lead & (0x3Fu >> follow);
-    for (int k = 1; k <= follow; ++k) {
+    for (size_t k = 1; k <= follow; ++k) {
       look = (look << 6) | (utf8[i + k] & 0x3Fu);
     }
     i += follow + 1;
