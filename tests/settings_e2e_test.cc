@@ -118,52 +118,53 @@ TEST(SettingsHeadless, ALogInTheDataDirectoryIsFound) {
   EXPECT_EQ(result.output, "");
 }
 
-// The SGR state in force at the first character of `text` on a captured
-// row: the blink flag and the foreground colour as the terminal got it.
+// The SGR state in force at the first character of `text` in a capture
+// with escapes (tmux carries the state from row to row): the blink flag and
+// the foreground colour as the terminal got it.
 struct Pen {
   bool blink = false;
   std::string foreground;
 };
 
-Pen PenAt(const std::string& row, const std::string& text) {
+Pen PenAt(const std::string& capture, const std::string& text) {
   Pen pen;
-  const size_t stop = row.find(text);
-  for (size_t i = 0; i < stop && i < row.size();) {
-    if (row[i] != '\x1b' || i + 1 >= row.size() || row[i + 1] != '[') {
-      ++i;
-      continue;
-    }
-    const size_t end = row.find('m', i);
+  const size_t stop = capture.find(text);
+  for (size_t i = capture.find("\x1b["); i < stop;
+       i = capture.find("\x1b[", i)) {
+    const size_t end = capture.find('m', i);
     if (end == std::string::npos || end > stop) break;
     std::vector<std::string> codes;
     std::string code;
     for (size_t j = i + 2; j <= end; ++j) {
-      if (row[j] == ';' || j == end) {
+      if (capture[j] == ';' || j == end) {
         codes.push_back(code);
         code.clear();
       } else {
-        code += row[j];
+        code += capture[j];
       }
     }
     for (size_t k = 0; k < codes.size(); ++k) {
       const std::string& c = codes[k];
-      if (c.empty() || c == "0") {
+      if (c == "38" || c == "48" || c == "58") {
+        // An extended colour: 5;n or 2;r;g;b.
+        const size_t count =
+            k + 1 < codes.size() && codes[k + 1] == "2" ? 4 : 2;
+        std::string colour = c;
+        for (size_t m = 1; m <= count && k + m < codes.size(); ++m) {
+          colour += ";" + codes[k + m];
+        }
+        if (c == "38") pen.foreground = colour;
+        k += count;
+      } else if (c.empty() || c == "0") {
         pen = {};
       } else if (c == "5") {
         pen.blink = true;
       } else if (c == "25") {
         pen.blink = false;
-      } else if (c == "38" && k + 1 < codes.size()) {
-        const size_t count = codes[k + 1] == "2" ? 4 : 2;
-        pen.foreground = "38";
-        for (size_t m = 1; m <= count && k + m < codes.size(); ++m) {
-          pen.foreground += ";" + codes[k + m];
-        }
-        k += count;
       } else if (c == "39") {
         pen.foreground.clear();
-      } else if ((c.size() == 2 && (c[0] == '3' || c[0] == '9') &&
-                  c[1] >= '0' && c[1] <= '7')) {
+      } else if (c.size() == 2 && (c[0] == '3' || c[0] == '9') &&
+                 c[1] >= '0' && c[1] <= '7') {
         pen.foreground = c;
       }
     }
@@ -181,20 +182,25 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
                                   30000))
       << session.Capture();
   EXPECT_EQ(session.WaitForExit(), 0);
-  const std::vector<std::string> rows = SplitRows(session.Capture(true));
-  ASSERT_GE(rows.size(), 3u);
-  const Pen found = PenAt(rows[0], "QUOLVARN.CFG NOT Found!");
-  const Pen aborting = PenAt(rows[1], "PROGRAM ABORTING!");
-  const Pen run = PenAt(rows[2], "Run QUOLVARN ? for a list of options.");
+  const std::string screen = session.Capture(true);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "QUOLVARN.CFG NOT Found!");
+  EXPECT_EQ(rows[1], "PROGRAM ABORTING!");
+  EXPECT_EQ(rows[2], "Run QUOLVARN ? for a list of options.");
+  // The first word of each row: tmux may restate the pen between words.
+  const Pen found = PenAt(screen, "QUOLVARN.CFG");
+  const Pen aborting = PenAt(screen, "PROGRAM");
+  const Pen run = PenAt(screen, "Run");
   // Light red is VGA colour 12: the palette's 255,85,85 in 24-bit colour,
   // its nearest 256-colour entry or the bright red of 16 colours.
   const std::regex light_red("38;2;255;85;85|38;5;(9|203)|91");
   EXPECT_TRUE(std::regex_match(found.foreground, light_red))
-      << found.foreground << "\n" << rows[0];
-  EXPECT_FALSE(found.blink) << rows[0];
+      << found.foreground << "\n" << screen;
+  EXPECT_FALSE(found.blink) << screen;
   for (const Pen& pen : {aborting, run}) {
-    EXPECT_EQ(pen.foreground, found.foreground) << rows[1] << "\n" << rows[2];
-    EXPECT_TRUE(pen.blink) << rows[1] << "\n" << rows[2];
+    EXPECT_EQ(pen.foreground, found.foreground) << screen;
+    EXPECT_TRUE(pen.blink) << screen;
   }
 }
 
