@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
