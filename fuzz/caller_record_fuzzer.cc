@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // for the last one cut off and padded with zero bytes.
   for (size_t at = 0; at < size; at += kCallerRecordSize) {
     uint8_t record[kCallerRecordSize] = {};
-    std::memcpy(record, data + at, std::min<size_t>(kCallerRecordSize, size - at));
+    std::memcpy(record, data + at,
+                std::min<size_t>(kCallerRecordSize, size - at));
     Decode(record);
   }
 

@@ -23,9 +23,7 @@ struct Model {
   size_t size;
   size_t at = 0;
 
-  int Peek() const {
-    return at < size && data[at] != 26 ? data[at] : -1;
-  }
+  int Peek() const { return at < size && data[at] != 26 ? data[at] : -1; }
   void SkipLine() {
     while (Peek() >= 0 && Peek() != '\r') ++at;
     if (Peek() == '\r') {

@@ -40,7 +40,8 @@ TEST(MakeLaston, WritesOneRecordPerCaller) {
                  "# comment\n"
                  "\n"
                  "|12Red|Baron|28800|11:58pm|1\r\n" +
-                     longest + "|57600|10:00:00pm|255\n"
+                     longest +
+                     "|57600|10:00:00pm|255\n"
                      "\x8E\x99|||");
   const RunResult result = MakeLaston(dir, "callers.txt");
   ASSERT_EQ(result.exit_code, 0) << result.errors;

@@ -19,8 +19,10 @@ const std::string kOldBulletin = "yesterday's bulletin\r\n";
 
 std::string Config(const std::string& data_directory,
                    const std::string& line11 = "3") {
-  return data_directory + "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n"
-         "16\r\n09\r\n" + line11 + "\r\n1\r\n";
+  return data_directory +
+         "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n"
+         "16\r\n09\r\n" +
+         line11 + "\r\n1\r\n";
 }
 
 std::string Record(const std::string& handle) {
@@ -163,8 +165,8 @@ Pen PenAt(const std::string& capture, const std::string& text) {
         pen.blink = false;
       } else if (c == "39") {
         pen.foreground.clear();
-      } else if (c.size() == 2 && (c[0] == '3' || c[0] == '9') &&
-                 c[1] >= '0' && c[1] <= '7') {
+      } else if (c.size() == 2 && (c[0] == '3' || c[0] == '9') && c[1] >= '0' &&
+                 c[1] <= '7') {
         pen.foreground = c;
       }
     }
@@ -178,8 +180,8 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
   TmuxOptions options;
   options.directory = board.path();
   TmuxSession session(options);
-  ASSERT_TRUE(session.WaitForText("Run QUOLVARN ? for a list of options.",
-                                  30000))
+  ASSERT_TRUE(
+      session.WaitForText("Run QUOLVARN ? for a list of options.", 30000))
       << session.Capture();
   EXPECT_EQ(session.WaitForExit(), 0);
   const std::string screen = session.Capture(true);
@@ -196,7 +198,8 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
   // its nearest 256-colour entry or the bright red of 16 colours.
   const std::regex light_red("38;2;255;85;85|38;5;(9|203)|91");
   EXPECT_TRUE(std::regex_match(found.foreground, light_red))
-      << found.foreground << "\n" << screen;
+      << found.foreground << "\n"
+      << screen;
   EXPECT_FALSE(found.blink) << screen;
   for (const Pen& pen : {aborting, run}) {
     EXPECT_EQ(pen.foreground, found.foreground) << screen;

@@ -49,7 +49,8 @@ bool ReadAll(const char* path, std::string& bytes) {
   if (in == nullptr) return false;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    bytes.append(buffer, n);
   const bool ok = std::ferror(in) == 0;
   if (in != stdin) std::fclose(in);
   return ok;

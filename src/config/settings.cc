@@ -140,10 +140,10 @@ void LoadSettings(Console& console, Settings& settings,
   }
   ConfigReader reader(file);
   for (std::string* text :
-       {&settings.data_directory, &settings.screen_name,
-        &settings.header_color, &settings.frame_color, &settings.name_color,
-        &settings.time_color, &settings.baud_color, &settings.new_color,
-        &settings.background_color, &settings.credit_line_color}) {
+       {&settings.data_directory, &settings.screen_name, &settings.header_color,
+        &settings.frame_color, &settings.name_color, &settings.time_color,
+        &settings.baud_color, &settings.new_color, &settings.background_color,
+        &settings.credit_line_color}) {
     *text = reader.ReadTextLine();
   }
   settings.number_of_callers = reader.ReadNumber();

@@ -28,11 +28,11 @@ std::string Lines(std::initializer_list<std::string> lines) {
 }
 
 // Ten text lines as the form writes them, ahead of the two numbers.
-const std::string kTenTexts =
-    Lines({"data/", "LASTCALL", "15", "01", "11", "14", "10", "12", "16", "09"});
+const std::string kTenTexts = Lines(
+    {"data/", "LASTCALL", "15", "01", "11", "14", "10", "12", "16", "09"});
 
 Settings TenTextsWith(int16_t callers, int16_t header) {
-  return {"data/", "LASTCALL", "15", "01", "11", "14",
+  return {"data/", "LASTCALL", "15", "01", "11",    "14",
           "10",    "12",       "16", "09", callers, header};
 }
 
@@ -110,32 +110,42 @@ TEST_F(SettingsFixture, TextLinesAndLineEnds) {
   } cases[] = {
       {"as the form writes it", kTenTexts + Lines({"10", "3"}),
        TenTextsWith(10, 3)},
-      {"twelve empty lines", Lines({"", "", "", "", "", "", "", "", "", "", "",
-                                    ""}),
+      {"twelve empty lines",
+       Lines({"", "", "", "", "", "", "", "", "", "", "", ""}),
        {}},
       {"empty file", "", {}},
       {"ten lines", kTenTexts, TenTextsWith(0, 0)},
-      {"fewer lines, the last without its line end", "dir/\r\nNAME",
+      {"fewer lines, the last without its line end",
+       "dir/\r\nNAME",
        {"dir/", "NAME", "", "", "", "", "", "", "", "", 0, 0}},
-      {"blanks, tabs and NULs belong to the value", " dir/ \r\n\tNA\0ME\r\n"s,
+      {"blanks, tabs and NULs belong to the value",
+       " dir/ \r\n\tNA\0ME\r\n"s,
        {" dir/ ", "\tNA\0ME"s, "", "", "", "", "", "", "", "", 0, 0}},
       {"300 characters: 255 kept, next field from the next line",
        long_line + "\r\nNAME\r\n",
        {long_line.substr(0, 255), "NAME", "", "", "", "", "", "", "", "", 0,
         0}},
-      {"CR alone ends a line", "dir/\rNAME\r15\r01\r11\r14\r10\r12\r16\r09\r4\r2\r",
+      {"CR alone ends a line",
+       "dir/\rNAME\r15\r01\r11\r14\r10\r12\r16\r09\r4\r2\r",
        {"dir/", "NAME", "15", "01", "11", "14", "10", "12", "16", "09", 4, 2}},
-      {"LF alone is no line end: one line", lf_only,
+      {"LF alone is no line end: one line",
+       lf_only,
        {lf_only.substr(0, 255), "", "", "", "", "", "", "", "", "", 0, 0}},
       {"mixed: CR LF, CR, LF inside, CR LF LF, CR without LF",
        "a\r\nb\rc\nd\r\n\n\re\r\n",
        {"a", "b", "c\nd", "\n", "e", "", "", "", "", "", 0, 0}},
-      {"Ctrl-Z ends all readable text", "a\r\nb\x1A" "c\r\nd\r\n" + Lines({"", "", "", "", "", "", "", "7", "7"}),
+      {"Ctrl-Z ends all readable text",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n" +
+           Lines({"", "", "", "", "", "", "", "7", "7"}),
        {"a", "b", "", "", "", "", "", "", "", "", 0, 0}},
-      {"Ctrl-Z before a number", kTenTexts + "\x1A" "5\r\n3\r\n",
+      {"Ctrl-Z before a number",
+       kTenTexts + "\x1A"
+                   "5\r\n3\r\n",
        TenTextsWith(0, 0)},
       {"NUL and control bytes before a number are skipped",
-       kTenTexts + "\0\x01\x1F 5\r\n\0" "3\r\n"s,
+       kTenTexts + "\0\x01\x1F 5\r\n\0"
+                   "3\r\n"s,
        TenTextsWith(5, 3)},
       {"empty line 11: line 12 is the count, the next number the header",
        kTenTexts + Lines({"", "7", "", "3"}), TenTextsWith(7, 3)},
@@ -156,7 +166,8 @@ TEST_F(SettingsFixture, TextLinesAndLineEnds) {
   }
 }
 
-const std::regex kError106("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+const std::regex kError106(
+    "Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
 TEST_F(SettingsFixture, NumberRule) {
   const std::string zeros32(32, '0');
@@ -164,26 +175,57 @@ TEST_F(SettingsFixture, NumberRule) {
     std::string line11;
     std::optional<int16_t> expected;  // nullopt: failure stop 106
   } cases[] = {
-      {"5", 5}, {"   5", 5}, {"\t5", 5}, {"5 word", 5}, {"5\tword", 5},
-      {"+5", 5}, {"$0A", 10}, {"$0a", 10}, {"-3", -3}, {"0", 0}, {"-0", 0},
-      {"007", 7}, {"-$10", -16}, {"+$fF", 255},
+      {"5", 5},
+      {"   5", 5},
+      {"\t5", 5},
+      {"5 word", 5},
+      {"5\tword", 5},
+      {"+5", 5},
+      {"$0A", 10},
+      {"$0a", 10},
+      {"-3", -3},
+      {"0", 0},
+      {"-0", 0},
+      {"007", 7},
+      {"-$10", -16},
+      {"+$fF", 255},
       // Only the low 16 bits are kept.
-      {"65537", 1}, {"65535", -1}, {"40000", -25536}, {"-40000", 25536},
-      {"2147483647", -1}, {"-2147483648", 0}, {"-$80000000", 0},
-      {"$7FFFFFFF", -1}, {"$0000000000000000000000000000001", 1},
+      {"65537", 1},
+      {"65535", -1},
+      {"40000", -25536},
+      {"-40000", 25536},
+      {"2147483647", -1},
+      {"-2147483648", 0},
+      {"-$80000000", 0},
+      {"$7FFFFFFF", -1},
+      {"$0000000000000000000000000000001", 1},
       // At most 32 bytes make the number; the rest of the line is dropped.
-      {zeros32 + "00000007", 0}, {zeros32 + "x", 0},
+      {zeros32 + "00000007", 0},
+      {zeros32 + "x", 0},
       {std::string(31, '0') + "7" + "123", 7},
       {std::string(40, '1'), std::nullopt},
       // Anything but a whole number in 32 signed bits.
-      {"5x", std::nullopt}, {"x", std::nullopt}, {"-", std::nullopt},
-      {"+", std::nullopt}, {"$", std::nullopt}, {"-$", std::nullopt},
-      {"1.5", std::nullopt}, {"\x80", std::nullopt}, {"\xFF", std::nullopt},
-      {"5\x7F", std::nullopt}, {"+-5", std::nullopt}, {"5-", std::nullopt},
-      {"$G", std::nullopt}, {"0x10", std::nullopt}, {"1e3", std::nullopt},
-      {"$-5", std::nullopt}, {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt}, {"$80000000", std::nullopt},
-      {"$FFFFFFFF", std::nullopt}, {"99999999999", std::nullopt},
+      {"5x", std::nullopt},
+      {"x", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"$", std::nullopt},
+      {"-$", std::nullopt},
+      {"1.5", std::nullopt},
+      {"\x80", std::nullopt},
+      {"\xFF", std::nullopt},
+      {"5\x7F", std::nullopt},
+      {"+-5", std::nullopt},
+      {"5-", std::nullopt},
+      {"$G", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e3", std::nullopt},
+      {"$-5", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"$80000000", std::nullopt},
+      {"$FFFFFFFF", std::nullopt},
+      {"99999999999", std::nullopt},
   };
   for (const auto& c : cases) {
     const Loaded loaded = LoadBytes(kTenTexts + Lines({c.line11, "2"}));
