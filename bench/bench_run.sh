@@ -14,36 +14,7 @@ fi
 
 board=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-bench-XXXXXX")
 trap 'rm -rf "$board"' EXIT
-if [ -f "$here/../examples/board/QUOLVARN.CFG" ]; then
-  cp "$here/../examples/board/"* "$board"/
-  # The sample's own folders are not there in a copy: keep it all in one.
-  python3 - "$board/QUOLVARN.CFG" <<'PY'
-import sys
-path = sys.argv[1]
-lines = open(path, "rb").read().split(b"\r\n")
-lines[0], lines[1] = b"", b"LASTCALL"
-open(path, "wb").write(b"\r\n".join(lines))
-PY
-else
-  # A board of ten callers, made here until the sample board is at hand.
-  python3 - "$board" <<'PY'
-import os, sys
-board = sys.argv[1]
-lines = ["", "LASTCALL", "14", "01", "15", "14", "11", "12", "16", "09", "0", "0"]
-open(os.path.join(board, "QUOLVARN.CFG"), "wb").write(
-    "".join(line + "\r\n" for line in lines).encode())
-log = bytearray()
-for i in range(10):
-    record = bytearray(92)
-    for offset, text in ((4, "Caller %d" % i), (74, "2400"), (80, "21:0%d" % i)):
-        record[offset] = len(text)
-        record[offset + 1:offset + 1 + len(text)] = text.encode()
-    record[91] = i % 2
-    log += record
-open(os.path.join(board, "laston.dat"), "wb").write(bytes(log))
-PY
-fi
-
+cp "$here/../examples/board/QUOLVARN.CFG" "$here/../examples/board/laston.dat" "$board"/
 cd "$board"
 "$BUILD/quolvarn" >/dev/null </dev/null || {
   echo "FAIL  the run itself ended with exit code $?"
@@ -56,9 +27,19 @@ cd "$board"
 
 run=$(instructions "$BUILD/quolvarn")
 empty=$(baseline_instructions)
-echo "instructions: run $run, empty main $empty"
+# The two bulletin passes alone (header blocks, log reads, progress lines
+# included): their share of the run.
+writers=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    --toggle-collect='quolvarn::WriteAscBulletin*' \
+    --toggle-collect='quolvarn::WriteRipBulletin*' \
+    "$BUILD/quolvarn" 2>&1 >/dev/null </dev/null |
+  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1)
+echo "      instructions: run $run, both bulletin passes $writers, empty main $empty"
 rss=$(peak_rss_kib "$BUILD/quolvarn")
 status=0
-check "instructions vs empty main" "$(ratio "$run" "$empty")" 2 || status=1
-check "peak resident memory (KiB)" "$rss" 2048 || status=1
+check "instructions of the whole run / empty main" "$(ratio "$run" "$empty")" 2 ||
+  status=1
+check "instructions of the bulletin passes / empty main" \
+  "$(ratio "$writers" "$empty")" 1 || status=1
+check "peak resident memory of the run (KiB)" "$rss" 2048 || status=1
 exit $status
