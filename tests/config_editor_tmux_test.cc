@@ -224,7 +224,7 @@ void ExpectBoxes(const Pane& pane) {
   }
 }
 
-TEST(MakecfgOnATerminal, DISABLED_TypingTheWholeFormMakesTheFile) {
+TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
   TempDir dir;
   TmuxSession tmux(FormOptions(dir.path()));
 
@@ -299,7 +299,7 @@ TEST(MakecfgOnATerminal, DISABLED_TypingTheWholeFormMakesTheFile) {
   EXPECT_EQ(tmux.CursorPosition().second, 20);
 }
 
-TEST(MakecfgOnATerminal, DISABLED_CtrlCInTheMiddleWritesNothing) {
+TEST(MakecfgOnATerminal, CtrlCInTheMiddleWritesNothing) {
   TempDir dir;
   TmuxSession tmux(FormOptions(dir.path()));
   ASSERT_TRUE(WaitForEmptyField(tmux, 0)) << tmux.Capture();
