@@ -38,9 +38,16 @@ std::vector<std::string> Entries(const std::string& directory) {
 constexpr char kTyped[] =
     "C:\\BBS\\DATA\\\r"  // Data Directory
     "LASTCALL\r"         // Screen Name & Path
-    "15" "01" "11" "14" "10" "12"
-    "0\r"                // BackGround Color: written as 16
-    "09" "5\r" "3";
+    "15"
+    "01"
+    "11"
+    "14"
+    "10"
+    "12"
+    "0\r"  // BackGround Color: written as 16
+    "09"
+    "5\r"
+    "3";
 constexpr char kWritten[] =
     "C:\\BBS\\DATA\\\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n"
     "16\r\n09\r\n5\r\n3\r\n";

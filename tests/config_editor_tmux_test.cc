@@ -91,7 +91,8 @@ class Pane {
     std::vector<int> values;
     size_t start = 0;
     while (start <= parameters.size()) {
-      const size_t end = std::min(parameters.find(';', start), parameters.size());
+      const size_t end =
+          std::min(parameters.find(';', start), parameters.size());
       const std::string part = parameters.substr(start, end - start);
       values.push_back(part.empty() ? 0 : std::stoi(part));
       start = end + 1;
@@ -154,12 +155,12 @@ struct FieldPlace {
   int width;
 };
 constexpr FieldPlace kFields[12] = {
-    {"Data Directory:", 26, 36},     {"Screen Name & Path:", 30, 32},
-    {"Header Color:", 24, 2},        {"Frame Color:", 23, 2},
-    {"Name Color:", 22, 2},          {"Time Color:", 22, 2},
-    {"Baud Color:", 22, 2},          {"New Color:", 21, 2},
-    {"BackGround Color:", 28, 2},    {"Credit Line Color:", 29, 2},
-    {"Number of Callers:", 29, 2},   {"Header Number:", 25, 1},
+    {"Data Directory:", 26, 36},   {"Screen Name & Path:", 30, 32},
+    {"Header Color:", 24, 2},      {"Frame Color:", 23, 2},
+    {"Name Color:", 22, 2},        {"Time Color:", 22, 2},
+    {"Baud Color:", 22, 2},        {"New Color:", 21, 2},
+    {"BackGround Color:", 28, 2},  {"Credit Line Color:", 29, 2},
+    {"Number of Callers:", 29, 2}, {"Header Number:", 25, 1},
 };
 
 TmuxOptions FormOptions(const std::string& directory) {
@@ -277,8 +278,18 @@ TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
 
   const Pane pane(tmux.Capture(true));
   ExpectBoxes(pane);
-  const char* const shown[12] = {"C:\\BBS\\DATA\\", "LASTK", "15", "01",
-                                 "11", "14", "10", "12", "0", "09", "5", "3"};
+  const char* const shown[12] = {"C:\\BBS\\DATA\\",
+                                 "LASTK",
+                                 "15",
+                                 "01",
+                                 "11",
+                                 "14",
+                                 "10",
+                                 "12",
+                                 "0",
+                                 "09",
+                                 "5",
+                                 "3"};
   for (int i = 0; i < 12; ++i) {
     const std::string value = shown[i];
     const int first = kFields[i].column;

@@ -26,7 +26,7 @@ constexpr int kLabelColor = 5;
 constexpr int kFieldForeground = 7;
 constexpr int kFieldBackground = 0;
 constexpr int kMessageColor = 13;
-constexpr int kInnerWidth = 53;        // columns 10 to 62
+constexpr int kInnerWidth = 53;  // columns 10 to 62
 constexpr int kFirstFieldRow = 5;
 constexpr std::string_view kIndent = "        ";  // the box starts in column 9
 
@@ -62,8 +62,8 @@ void DrawBorder(Console& console, const char* left, const char* right) {
 }
 
 // The text in `color` between the box's sides, padded to the inner width.
-void DrawInnerRow(Console& console, std::string_view lead, std::string_view text,
-                  int color) {
+void DrawInnerRow(Console& console, std::string_view lead,
+                  std::string_view text, int color) {
   console.SetTextColor(kFrameColor);
   console.Write(std::string(kIndent) + kVertical + std::string(lead));
   console.SetTextColor(color);

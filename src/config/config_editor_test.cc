@@ -53,7 +53,8 @@ struct Form {
 
   // The form's way out: exit code and failure message.
   ProgramExit Run(std::string_view typed) {
-    for (char c : typed) keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(c)});
+    for (char c : typed)
+      keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(c)});
     try {
       RunConfigEditor(console, path);
     } catch (const ProgramExit& exit) {
@@ -88,10 +89,10 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 const char* const kLabels[12] = {
-    "Data Directory:",     "Screen Name & Path:", "Header Color:",
-    "Frame Color:",        "Name Color:",         "Time Color:",
-    "Baud Color:",         "New Color:",          "BackGround Color:",
-    "Credit Line Color:",  "Number of Callers:",  "Header Number:"};
+    "Data Directory:",    "Screen Name & Path:", "Header Color:",
+    "Frame Color:",       "Name Color:",         "Time Color:",
+    "Baud Color:",        "New Color:",          "BackGround Color:",
+    "Credit Line Color:", "Number of Callers:",  "Header Number:"};
 
 TEST(ConfigEditor, EnterOnEveryFieldWritesTwelveEmptyLines) {
   Form form;
@@ -178,18 +179,19 @@ TEST(ConfigEditor, TypedValuesGoToTheFileAndStayOnTheScreen) {
   // first; Backspace and Ctrl-X edit on the way; letters in number fields
   // and the bar in text fields are not taken.
   const std::string typed =
-      "C:\\BBS\\DATA\\|\r"      // Data Directory
-      "C:\\BBS\\MISC\\LAST\r"   // Screen Name & Path
-      "1x5"                     // Header Color: 15
-      "01"                      // Frame Color
-      "9\b11"                   // Name Color: 11
-      "7\x18" "14"              // Time Color: 14
-      "1\r"                     // Baud Color: 1
-      "\r"                      // New Color: empty
-      "00"                      // BackGround Color: 00
-      "09"                      // Credit Line Color
-      "10"                      // Number of Callers
-      "3";                      // Header Number
+      "C:\\BBS\\DATA\\|\r"     // Data Directory
+      "C:\\BBS\\MISC\\LAST\r"  // Screen Name & Path
+      "1x5"                    // Header Color: 15
+      "01"                     // Frame Color
+      "9\b11"                  // Name Color: 11
+      "7\x18"
+      "14"   // Time Color: 14
+      "1\r"  // Baud Color: 1
+      "\r"   // New Color: empty
+      "00"   // BackGround Color: 00
+      "09"   // Credit Line Color
+      "10"   // Number of Callers
+      "3";   // Header Number
   const ProgramExit exit = form.Run(typed);
   ASSERT_EQ(exit.code, 1);
   EXPECT_EQ(ReadFileBytes(form.path),
@@ -201,13 +203,22 @@ TEST(ConfigEditor, TypedValuesGoToTheFileAndStayOnTheScreen) {
     int column;
     const char* shown;
   } fields[] = {
-      {5, 26, "C:\\BBS\\DATA\\"}, {6, 30, "C:\\BBS\\MISC\\LAST"},
-      {7, 24, "15"}, {8, 23, "01"}, {9, 22, "11"}, {10, 22, "14"},
-      {11, 22, "1 "}, {12, 21, "  "}, {13, 28, "00"}, {14, 29, "09"},
-      {15, 29, "10"}, {16, 25, "3"},
+      {5, 26, "C:\\BBS\\DATA\\"},
+      {6, 30, "C:\\BBS\\MISC\\LAST"},
+      {7, 24, "15"},
+      {8, 23, "01"},
+      {9, 22, "11"},
+      {10, 22, "14"},
+      {11, 22, "1 "},
+      {12, 21, "  "},
+      {13, 28, "00"},
+      {14, 29, "09"},
+      {15, 29, "10"},
+      {16, 25, "3"},
   };
   for (const auto& f : fields) {
-    const int last = f.column + static_cast<int>(std::string(f.shown).size()) - 1;
+    const int last =
+        f.column + static_cast<int>(std::string(f.shown).size()) - 1;
     EXPECT_EQ(form.Text(f.row, f.column, last), f.shown) << f.row;
     EXPECT_EQ(form.Attr(f.row, f.column, last), 0x07) << f.row;
   }
@@ -217,8 +228,8 @@ TEST(ConfigEditor, FreeTextFieldsEndByThemselvesOnTheirLastCell) {
   Form form;
   // 36 characters fill the Data Directory; the four after them begin the
   // Screen Name & Path, which ends on its 32nd.
-  const std::string typed = std::string(40, 'd') + std::string(28, 's') +
-                            std::string(10, '\r');
+  const std::string typed =
+      std::string(40, 'd') + std::string(28, 's') + std::string(10, '\r');
   ASSERT_EQ(form.Run(typed).code, 1);
   std::vector<std::string> lines(12);
   lines[0] = std::string(36, 'd');
@@ -270,7 +281,10 @@ TEST(ConfigEditor, AFileThatCannotBeMadeStopsWithoutTheMessage) {
 
 TEST(ConfigEditor, DISABLED_TheFileReadsBackAsTheTypedValues) {
   Form form;
-  ASSERT_EQ(form.Run("BBS/DATA/\rLAST\r150111141012000910" "7").code, 1);
+  ASSERT_EQ(form.Run("BBS/DATA/\rLAST\r150111141012000910"
+                     "7")
+                .code,
+            1);
   Settings settings;
   try {
     LoadSettings(form.console, settings, form.path);

@@ -53,7 +53,10 @@ class RecordingDisplay final : public Display {
       : span_(span), clock_(clock) {}
   int Rows() const override { return 25; }
   void Show(const Console& console) override {
-    Picture picture{{}, {}, console.cursor_column(), console.cursor_row(),
+    Picture picture{{},
+                    {},
+                    console.cursor_column(),
+                    console.cursor_row(),
                     clock_.sleeps().empty() ? 0 : TotalSlept()};
     for (int column = kX; column < kX + span_ && column <= 80; ++column) {
       picture.glyphs += static_cast<char>(console.cell(column, kY).glyph);
@@ -126,6 +129,7 @@ TEST(InputField, EditsByTheKeyTable) {
     int reads;       // entries taken from the script (a scan key is one)
     int wipe_steps;  // 5 ms pauses of Ctrl-X
   } cases[] = {
+      // clang-format off
       {"enter on empty", 5, '.', "", Text("\r"), "", 1, 0},
       {"typed then enter", 5, '.', "", Text("ab\rc"), "ab", 3, 0},
       {"shorter initial, enter", 5, '.', "ab", Text("\r"), "ab", 1, 0},
@@ -171,6 +175,7 @@ TEST(InputField, EditsByTheKeyTable) {
        {Scan(75), Scan(59), Scan(48), Scan(57)}, "09", 4, 0},
       {"upper scan codes ignored", 3, '.', "",
        {Scan(133), Scan(123), Code(13)}, "", 3, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     Field field(c.max_len);
@@ -208,8 +213,8 @@ TEST(InputField, DrawsFillsThenBlinksTwiceIn300Ms) {
   const struct {
     uint8_t attr;
     int64_t at;
-  } expected[] = {{0x1E, 0}, {0x10, 75000}, {0x1E, 150000}, {0x10, 225000},
-                  {0x1E, 300000}};
+  } expected[] = {
+      {0x1E, 0}, {0x10, 75000}, {0x1E, 150000}, {0x10, 225000}, {0x1E, 300000}};
   ASSERT_GE(field.display.pictures.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     const Picture& picture = field.display.pictures[i];
