@@ -253,10 +253,15 @@ TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
   tmux.SendText("LAST");
   tmux.SendKeys({"Left"});
   tmux.SendKeys({"Enter"});
-  // The colours: two digits end a field by itself; letters are not taken.
-  const char* const colors[] = {"15", "a01", "11", "14", "10", "12"};
-  for (int i = 0; i < 6; ++i) {
-    ASSERT_TRUE(WaitForEmptyField(tmux, 2 + i)) << tmux.Capture();
+  // The colours: two digits end a field by itself; letters, Escape and an
+  // arrow (scan code 72, "H") are not taken by a number field.
+  ASSERT_TRUE(WaitForEmptyField(tmux, 2)) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Up"});
+  tmux.SendText("15");
+  const char* const colors[] = {"a01", "11", "14", "10", "12"};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(WaitForEmptyField(tmux, 3 + i)) << tmux.Capture();
     tmux.SendText(colors[i]);
   }
   ASSERT_TRUE(WaitForEmptyField(tmux, 8)) << tmux.Capture();
