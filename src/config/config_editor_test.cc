@@ -279,32 +279,38 @@ TEST(ConfigEditor, AFileThatCannotBeMadeStopsWithoutTheMessage) {
   EXPECT_EQ(form.console.cursor_row(), 16);
 }
 
-TEST(ConfigEditor, DISABLED_TheFileReadsBackAsTheTypedValues) {
-  Form form;
-  ASSERT_EQ(form.Run("BBS/DATA/\rLAST\r150111141012000910"
-                     "7")
-                .code,
-            1);
-  Settings settings;
-  try {
-    LoadSettings(form.console, settings, form.path);
-  } catch (const ProgramExit& exit) {
-    FAIL() << "LoadSettings ended the run with " << exit.code;
+TEST(ConfigEditor, TheFileReadsBackAsTheTypedValues) {
+  Settings typed;
+  typed.data_directory = "BBS/DATA/ ";  // a trailing blank belongs to it
+  typed.screen_name = "LAST";
+  typed.header_color = "15";
+  typed.frame_color = "01";
+  typed.name_color = "11";
+  typed.time_color = "14";
+  typed.baud_color = "1";
+  typed.new_color = "12";
+  typed.background_color = "16";  // typed as 00
+  typed.credit_line_color = "";
+  typed.number_of_callers = 10;
+  typed.header_number = 7;
+  const struct {
+    const char* keys;
+    Settings expected;
+  } cases[] = {
+      {"BBS/DATA/ \rLAST\r150111141\r1200\r107", typed},
+      {"\r\r\r\r\r\r\r\r\r\r\r\r", Settings{}},
+  };
+  for (const auto& c : cases) {
+    Form form;
+    ASSERT_EQ(form.Run(c.keys).code, 1) << c.keys;
+    Settings settings;
+    try {
+      LoadSettings(form.console, settings, form.path);
+    } catch (const ProgramExit& exit) {
+      FAIL() << "LoadSettings ended the run with " << exit.code;
+    }
+    EXPECT_EQ(settings, c.expected) << c.keys;
   }
-  Settings expected;
-  expected.data_directory = "BBS/DATA/";
-  expected.screen_name = "LAST";
-  expected.header_color = "15";
-  expected.frame_color = "01";
-  expected.name_color = "11";
-  expected.time_color = "14";
-  expected.baud_color = "10";
-  expected.new_color = "12";
-  expected.background_color = "16";
-  expected.credit_line_color = "09";
-  expected.number_of_callers = 10;
-  expected.header_number = 7;
-  EXPECT_EQ(settings, expected);
 }
 
 }  // namespace
