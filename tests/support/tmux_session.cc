@@ -64,7 +64,11 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   }
   std::string env;
   for (const std::string& pair : options.environment) env += Quote(pair) + " ";
+  // The wrapper must outlive a Ctrl-C meant for the program (a shell that
+  // does not catch SIGINT ends with it once the program is done). A caught
+  // signal is back at its default in the program.
   const std::string script =
+      std::string("trap : INT\n") +
       "cd " + Quote(options.directory) + " || exit 1\n" +
       "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
       "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +
