@@ -1,9 +1,8 @@
 // The built program on a real terminal (tmux): the command-line screens
 // with their texts and colours in each colour depth, the terminal as it was
 // before the run, the prompt under the picture, and Ctrl-C.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -142,7 +141,8 @@ TEST(TerminalEndToEndTest, CommandLineScreensInEveryColourDepth) {
         expected[line.row - 1] = line.text;
         ASSERT_GE(colours.size(), static_cast<size_t>(line.row)) << where;
         const std::vector<std::string>& row = colours[line.row - 1];
-        ASSERT_GE(row.size(), line.text.size()) << where << ", row " << line.row;
+        ASSERT_GE(row.size(), line.text.size())
+            << where << ", row " << line.row;
         // Every character but the spaces, which show no foreground.
         for (size_t column = 0; column < line.text.size(); ++column) {
           if (line.text[column] == ' ') continue;
@@ -151,7 +151,8 @@ TEST(TerminalEndToEndTest, CommandLineScreensInEveryColourDepth) {
         }
       }
       for (int row = 1; row <= 14; ++row) {
-        EXPECT_EQ(plain[row - 1], expected[row - 1]) << where << ", row " << row;
+        EXPECT_EQ(plain[row - 1], expected[row - 1])
+            << where << ", row " << row;
       }
       EXPECT_EQ(session.Capture().find("LEFTOVER"), std::string::npos) << where;
       EXPECT_EQ(session.CursorPosition(),
@@ -229,8 +230,8 @@ TEST(TerminalEndToEndTest, BreakDuringTheSplashRestoresTheTerminal) {
     }
     EXPECT_TRUE(result.waited) << way.name;
     EXPECT_EQ(result.exit_code, 255) << way.name;
-    EXPECT_NE(result.screen.find("^C"), std::string::npos)
-        << way.name << "\n" << result.screen;
+    EXPECT_NE(result.screen.find("^C"), std::string::npos) << way.name << "\n"
+                                                           << result.screen;
     EXPECT_TRUE(result.stty_same) << way.name;
   }
 }
