@@ -62,7 +62,7 @@ TEST(CommandLineHeadless, ScreensEndAtOnceWithoutTouchingTheBoard) {
   }
 }
 
-TEST(CommandLineHeadless, DISABLED_NamingTheConfigurationOrTwoArgumentsRunsNormally) {
+TEST(CommandLineHeadless, NamingTheConfigurationOrTwoArgumentsRunsNormally) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{
            {}, {"QUOLVARN.CFG"}, {"QUOLvarn.cfg"}, {"?", "x"}, {"a", "b", "c"}}) {
@@ -76,7 +76,7 @@ TEST(CommandLineHeadless, DISABLED_NamingTheConfigurationOrTwoArgumentsRunsNorma
   }
 }
 
-TEST(CommandLineHeadless, DISABLED_MakecfgRunsTheFormAndNoBulletin) {
+TEST(CommandLineHeadless, MakecfgRunsTheFormAndNoBulletin) {
   for (const char* keyword : {"MAKECFG", "makecfg"}) {
     Board board;
     RunResult result = RunHeadless({keyword}, board.dir.path(), std::string(12, '\r'));
