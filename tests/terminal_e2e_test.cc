@@ -240,12 +240,8 @@ TEST(TerminalEndToEndTest, CtrlCInTheConfigurationFormRestoresTheTerminal) {
   // The form waits for keys until it is left; its first picture comes at
   // the first key read.
   const BreakResult result = BreakIn({"MAKECFG"}, 0);
-  if (!result.waited && result.exit_code.has_value()) {
-    GTEST_SKIP() << "'quolvarn MAKECFG' ended at once with exit code "
-                 << *result.exit_code
-                 << ": the configuration form does not wait for keys yet";
-  }
-  EXPECT_TRUE(result.waited);
+  EXPECT_TRUE(result.waited) << "ended at once with exit code "
+                             << result.exit_code.value_or(-1);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_NE(result.screen.find("^C"), std::string::npos) << result.screen;
   EXPECT_TRUE(result.stty_same);
