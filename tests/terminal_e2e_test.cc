@@ -1,15 +1,11 @@
 // The built program on a real terminal (tmux): the command-line screens
 // with their texts and colours in each colour depth, the terminal as it was
 // before the run, the prompt under the picture, and Ctrl-C.
+#include <gtest/gtest.h>
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "screens/advertisement.h"
@@ -145,7 +141,8 @@ TEST(TerminalEndToEndTest, CommandLineScreensInEveryColourDepth) {
         expected[line.row - 1] = line.text;
         ASSERT_GE(colours.size(), static_cast<size_t>(line.row)) << where;
         const std::vector<std::string>& row = colours[line.row - 1];
-        ASSERT_GE(row.size(), line.text.size()) << where << ", row " << line.row;
+        ASSERT_GE(row.size(), line.text.size())
+            << where << ", row " << line.row;
         // Every character but the spaces, which show no foreground.
         for (size_t column = 0; column < line.text.size(); ++column) {
           if (line.text[column] == ' ') continue;
@@ -154,7 +151,8 @@ TEST(TerminalEndToEndTest, CommandLineScreensInEveryColourDepth) {
         }
       }
       for (int row = 1; row <= 14; ++row) {
-        EXPECT_EQ(plain[row - 1], expected[row - 1]) << where << ", row " << row;
+        EXPECT_EQ(plain[row - 1], expected[row - 1])
+            << where << ", row " << row;
       }
       EXPECT_EQ(session.Capture().find("LEFTOVER"), std::string::npos) << where;
       EXPECT_EQ(session.CursorPosition(),
@@ -178,57 +176,75 @@ TEST(TerminalEndToEndTest, DrawsOnTheTerminalWhenInputIsAPipe) {
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
-// The process state letter of /proc/<pid>/stat: 'S' while it waits.
-char ProcessState(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size()
-             ? '?'
-             : stat[close + 2];
+struct BreakResult {
+  bool waited = false;  // the program was still running when broken into
+  std::optional<int> exit_code;
+  std::string screen;
+  bool stty_same = false;
+};
+
+// Starts quolvarn with `args` in an empty board, waits until it has drawn
+// something, then breaks in: Ctrl-C typed on the terminal when `signal` is
+// 0, else that signal sent to the program.
+BreakResult BreakIn(const std::vector<std::string>& args, int signal) {
+  TempDir board;
+  TmuxOptions options;
+  options.directory = board.path();
+  options.args = args;
+  TmuxSession session(options);
+  BreakResult result;
+  const int pid = session.ProgramPid();
+  if (pid == 0) {
+    result.exit_code = session.WaitForExit();
+    return result;
+  }
+  const bool drawn = session.WaitFor([](const std::string& screen) {
+    return screen.find_first_not_of(" \n") != std::string::npos;
+  });
+  if (!drawn) return result;
+  result.waited = true;
+  if (signal == 0) {
+    session.SendKeys({"C-c"});
+  } else {
+    kill(pid, signal);
+  }
+  result.exit_code = session.WaitForExit();
+  session.WaitForText("^C", 2000);
+  result.screen = session.Capture();
+  result.stty_same = session.SttyAfter() == session.SttyBefore();
+  return result;
 }
 
-TEST(TerminalEndToEndTest, BreakDuringARunRestoresTheTerminal) {
+TEST(TerminalEndToEndTest, BreakDuringTheSplashRestoresTheTerminal) {
   const struct {
     const char* name;
-    int signal;  // 0: Ctrl-C typed on the terminal
+    int signal;
   } kWays[] = {{"Ctrl-C", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
   for (const auto& way : kWays) {
-    TempDir board;
-    TmuxOptions options;
-    options.directory = board.path();
-    // The configuration form waits for keys until it is left.
-    options.args = {"MAKECFG"};
-    TmuxSession session(options);
-    const int pid = session.ProgramPid();
-    const std::optional<int> ended =
-        pid == 0 ? session.WaitForExit(5000) : std::nullopt;
-    if (ended.has_value()) {
-      GTEST_SKIP() << "'quolvarn MAKECFG' ended without waiting for a key "
-                      "(exit code "
-                   << *ended << "): no step of a run waits yet, so nothing can be "
-                      "interrupted";
+    BreakResult result;
+    // The splash lasts about two seconds; on a machine so busy that the
+    // break came after it, the run ended normally and is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      result = BreakIn({}, way.signal);
+      if (result.exit_code != 0) break;
     }
-    ASSERT_NE(pid, 0) << way.name;
-    // Drawn, then asleep in its wait for a key.
-    ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
-      return screen.find_first_not_of(" \n") != std::string::npos;
-    })) << way.name;
-    for (int i = 0; i < 500 && ProcessState(pid) != 'S'; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (way.signal == 0) {
-      session.SendKeys({"C-c"});
-    } else {
-      ASSERT_EQ(kill(pid, way.signal), 0) << way.name;
-    }
-    EXPECT_EQ(session.WaitForExit(), 255) << way.name;
-    EXPECT_TRUE(session.WaitForText("^C")) << way.name << "\n"
-                                           << session.Capture();
-    EXPECT_EQ(session.SttyAfter(), session.SttyBefore()) << way.name;
+    EXPECT_TRUE(result.waited) << way.name;
+    EXPECT_EQ(result.exit_code, 255) << way.name;
+    EXPECT_NE(result.screen.find("^C"), std::string::npos) << way.name << "\n"
+                                                           << result.screen;
+    EXPECT_TRUE(result.stty_same) << way.name;
   }
+}
+
+TEST(TerminalEndToEndTest, CtrlCInTheConfigurationFormRestoresTheTerminal) {
+  // The form waits for keys until it is left; its first picture comes at
+  // the first key read.
+  const BreakResult result = BreakIn({"MAKECFG"}, 0);
+  EXPECT_TRUE(result.waited) << "ended at once with exit code "
+                             << result.exit_code.value_or(-1);
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_NE(result.screen.find("^C"), std::string::npos) << result.screen;
+  EXPECT_TRUE(result.stty_same);
 }
 
 }  // namespace

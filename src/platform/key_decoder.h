@@ -1,7 +1,6 @@
-// Turns the bytes a terminal sends for keys into the PC's key codes: the
-// escape sequences of cursor, editing and function keys become scan codes
-// (xterm, rxvt, screen/tmux and Linux console forms, modifiers ignored),
-// Backspace becomes 8 and a UTF-8 character its code page 437 code.
+// The bytes a terminal sends for keys as the PC's key codes: escape
+// sequences of cursor, editing and function keys (any terminal's form, any
+// modifiers) become scan codes, Backspace 8, UTF-8 its code page 437 code.
 #ifndef QUOLVARN_PLATFORM_KEY_DECODER_H_
 #define QUOLVARN_PLATFORM_KEY_DECODER_H_
 

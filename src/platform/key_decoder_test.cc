@@ -90,7 +90,8 @@ TEST(KeyDecoderTest, Sequences) {
       {"\x80\xff", "c128 c255"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(Decode(c.bytes), c.keys) << "bytes " << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(Decode(c.bytes), c.keys)
+        << "bytes " << ::testing::PrintToString(std::string(c.bytes));
   }
 }
 

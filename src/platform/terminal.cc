@@ -22,9 +22,10 @@ KeyRead StreamKeys::ReadKey() {
 Platform OpenPlatform() {
   Platform platform;
   const char* term = getenv("TERM");
-  const int tty = term == nullptr || term[0] == '\0' || strcmp(term, "dumb") == 0
-                      ? -1
-                      : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int tty =
+      term == nullptr || term[0] == '\0' || strcmp(term, "dumb") == 0
+          ? -1
+          : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) {
     platform.display = std::make_unique<HeadlessDisplay>();
     platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
@@ -35,7 +36,8 @@ Platform OpenPlatform() {
   // The device remembers the terminal's modes before the keys change them,
   // so that Finish() can give them back.
   platform.display = std::make_unique<TerminalDisplay>(
-      std::make_unique<TtyDevice>(tty), ColorDepthFor(term, getenv("COLORTERM")));
+      std::make_unique<TtyDevice>(tty),
+      ColorDepthFor(term, getenv("COLORTERM")));
   if (isatty(STDIN_FILENO)) {
     platform.keys = std::make_unique<TerminalKeys>(STDIN_FILENO);
   } else {

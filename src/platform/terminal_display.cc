@@ -18,10 +18,10 @@ constexpr int kEraseRunMin = 5;
 // The sixteen ANSI colours as a PC shows them, in ANSI order (red is 1,
 // blue 4): the standard text colours then land on their own ANSI colour.
 constexpr uint8_t kAnsi16[16][3] = {
-    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
-    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
-    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+    {0, 0, 0},     {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+    {0, 0, 170},   {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+    {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+    {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
 
 constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
@@ -35,7 +35,8 @@ int NearestAnsi16(int r, int g, int b) {
   int best = 0;
   int best_distance = 1 << 30;
   for (int i = 0; i < 16; ++i) {
-    const int d = Distance(r, g, b, kAnsi16[i][0], kAnsi16[i][1], kAnsi16[i][2]);
+    const int d =
+        Distance(r, g, b, kAnsi16[i][0], kAnsi16[i][1], kAnsi16[i][2]);
     if (d < best_distance) {
       best = i;
       best_distance = d;
@@ -50,8 +51,8 @@ int CubeStep(int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; }
 // are left out, since every terminal has its own idea of them.
 int NearestXterm256(int r, int g, int b) {
   const int cr = CubeStep(r), cg = CubeStep(g), cb = CubeStep(b);
-  const int cube_distance = Distance(r, g, b, kCubeLevels[cr], kCubeLevels[cg],
-                                     kCubeLevels[cb]);
+  const int cube_distance =
+      Distance(r, g, b, kCubeLevels[cr], kCubeLevels[cg], kCubeLevels[cb]);
   const int average = (r + g + b) / 3;
   const int grey_step = average < 8 ? 0 : std::min(23, (average - 8 + 5) / 10);
   const int grey = 8 + 10 * grey_step;
@@ -60,7 +61,9 @@ int NearestXterm256(int r, int g, int b) {
   return 16 + 36 * cr + 6 * cg + cb;
 }
 
-bool IsBlank(uint8_t glyph) { return glyph == ' ' || glyph == 0 || glyph == 255; }
+bool IsBlank(uint8_t glyph) {
+  return glyph == ' ' || glyph == 0 || glyph == 255;
+}
 
 void AppendNumber(std::string& out, int value) {
   char digits[12];
@@ -309,7 +312,8 @@ void TerminalDisplay::DrawRow(const Console& console, int row, int columns) {
 void TerminalDisplay::Show(const Console& console) {
   if (finished_) return;
   const TerminalSize size = device_->Size();
-  if (!(size == size_)) {
+  if (!(size == size_) || shown_.size() != static_cast<size_t>(console.rows()) *
+                                               Console::kColumns) {
     size_ = size;
     first_frame_ = true;
   }

@@ -1,7 +1,6 @@
-// The console model drawn on a terminal by escape sequences: the renderer
-// keeps its own picture of what the terminal shows (glyph, colours, blink
-// per cell) and sends only the difference, all of a frame in one write.
-// Colours come from the model's DAC, in 24-bit, 256 or 16 colours.
+// The console model drawn on a terminal: the renderer keeps its own picture
+// of what the terminal shows and sends only the difference, a frame in one
+// write, with the colours of the model's DAC in 24-bit, 256 or 16 colours.
 #ifndef QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 #define QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 
@@ -120,12 +119,12 @@ class TerminalDisplay final : public Display {
   std::array<TermColor, 8> bg_colors_{};
 
   // The terminal's state as the bytes sent so far leave it.
-  Shown pen_;                // fg, bg, blink in force; kUnknown at first
+  Shown pen_;  // fg, bg, blink in force; kUnknown at first
   bool pen_known_ = false;
-  int cursor_column_ = 0;    // 0: not known (at first, after the last column)
+  int cursor_column_ = 0;  // 0: not known (at first, after the last column)
   int cursor_row_ = 0;
   bool cursor_hidden_ = false;
-  std::string out_;          // the frame being built
+  std::string out_;  // the frame being built
 };
 
 }  // namespace quolvarn

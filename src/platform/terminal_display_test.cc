@@ -181,7 +181,11 @@ TEST(TerminalDisplayTest, ColourForms) {
       // the 16.
       {ColorDepth::k256, 9, 0, {32, 32, 32}, "38;5;244", "48;5;16"},
       {ColorDepth::k16, 9, 0, {32, 32, 32}, "37", "40"},
-      {ColorDepth::kTrueColor, 9, 0, {32, 32, 32}, "38;2;129;129;129",
+      {ColorDepth::kTrueColor,
+       9,
+       0,
+       {32, 32, 32},
+       "38;2;129;129;129",
        "48;2;0;0;0"},
   };
   for (const auto& c : kCases) {
@@ -192,8 +196,9 @@ TEST(TerminalDisplayTest, ColourForms) {
     console.SetBackgroundColor(c.background);
     console.Write("x");
     const std::string frame = screen.Frame();
-    EXPECT_NE(frame.find("\x1b[0;" + std::string(c.background_sgr) + "m\x1b[2J"),
-              std::string::npos)
+    EXPECT_NE(
+        frame.find("\x1b[0;" + std::string(c.background_sgr) + "m\x1b[2J"),
+        std::string::npos)
         << "colour " << c.text_color << " on " << c.background << ": "
         << Printable(frame);
     EXPECT_NE(frame.find("\x1b[" + std::string(c.foreground_sgr) + "mx"),
@@ -273,7 +278,8 @@ class TerminalEmulator {
         ASSERT_LT(i + 1, bytes.size());
         ASSERT_EQ(bytes[i + 1], '[');
         size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
+        while (end < bytes.size() &&
+               !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
           ++end;
         }
         ASSERT_LT(end, bytes.size());
@@ -391,7 +397,8 @@ class TerminalEmulator {
         blink_ = true;
       } else if (p == 25) {
         blink_ = false;
-      } else if ((p == 38 || p == 48) && i + 4 < n.size() + 0 && n[i + 1] == 2) {
+      } else if ((p == 38 || p == 48) && i + 4 < n.size() + 0 &&
+                 n[i + 1] == 2) {
         const int rgb = n[i + 2] << 16 | n[i + 3] << 8 | n[i + 4];
         (p == 38 ? fg_ : bg_) = rgb;
         i += 4;
@@ -429,7 +436,8 @@ void ExpectSamePicture(const Console& console, const TerminalEmulator& term,
       const std::string where = "step " + std::to_string(step) + " cell " +
                                 std::to_string(column) + "," +
                                 std::to_string(row);
-      ASSERT_EQ(got.bg, Rgb(console.dac().entry((want.attr >> 4) & 7))) << where;
+      ASSERT_EQ(got.bg, Rgb(console.dac().entry((want.attr >> 4) & 7)))
+          << where;
       if (want.glyph == ' ' || want.glyph == 0 || want.glyph == 255) {
         ASSERT_EQ(got.glyph, " ") << where;
         continue;
@@ -441,12 +449,13 @@ void ExpectSamePicture(const Console& console, const TerminalEmulator& term,
   }
   ASSERT_EQ(term.column(), std::min(console.cursor_column(), columns))
       << "step " << step;
-  ASSERT_EQ(term.row(), std::min(console.cursor_row(), rows)) << "step " << step;
+  ASSERT_EQ(term.row(), std::min(console.cursor_row(), rows))
+      << "step " << step;
 }
 
 TEST(TerminalDisplayTest, TheTerminalAlwaysShowsTheModel) {
-  for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{30, 100},
-                                  TerminalSize{12, 41}}) {
+  for (const TerminalSize size :
+       {TerminalSize{25, 80}, TerminalSize{30, 100}, TerminalSize{12, 41}}) {
     Screen screen(ColorDepth::kTrueColor, size);
     Console& console = screen.console();
     TerminalEmulator term(size);

@@ -1,7 +1,6 @@
-// Keys from a terminal on standard input: the terminal is put in raw mode
-// for the run (no line editing, no echo, Enter as 13; Ctrl-C still raises
-// SIGINT) and its bytes go through the KeyDecoder. Escape is told from the
-// start of a sequence by a short wait for more.
+// Keys from a terminal: raw mode for the run (no line editing, no echo,
+// Enter as 13, Ctrl-C still SIGINT), its bytes through the KeyDecoder, and a
+// short wait that tells the Escape key from the start of a sequence.
 #ifndef QUOLVARN_PLATFORM_TERMINAL_KEYS_H_
 #define QUOLVARN_PLATFORM_TERMINAL_KEYS_H_
 

@@ -1,12 +1,11 @@
 #include "platform/terminal_keys.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +115,8 @@ TEST(TerminalKeysTest, KeysAsTheTerminalSendsThem) {
   for (const auto& c : kCases) {
     pty.Type(c.typed);
     const size_t count = 1 + std::count(c.keys.begin(), c.keys.end(), ' ');
-    EXPECT_EQ(ReadKeys(keys, count), c.keys) << ::testing::PrintToString(c.typed);
+    EXPECT_EQ(ReadKeys(keys, count), c.keys)
+        << ::testing::PrintToString(c.typed);
   }
 }
 
