@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ struct Case {
   int rows;
   int startup_background;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.rows << " rows, start-up background " << c.startup_background;
+}
 
 class ClosingScreenTest : public ::testing::TestWithParam<Case> {
  protected:
