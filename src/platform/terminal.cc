@@ -1,7 +1,13 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
+
+#include "platform/terminal_display.h"
+#include "platform/terminal_keys.h"
 
 namespace quolvarn {
 
@@ -13,13 +19,30 @@ KeyRead StreamKeys::ReadKey() {
   return {KeyRead::Kind::kEnd, 0};
 }
 
-// Headless only, until the terminal renderer lands.
 Platform OpenPlatform() {
   Platform platform;
-  platform.display = std::make_unique<HeadlessDisplay>();
-  platform.keys = std::make_unique<StreamKeys>(0);
-  platform.clock = std::make_unique<VirtualClock>();
-  platform.headless = true;
+  const char* term = getenv("TERM");
+  const int tty = term == nullptr || term[0] == '\0' || strcmp(term, "dumb") == 0
+                      ? -1
+                      : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) {
+    platform.display = std::make_unique<HeadlessDisplay>();
+    platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+    platform.clock = std::make_unique<VirtualClock>();
+    platform.headless = true;
+    return platform;
+  }
+  // The device remembers the terminal's modes before the keys change them,
+  // so that Finish() can give them back.
+  platform.display = std::make_unique<TerminalDisplay>(
+      std::make_unique<TtyDevice>(tty), ColorDepthFor(term, getenv("COLORTERM")));
+  if (isatty(STDIN_FILENO)) {
+    platform.keys = std::make_unique<TerminalKeys>(STDIN_FILENO);
+  } else {
+    platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+  }
+  platform.clock = std::make_unique<RealClock>();
+  platform.headless = false;
   return platform;
 }
 

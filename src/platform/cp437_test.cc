@@ -1,0 +1,42 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace quolvarn {
+namespace {
+
+TEST(Cp437Test, GlyphsAsUtf8) {
+  const struct {
+    int code;
+    std::string utf8;
+  } kCases[] = {
+      {0, " "},          {1, "\u263A"},  {3, "\u2665"},  {7, "\u2022"},
+      {13, "\u266A"},    {27, "\u2190"}, {31, "\u25BC"}, {' ', " "},
+      {'A', "A"},        {'~', "~"},     {127, "\u2302"}, {0x80, "\u00C7"},
+      {0x9E, "\u20A7"},  {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
+      {0xE0, "\u03B1"},  {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Cp437ToUtf8(static_cast<uint8_t>(c.code)), c.utf8)
+        << "code " << c.code;
+  }
+}
+
+TEST(Cp437Test, EveryCodeButZeroRoundTripsAndGlyphsAreDistinct) {
+  std::set<std::string> glyphs;
+  for (int code = 1; code < 256; ++code) {
+    const char32_t unicode = Cp437ToUnicode(static_cast<uint8_t>(code));
+    EXPECT_EQ(UnicodeToCp437(unicode), code) << "code " << code;
+    EXPECT_TRUE(glyphs.insert(std::string(Cp437ToUtf8(code))).second)
+        << "code " << code;
+  }
+  EXPECT_EQ(UnicodeToCp437(U' '), 32);
+  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);  // the euro sign is not in it
+  EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 0x82);
+}
+
+}  // namespace
+}  // namespace quolvarn

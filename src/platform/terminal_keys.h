@@ -1,0 +1,46 @@
+// Keys from a terminal on standard input: the terminal is put in raw mode
+// for the run (no line editing, no echo, Enter as 13; Ctrl-C still raises
+// SIGINT) and its bytes go through the KeyDecoder. Escape is told from the
+// start of a sequence by a short wait for more.
+#ifndef QUOLVARN_PLATFORM_TERMINAL_KEYS_H_
+#define QUOLVARN_PLATFORM_TERMINAL_KEYS_H_
+
+#include <termios.h>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+
+namespace quolvarn {
+
+// The modes of a raw terminal made from `modes`: ISIG stays for Ctrl-C, but
+// the suspend and quit characters are switched off, since stopping or
+// dumping the program would leave the terminal raw (Ctrl-Z and Ctrl-\ are
+// plain keys, 26 and 28, as on the PC).
+termios RawModes(const termios& modes);
+
+class TerminalKeys final : public KeySource {
+ public:
+  // How long the rest of an escape sequence may take to come.
+  static constexpr int kSequenceWaitMs = 50;
+
+  // Puts the terminal on `fd` in raw mode; the destructor restores it.
+  explicit TerminalKeys(int fd);
+  ~TerminalKeys() override;
+  TerminalKeys(const TerminalKeys&) = delete;
+  TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+  // kInterrupted when a signal ends the wait (a sequence half read is kept),
+  // kEnd once the terminal is gone.
+  KeyRead ReadKey() override;
+
+ private:
+  int fd_;
+  termios saved_ = {};
+  bool raw_ = false;
+  bool ended_ = false;
+  KeyDecoder decoder_;
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_PLATFORM_TERMINAL_KEYS_H_
