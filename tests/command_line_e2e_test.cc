@@ -76,7 +76,7 @@ TEST(CommandLineHeadless, DISABLED_NamingTheConfigurationOrTwoArgumentsRunsNorma
   }
 }
 
-TEST(CommandLineHeadless, DISABLED_MakecfgRunsTheFormAndNoBulletin) {
+TEST(CommandLineHeadless, MakecfgRunsTheFormAndNoBulletin) {
   for (const char* keyword : {"MAKECFG", "makecfg"}) {
     Board board;
     RunResult result = RunHeadless({keyword}, board.dir.path(), std::string(12, '\r'));

@@ -1,12 +1,31 @@
 #!/bin/sh
-# Runs quolvarn on a copy of the sample board under the build folder.
-set -e
-build=${1:-build}
+# `make demo`: runs quolvarn on a copy of the sample board under the build
+# folder, its laston.dat made afresh from callers.txt by make_laston, and
+# tells where the bulletins went. Usage: tools/demo.sh [BUILD_DIR]
+set -eu
+build=$(cd "${1:-build}" && pwd)
+source_board=$(cd "$(dirname "$0")/../examples/board" && pwd)
 board="$build/demo-board"
+
 rm -rf "$board"
 mkdir -p "$board"
-cp examples/board/* "$board"/ 2>/dev/null || true
+cp "$source_board/QUOLVARN.CFG" "$source_board/callers.txt" "$board/"
+"$build/make_laston" "$board/callers.txt" "$board/laston.dat" >/dev/null
+
 cd "$board"
-"../quolvarn"
-code=$?
-echo "exit code $code; bulletins in $board"
+code=0
+"$build/quolvarn" || code=$?
+# The bulletins are named by line 2 of the configuration (ScreenName).
+screen_name=$(sed -n 2p QUOLVARN.CFG | tr -d '\r')
+echo
+echo "quolvarn ended with exit code $code"
+for extension in ASC RIP; do
+  file="$screen_name.$extension"
+  case $file in /*) ;; *) file="$board/$file" ;; esac
+  if [ -f "$file" ]; then
+    echo "  $file"
+  else
+    echo "  $file (not made)"
+  fi
+done
+exit "$code"

@@ -1,2 +1,139 @@
-// Placeholder until the log maker lands.
-int main() { return 0; }
+// make_laston: makes a caller log (laston.dat) from a readable list, so that
+// boards, colours and caller counts can be tried without a host system.
+//
+//   make_laston CALLERS.TXT LASTON.DAT     ("-" reads the list from stdin)
+//
+// The list holds one caller per line, in the order of the log (the first
+// line becomes record 0, the newest caller):
+//
+//   handle|baud|time|new
+//
+//   handle  up to 69 bytes; it may itself hold "|" (pipe colour codes):
+//           the last three "|" of a line split the fields
+//   baud    up to 5 bytes, e.g. 28800
+//   time    up to 10 bytes, e.g. 10:42pm
+//   new     the record's IsNew byte, 0 to 255 (1 marks a new caller);
+//           empty means 0
+//
+// Empty lines and lines starting with "#" are skipped; a CR before the line
+// end is dropped. Bytes pass unchanged (code page 437). Each record is 92
+// bytes: four zero bytes, then Handle, Baud and Time as a length byte and
+// their characters at offsets 4, 74 and 80, and IsNew at 91; every other
+// byte is zero. The log is written to a temporary file and renamed over
+// LASTON.DAT only when complete.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr size_t kRecordSize = 92;
+
+struct Field {
+  const char* name;
+  size_t offset;  // of the length byte
+  size_t room;    // characters that fit before the next field
+};
+constexpr Field kHandle = {"handle", 4, 69};
+constexpr Field kBaud = {"baud", 74, 5};
+constexpr Field kTime = {"time", 80, 10};
+constexpr size_t kIsNewOffset = 91;
+
+bool ReadAll(const char* path, std::string& bytes) {
+  FILE* in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
+  if (in == nullptr) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    bytes.append(buffer, n);
+  const bool ok = std::ferror(in) == 0;
+  if (in != stdin) std::fclose(in);
+  return ok;
+}
+
+// Fills one record from a list line; an error text when the line is bad.
+std::string MakeRecord(std::string_view line, std::string& record) {
+  std::vector<size_t> bars;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '|') bars.push_back(i);
+  }
+  if (bars.size() < 3) return "expected handle|baud|time|new";
+  const size_t a = bars[bars.size() - 3], b = bars[bars.size() - 2],
+               c = bars[bars.size() - 1];
+  const std::string_view texts[] = {line.substr(0, a),
+                                    line.substr(a + 1, b - a - 1),
+                                    line.substr(b + 1, c - b - 1)};
+  const std::string_view is_new = line.substr(c + 1);
+
+  record.assign(kRecordSize, '\0');
+  const Field* fields[] = {&kHandle, &kBaud, &kTime};
+  for (int i = 0; i < 3; ++i) {
+    const Field& field = *fields[i];
+    if (texts[i].size() > field.room) {
+      return std::string(field.name) + " longer than " +
+             std::to_string(field.room) + " characters";
+    }
+    record[field.offset] = static_cast<char>(texts[i].size());
+    record.replace(field.offset + 1, texts[i].size(), texts[i]);
+  }
+  int value = 0;
+  for (const char digit : is_new) {
+    if (digit < '0' || digit > '9') return "new must be a number 0 to 255";
+    value = value * 10 + (digit - '0');
+    if (value > 255) return "new must be a number 0 to 255";
+  }
+  record[kIsNewOffset] = static_cast<char>(value);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: make_laston CALLERS.TXT LASTON.DAT\n"
+                 "  one caller per line: handle|baud|time|new\n");
+    return 2;
+  }
+  std::string list;
+  if (!ReadAll(argv[1], list)) {
+    std::fprintf(stderr, "make_laston: cannot read %s: %s\n", argv[1],
+                 std::strerror(errno));
+    return 1;
+  }
+  std::string log;
+  std::string record;
+  int line_number = 0;
+  for (size_t start = 0; start < list.size();) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    std::string_view line(list.data() + start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string error = MakeRecord(line, record);
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s:%d: %s\n", argv[1], line_number, error.c_str());
+      return 1;
+    }
+    log += record;
+  }
+
+  quolvarn::TextFile out;
+  int result = out.Create(argv[2]);
+  if (result == 0) result = out.Write(log);
+  if (result == 0) result = out.Close();
+  if (result != 0) {
+    std::fprintf(stderr, "make_laston: cannot write %s (DOS error %d)\n",
+                 argv[2], result);
+    return 1;
+  }
+  std::printf("%s: %zu callers\n", argv[2], log.size() / kRecordSize);
+  return 0;
+}

@@ -1,10 +1,132 @@
 #include "config/config_editor.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "config/input_field.h"
+#include "platform/files.h"
 #include "platform/program_exit.h"
 
 namespace quolvarn {
+namespace {
 
-// Placeholder until the form lands.
-void RunConfigEditor(Console&, const std::string&) { EndProgram(1); }
+// Code page 437 box drawing.
+constexpr char kTopLeft[] = "\xDA";
+constexpr char kTopRight[] = "\xBF";
+constexpr char kBottomLeft[] = "\xC0";
+constexpr char kBottomRight[] = "\xD9";
+constexpr char kVertical[] = "\xB3";
+constexpr char kHorizontal = '\xC4';
+constexpr char kFieldFill[] = "\xFA";  // the middle dot
+
+constexpr int kFrameColor = 8;
+constexpr int kTitleColor = 13;
+constexpr int kLabelColor = 5;
+constexpr int kFieldForeground = 7;
+constexpr int kFieldBackground = 0;
+constexpr int kMessageColor = 13;
+constexpr int kInnerWidth = 53;  // columns 10 to 62
+constexpr int kFirstFieldRow = 5;
+constexpr std::string_view kIndent = "        ";  // the box starts in column 9
+
+struct FieldSpec {
+  std::string_view label;
+  int16_t x;
+  int16_t max_len;
+  char mode;
+};
+
+// Top to bottom, in the order of the file's lines; each field starts in the
+// column right after its label's colon.
+constexpr std::array<FieldSpec, 12> kFields = {{
+    {"Data Directory:", 26, 36, '.'},
+    {"Screen Name & Path:", 30, 32, '.'},
+    {"Header Color:", 24, 2, 'N'},
+    {"Frame Color:", 23, 2, 'N'},
+    {"Name Color:", 22, 2, 'N'},
+    {"Time Color:", 22, 2, 'N'},
+    {"Baud Color:", 22, 2, 'N'},
+    {"New Color:", 21, 2, 'N'},
+    {"BackGround Color:", 28, 2, 'N'},
+    {"Credit Line Color:", 29, 2, 'N'},
+    {"Number of Callers:", 29, 2, 'N'},
+    {"Header Number:", 25, 1, 'N'},
+}};
+constexpr size_t kBackgroundField = 8;
+
+void DrawBorder(Console& console, const char* left, const char* right) {
+  console.SetTextColor(kFrameColor);
+  console.WriteLine(std::string(kIndent) + left +
+                    std::string(kInnerWidth, kHorizontal) + right);
+}
+
+// The text in `color` between the box's sides, padded to the inner width.
+void DrawInnerRow(Console& console, std::string_view lead,
+                  std::string_view text, int color) {
+  console.SetTextColor(kFrameColor);
+  console.Write(std::string(kIndent) + kVertical + std::string(lead));
+  console.SetTextColor(color);
+  std::string padded(text);
+  padded.resize(kInnerWidth - lead.size(), ' ');
+  console.Write(padded);
+  console.SetTextColor(kFrameColor);
+  console.WriteLine(kVertical);
+}
+
+void DrawForm(Console& console) {
+  DrawBorder(console, kTopLeft, kTopRight);
+  DrawInnerRow(console, "",
+               "              Make Configuration Utility             ",
+               kTitleColor);
+  DrawBorder(console, kBottomLeft, kBottomRight);
+
+  DrawBorder(console, kTopLeft, kTopRight);
+  for (const FieldSpec& field : kFields) {
+    DrawInnerRow(console, " ", field.label, kLabelColor);
+  }
+  DrawBorder(console, kBottomLeft, kBottomRight);
+}
+
+}  // namespace
+
+void RunConfigEditor(Console& console, const std::string& path) {
+  // DataDirectory, ScreenName, the eight colours, and the Number of Callers
+  // and Header Number kept as the text typed: the file gets them unchanged.
+  std::array<std::string, kFields.size()> values;
+
+  console.ClearScreen();
+  DrawForm(console);
+
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const FieldSpec& field = kFields[i];
+    InputField(console, field.x, static_cast<int16_t>(kFirstFieldRow + i),
+               field.max_len, kFieldForeground, kFieldBackground, kFieldFill,
+               field.mode, values[i]);
+    if (i == kBackgroundField) {
+      // Black as a background PipeCode is 16; the screen keeps what was
+      // typed.
+      std::string& background = values[i];
+      if (background == "0" || background == "00" || background == "08") {
+        background = "16";
+      }
+    }
+  }
+
+  TextFile file;
+  CheckIo(file.Create(path));
+  for (const std::string& value : values) CheckIo(file.WriteLine(value));
+  CheckIo(file.Close());
+
+  // From behind the Header Number on row 16 down to row 19.
+  console.WriteLine();
+  console.WriteLine();
+  console.WriteLine();
+  console.SetTextColor(kMessageColor);
+  console.WriteLine("Configuration file QUOLVARN.CFG has been made!");
+  console.WriteLine();
+  console.SetTextColor(7);
+  EndProgram(1);
+}
 
 }  // namespace quolvarn

@@ -1,4 +1,6 @@
-// QUOLVARN MAKECFG: the form of twelve fields that writes QUOLVARN.CFG.
+// QUOLVARN MAKECFG: the form of twelve fields that writes QUOLVARN.CFG. It
+// starts empty, never reads an existing file, and replaces the file only
+// once all twelve fields are done.
 #ifndef QUOLVARN_CONFIG_CONFIG_EDITOR_H_
 #define QUOLVARN_CONFIG_CONFIG_EDITOR_H_
 
@@ -9,7 +11,9 @@
 
 namespace quolvarn {
 
-// Never returns: ends the program with exit code 1 once the file is made.
+// Never returns: ends the program with exit code 1 once the file at `path`
+// is made, or with the failure stop when it cannot be written (the old
+// file, if any, then stays as it was).
 [[noreturn]] void RunConfigEditor(Console& console,
                                   const std::string& path = kConfigFileName);
 

@@ -28,9 +28,12 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// Fills every field from the configuration file at `path` (found
-// case-insensitively). When it cannot be opened: the not-found message on
-// the console and exit code 0. A malformed number: failure stop 106.
+// Fills every field from the configuration file at `path`, taken by its
+// exact name or else by a case-insensitive match in its directory. Lines 1
+// to 10 are texts (up to a CR, at most 255 bytes kept), lines 11 and 12
+// numbers; a Ctrl-Z ends the readable text, and nothing after line 12 is
+// read. When the file cannot be opened: the not-found message on the
+// console and exit code 0. A malformed number: failure stop 106.
 void LoadSettings(Console& console, Settings& settings,
                   const std::string& path = kConfigFileName);
 

@@ -13,12 +13,45 @@ namespace quolvarn {
 
 class VgaPorts {
  public:
+  static constexpr uint16_t kInputStatus = 0x3DA;
+  static constexpr uint16_t kDacReadIndex = 0x3C7;
+  static constexpr uint16_t kDacWriteIndex = 0x3C8;
+  static constexpr uint16_t kDacData = 0x3C9;
+  static constexpr uint8_t kRetraceBit = 0x08;
+  static constexpr int64_t kRetracesPerSecond = 70;
+  // How long bit 3 stays set: the two lines of vertical sync at the
+  // adapter's 31.5 kHz line rate.
+  static constexpr int64_t kRetraceMicros = 64;
+
   explicit VgaPorts(Console& console);
+  VgaPorts(const VgaPorts&) = delete;
+  VgaPorts& operator=(const VgaPorts&) = delete;
+
+  // A read of the input status that would give the same retrace bit as the
+  // read before it first sleeps until the bit changes, so that a polling
+  // loop waits without spinning. A read that sees a retrace begin shows the
+  // console (and so honours a pending Ctrl-Break). Ports without a device
+  // read as 0xFF.
   uint8_t In(uint16_t port);
+  // Writes to ports without a device are ignored.
   void Out(uint16_t port, uint8_t value);
 
+  // The start of the retrace that is under way at `micros`, or of the last
+  // one before it, on the console's clock.
+  static int64_t RetraceStartAtOrBefore(int64_t micros);
+  static bool InRetrace(int64_t micros);
+
  private:
+  uint8_t ReadStatus();
+
   Console& console_;
+  int last_status_bit_ = -1;  // -1: not read yet
+  uint8_t read_index_ = 0;
+  int read_component_ = 0;
+  uint8_t write_index_ = 0;
+  int write_component_ = 0;
+  uint8_t written_[3] = {0, 0, 0};
+  bool reading_ = false;  // the DAC state port: last index set was 0x3C7
 };
 
 }  // namespace quolvarn

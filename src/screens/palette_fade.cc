@@ -1,8 +1,36 @@
 #include "screens/palette_fade.h"
 
+#include <cstdint>
+
 namespace quolvarn {
 
-// Placeholder until the fade lands.
-void FadePalette(Console& console, VgaPorts&) { console.ResetTextMode(3); }
+void FadePalette(Console& console, VgaPorts& vga) {
+  constexpr uint16_t kStatus = VgaPorts::kInputStatus;
+  constexpr uint8_t kRetrace = VgaPorts::kRetraceBit;
+  for (int16_t pass = 63; pass >= 0; --pass) {
+    // A retrace under way ends first, so that every pass starts at the
+    // beginning of one. These polls sleep inside the port.
+    while (vga.In(kStatus) & kRetrace) {
+    }
+    while (!(vga.In(kStatus) & kRetrace)) {
+    }
+    for (int entry = 0; entry <= 255; ++entry) {
+      vga.Out(VgaPorts::kDacReadIndex, static_cast<uint8_t>(entry));
+      int16_t red = vga.In(VgaPorts::kDacData);
+      int16_t green = vga.In(VgaPorts::kDacData);
+      int16_t blue = vga.In(VgaPorts::kDacData);
+      if (red > 0) --red;
+      if (green > 0) --green;
+      if (blue > 0) --blue;
+      vga.Out(VgaPorts::kDacWriteIndex, static_cast<uint8_t>(entry));
+      vga.Out(VgaPorts::kDacData, static_cast<uint8_t>(red));
+      vga.Out(VgaPorts::kDacData, static_cast<uint8_t>(green));
+      vga.Out(VgaPorts::kDacData, static_cast<uint8_t>(blue));
+    }
+  }
+  // The mode set brings the standard palette back on a blank screen.
+  console.ResetTextMode(3);
+  console.Refresh();
+}
 
 }  // namespace quolvarn

@@ -64,7 +64,11 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   }
   std::string env;
   for (const std::string& pair : options.environment) env += Quote(pair) + " ";
+  // The wrapper outlives a Ctrl-C sent to the pane (a trap, not an
+  // ignore, so the program still gets the signal's default disposition)
+  // and records the program's exit code.
   const std::string script =
+      "trap : INT\n"
       "cd " + Quote(options.directory) + " || exit 1\n" +
       "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
       "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +

@@ -1,0 +1,94 @@
+// Fuzzes the caller log with arbitrary laston.dat contents: opening,
+// reopening, reading every record by index and closing must never crash nor
+// read outside a record; a read may only fail with 100, and only for a
+// record the file does not hold whole; each record read must be what
+// DecodeCallerRecord makes of its 92 bytes, and every text must come from
+// its own field's room.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "callers/caller_log.h"
+#include "config/settings.h"
+#include "fuzz_dir.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+using quolvarn::CallerRecord;
+using quolvarn::kCallerRecordSize;
+
+// A text of the record must be a leading part of its field's room: the
+// bytes behind its length byte, up to the next field.
+void CheckText(const std::string& text, const uint8_t* record, size_t offset,
+               size_t room) {
+  if (text.size() > room) __builtin_trap();
+  if (std::memcmp(text.data(), record + offset + 1, text.size()) != 0) {
+    __builtin_trap();
+  }
+}
+
+CallerRecord Decode(const uint8_t* bytes) {
+  uint8_t record[kCallerRecordSize];
+  std::memcpy(record, bytes, sizeof record);
+  const CallerRecord decoded = quolvarn::DecodeCallerRecord(record);
+  CheckText(decoded.handle, record, 4, 69);
+  CheckText(decoded.baud, record, 74, 5);
+  CheckText(decoded.time, record, 80, 10);
+  return decoded;
+}
+
+bool Same(const CallerRecord& a, const CallerRecord& b) {
+  return a.handle == b.handle && a.baud == b.baud && a.time == b.time &&
+         a.is_new == b.is_new;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The record layout on its own, for every whole record of the input and
+  // for the last one cut off and padded with zero bytes.
+  for (size_t at = 0; at < size; at += kCallerRecordSize) {
+    uint8_t record[kCallerRecordSize] = {};
+    std::memcpy(record, data + at,
+                std::min<size_t>(kCallerRecordSize, size - at));
+    Decode(record);
+  }
+
+  // The same bytes as a board's laston.dat, read the way the writers do.
+  static const quolvarn::fuzzing::FuzzDir dir;
+  dir.Write(quolvarn::kCallerLogName, data, size);
+  quolvarn::Settings settings;
+  settings.data_directory = dir.path() + "/";
+  const size_t whole = size / kCallerRecordSize;
+  const int16_t last = static_cast<int16_t>(std::min<size_t>(whole, 40));
+  try {
+    quolvarn::CallerLog log;
+    quolvarn::OpenCallerLog(log, settings);
+    for (int pass = 0; pass < 2; ++pass) {
+      quolvarn::ReopenCallerLog(log);
+      for (int16_t index = 0; index <= last; ++index) {
+        CallerRecord record;
+        try {
+          quolvarn::ReadCaller(log, index, record);
+        } catch (const quolvarn::ProgramExit& exit) {
+          if (exit.code != 100 || static_cast<size_t>(index) < whole) {
+            __builtin_trap();
+          }
+          break;
+        }
+        if (static_cast<size_t>(index) < whole &&
+            !Same(record, Decode(data + index * kCallerRecordSize))) {
+          __builtin_trap();
+        }
+      }
+      quolvarn::CloseCallerLog(log);
+    }
+  } catch (const quolvarn::ProgramExit&) {
+    // Opening an existing, readable log must not fail.
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,211 @@
+// The configuration and the caller log as a board meets them: the built
+// program in a board directory of its own, run without a terminal the way a
+// board's event runs it, and once on a real terminal for the colours of the
+// not-found message.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
+
+namespace quolvarn::testing {
+namespace {
+
+const std::string kOldBulletin = "yesterday's bulletin\r\n";
+
+std::string Config(const std::string& data_directory,
+                   const std::string& line11 = "3") {
+  return data_directory +
+         "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n"
+         "16\r\n09\r\n" +
+         line11 + "\r\n1\r\n";
+}
+
+std::string Record(const std::string& handle) {
+  std::string record(92, '\0');
+  record[4] = static_cast<char>(handle.size());
+  record.replace(5, handle.size(), handle);
+  record[74] = 4;
+  record.replace(75, 4, "2400");
+  record[80] = 5;
+  record.replace(81, 5, "12:00");
+  return record;
+}
+
+// A board directory with yesterday's bulletins in it, which a run that stops
+// before the bulletin writers must leave exactly as they are.
+struct Board {
+  TempDir dir;
+  Board() {
+    WriteFileBytes(dir.Join("LASTCALL.ASC"), kOldBulletin);
+    WriteFileBytes(dir.Join("LASTCALL.RIP"), kOldBulletin);
+  }
+  void WriteLog(const std::string& directory) const {
+    std::string log;
+    for (int i = 0; i < 11; ++i) log += Record("Caller " + std::to_string(i));
+    WriteFileBytes(dir.Join(directory + "laston.dat"), log);
+  }
+  RunResult Run() const {
+    RunOptions options;
+    options.directory = dir.path();
+    return RunQuolvarn(options);
+  }
+  void ExpectBulletinsUntouched(const std::string& label) const {
+    EXPECT_EQ(ReadFileBytes(dir.Join("LASTCALL.ASC")), kOldBulletin) << label;
+    EXPECT_EQ(ReadFileBytes(dir.Join("LASTCALL.RIP")), kOldBulletin) << label;
+  }
+};
+
+TEST(SettingsHeadless, MissingConfigurationEndsWithZeroAndTouchesNothing) {
+  Board board;
+  board.WriteLog("");
+  const RunResult result = board.Run();
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "");  // the message is on the console only
+  board.ExpectBulletinsUntouched("missing QUOLVARN.CFG");
+}
+
+// The message line of a failure stop: the number, and a location of two
+// groups of four hexadecimal digits.
+std::regex StopLine(const char* number) {
+  return std::regex(std::string("Runtime error ") + number +
+                    " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+}
+
+TEST(SettingsHeadless, StopsBeforeAnyBulletinIsTouched) {
+  struct {
+    const char* label;
+    std::string config_name;
+    std::string config;
+    std::string log_directory;  // where laston.dat is put; "-" for nowhere
+    int code;
+    const char* number;
+  } cases[] = {
+      {"line 11 is not a number", "QUOLVARN.CFG", Config("", "5x"), "", 106,
+       "106"},
+      {"no laston.dat in the current directory", "QUOLVARN.CFG", Config(""),
+       "-", 2, "002"},
+      {"a data directory without its closing separator", "QUOLVARN.CFG",
+       Config("data"), "data/", 2, "002"},
+      {"a missing data directory", "QUOLVARN.CFG", Config("nowhere/"), "", 3,
+       "003"},
+      // Found under its lower-case name: the run reaches the caller log.
+      {"quolvarn.cfg from a case-sensitive copy", "quolvarn.cfg", Config(""),
+       "-", 2, "002"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    mkdir(board.dir.Join("data").c_str(), 0755);
+    WriteFileBytes(board.dir.Join(c.config_name), c.config);
+    if (c.log_directory != "-") board.WriteLog(c.log_directory);
+    const RunResult result = board.Run();
+    EXPECT_EQ(result.exit_code, c.code) << c.label;
+    EXPECT_TRUE(std::regex_match(result.output, StopLine(c.number)))
+        << c.label << ": " << result.output;
+    board.ExpectBulletinsUntouched(c.label);
+  }
+}
+
+TEST(SettingsHeadless, ALogInTheDataDirectoryIsFound) {
+  Board board;
+  mkdir(board.dir.Join("data").c_str(), 0755);
+  WriteFileBytes(board.dir.Join("QUOLVARN.CFG"), Config("data/"));
+  board.WriteLog("data/");
+  const RunResult result = board.Run();
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output, "");
+}
+
+// The SGR state in force at the first character of `text` in a capture
+// with escapes (tmux carries the state from row to row): the blink flag and
+// the foreground colour as the terminal got it.
+struct Pen {
+  bool blink = false;
+  std::string foreground;
+};
+
+Pen PenAt(const std::string& capture, const std::string& text) {
+  Pen pen;
+  const size_t stop = capture.find(text);
+  for (size_t i = capture.find("\x1b["); i < stop;
+       i = capture.find("\x1b[", i)) {
+    const size_t end = capture.find('m', i);
+    if (end == std::string::npos || end > stop) break;
+    std::vector<std::string> codes;
+    std::string code;
+    for (size_t j = i + 2; j <= end; ++j) {
+      if (capture[j] == ';' || j == end) {
+        codes.push_back(code);
+        code.clear();
+      } else {
+        code += capture[j];
+      }
+    }
+    for (size_t k = 0; k < codes.size(); ++k) {
+      const std::string& c = codes[k];
+      if (c == "38" || c == "48" || c == "58") {
+        // An extended colour: 5;n or 2;r;g;b.
+        const size_t count =
+            k + 1 < codes.size() && codes[k + 1] == "2" ? 4 : 2;
+        std::string colour = c;
+        for (size_t m = 1; m <= count && k + m < codes.size(); ++m) {
+          colour += ";" + codes[k + m];
+        }
+        if (c == "38") pen.foreground = colour;
+        k += count;
+      } else if (c.empty() || c == "0") {
+        pen = {};
+      } else if (c == "5") {
+        pen.blink = true;
+      } else if (c == "25") {
+        pen.blink = false;
+      } else if (c == "39") {
+        pen.foreground.clear();
+      } else if (c.size() == 2 && (c[0] == '3' || c[0] == '9') && c[1] >= '0' &&
+                 c[1] <= '7') {
+        pen.foreground = c;
+      }
+    }
+    i = end + 1;
+  }
+  return pen;
+}
+
+TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
+  TempDir board;
+  TmuxOptions options;
+  options.directory = board.path();
+  TmuxSession session(options);
+  ASSERT_TRUE(
+      session.WaitForText("Run QUOLVARN ? for a list of options.", 30000))
+      << session.Capture();
+  EXPECT_EQ(session.WaitForExit(), 0);
+  const std::string screen = session.Capture(true);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "QUOLVARN.CFG NOT Found!");
+  EXPECT_EQ(rows[1], "PROGRAM ABORTING!");
+  EXPECT_EQ(rows[2], "Run QUOLVARN ? for a list of options.");
+  // The first word of each row: tmux may restate the pen between words.
+  const Pen found = PenAt(screen, "QUOLVARN.CFG");
+  const Pen aborting = PenAt(screen, "PROGRAM");
+  const Pen run = PenAt(screen, "Run");
+  // Light red is VGA colour 12: the palette's 255,85,85 in 24-bit colour,
+  // its nearest 256-colour entry or the bright red of 16 colours.
+  const std::regex light_red("38;2;255;85;85|38;5;(9|203)|91");
+  EXPECT_TRUE(std::regex_match(found.foreground, light_red))
+      << found.foreground << "\n"
+      << screen;
+  EXPECT_FALSE(found.blink) << screen;
+  for (const Pen& pen : {aborting, run}) {
+    EXPECT_EQ(pen.foreground, found.foreground) << screen;
+    EXPECT_TRUE(pen.blink) << screen;
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn::testing
