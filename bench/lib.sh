@@ -26,12 +26,42 @@ baseline_instructions() {
   instructions "$(baseline_binary)"
 }
 
+# A fork of python (or of any big process) starts with that process's
+# resident high-water mark, which the child's ru_maxrss keeps across exec;
+# a small static helper forks and execs the program instead.
+peak_rss_binary() {
+  out="$BUILD/bench-peak-rss"
+  if [ ! -x "$out" ]; then
+    cat > "$BUILD/bench-peak-rss.cc" <<'CC'
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+int main(int, char** argv) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0); dup2(null, 1); dup2(null, 2);
+    execvp(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage = {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return 1;
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+CC
+    ${CXX:-c++} -std=c++20 -O2 -static "$BUILD/bench-peak-rss.cc" -o "$out" 2>/dev/null ||
+      ${CXX:-c++} -std=c++20 -O2 "$BUILD/bench-peak-rss.cc" -o "$out"
+  fi
+  echo "$out"
+}
+
 peak_rss_kib() {
-  python3 -c '
-import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-               stderr=subprocess.DEVNULL, start_new_session=True)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+  "$(peak_rss_binary)" "$@"
 }
 
 # ratio A B: A / B with two decimals

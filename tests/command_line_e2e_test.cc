@@ -62,7 +62,7 @@ TEST(CommandLineHeadless, ScreensEndAtOnceWithoutTouchingTheBoard) {
   }
 }
 
-TEST(CommandLineHeadless, DISABLED_NamingTheConfigurationOrTwoArgumentsRunsNormally) {
+TEST(CommandLineHeadless, NamingTheConfigurationOrTwoArgumentsRunsNormally) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{
            {}, {"QUOLVARN.CFG"}, {"QUOLvarn.cfg"}, {"?", "x"}, {"a", "b", "c"}}) {

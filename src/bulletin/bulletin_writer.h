@@ -12,8 +12,13 @@
 
 namespace quolvarn {
 
-// Writes <ScreenName>.ASC. Changes `settings` in place (bars before the
-// colours, ".ASC" behind ScreenName, the clamped count, the style used).
+// Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
+// random one), the table of callers 0 to N - 1 for a count N clamped to 1
+// to 10 (0 gives 10, a negative count no row), with progress lines on the
+// console, then the footer. The caller log is reopened and left closed; the
+// old bulletin stays until the new one is complete. Changes `settings` in
+// place (bars before the colours, ".ASC" behind ScreenName, the highest
+// index read as NumberOfCallers, the style used).
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 

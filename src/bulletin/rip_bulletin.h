@@ -11,6 +11,11 @@
 
 namespace quolvarn {
 
+// Writes <ScreenName>.RIP: the fixed RIPscrip preamble, "Creating Rip
+// Screen..." on the console, then the same body as the .ASC bulletin for
+// the same callers, with style 7 for HeaderNumber 0 and a draw of its own
+// for 10. Changes `settings` in place (bars before the colours, ".RIP"
+// behind ScreenName, the clamped count, the style used).
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 

@@ -30,8 +30,15 @@ struct CallerLog {
 };
 
 // Each stops the run through CheckIo on failure.
+//
+// Binds the log to DataDirectory + "laston.dat" (found in any case) for the
+// whole run and opens it read-only: 2 when it is missing, 3 when the
+// directory is.
 void OpenCallerLog(CallerLog& log, const Settings& settings);
+// Closes the log if it is open and opens it again by the bound path.
 void ReopenCallerLog(CallerLog& log);
+// Reads record `index` (0 or more) at byte index x 92; 100 when the log
+// holds less than the whole record.
 void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record);
 void CloseCallerLog(CallerLog& log);
 

@@ -1,0 +1,244 @@
+#include "callers/caller_log.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/program_exit.h"
+#include "tests/support/run_binary.h"
+
+namespace quolvarn {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// One record exactly as the host lays it out; `room_fill` is what the host
+// may leave behind each text's characters.
+std::string Record(const std::string& handle, const std::string& baud,
+                   const std::string& time, uint8_t is_new,
+                   char room_fill = '\0') {
+  std::string bytes(kCallerRecordSize, room_fill);
+  bytes[0] = 'H';
+  auto put = [&bytes](size_t offset, const std::string& text) {
+    bytes[offset] = static_cast<char>(text.size());
+    bytes.replace(offset + 1, text.size(), text);
+  };
+  put(4, handle);
+  put(74, baud);
+  put(80, time);
+  bytes[91] = static_cast<char>(is_new);
+  return bytes;
+}
+
+// The record in a heap block of exactly 92 bytes, so that the sanitizer
+// build catches any read past its end.
+struct RawRecord {
+  uint8_t bytes[kCallerRecordSize];
+};
+CallerRecord Decode(const std::string& record) {
+  auto raw = std::make_unique<RawRecord>();
+  std::copy(record.begin(), record.end(), raw->bytes);
+  return DecodeCallerRecord(raw->bytes);
+}
+
+TEST(DecodeCallerRecord, FieldsAndNewMark) {
+  struct {
+    std::string handle, baud, time;
+    uint8_t is_new;
+  } cases[] = {
+      {"Night Owl", "300", "21:05", 1},
+      {"", "", "", 0},  // length bytes 0: empty texts
+      {"Sysop", "14400", "23:59:59pm", 2},
+      {std::string(69, 'h'), "57600", "0123456789", 255},
+  };
+  for (const auto& c : cases) {
+    const CallerRecord record =
+        Decode(Record(c.handle, c.baud, c.time, c.is_new, 'x'));
+    EXPECT_EQ(record.handle, c.handle) << c.handle;
+    EXPECT_EQ(record.baud, c.baud) << c.handle;
+    EXPECT_EQ(record.time, c.time) << c.handle;
+    EXPECT_EQ(record.is_new, c.is_new) << c.handle;
+  }
+}
+
+TEST(DecodeCallerRecord, LengthBeyondTheRoomIsCutToIt) {
+  // Every byte 255: each length byte asks for 255 characters.
+  const CallerRecord all = Decode(std::string(kCallerRecordSize, '\xFF'));
+  EXPECT_EQ(all.handle, std::string(69, '\xFF'));
+  EXPECT_EQ(all.baud, std::string(5, '\xFF'));
+  EXPECT_EQ(all.time, std::string(10, '\xFF'));
+  EXPECT_EQ(all.is_new, 255);
+
+  // One more than the room takes the room and not the next field's length.
+  std::string record = Record(std::string(69, 'a'), "12345", "0123456789", 1);
+  record[4] = 70;
+  record[74] = 6;
+  record[80] = 11;
+  const CallerRecord cut = Decode(record);
+  EXPECT_EQ(cut.handle, std::string(69, 'a'));
+  EXPECT_EQ(cut.baud, "12345");
+  EXPECT_EQ(cut.time, "0123456789");
+}
+
+class CallerLogFile : public ::testing::Test {
+ protected:
+  void SetUp() override { settings_.data_directory = board_.path() + "/"; }
+
+  void WriteLog(const std::string& bytes, const char* name = "laston.dat") {
+    WriteFileBytes(board_.Join(name), bytes);
+  }
+
+  // The exit code of the failure stop that `step` ends in, or 0.
+  template <typename Step>
+  static int StopCode(Step step) {
+    try {
+      step();
+    } catch (const ProgramExit& exit) {
+      return exit.code;
+    }
+    return 0;
+  }
+
+  TempDir board_;
+  Settings settings_;
+  CallerLog log_;
+  CallerRecord record_;
+};
+
+TEST_F(CallerLogFile, ReadsRecordsByIndexAndReopensAtTheStart) {
+  WriteLog(Record("First", "2400", "10:00", 1) +
+           Record("Second", "9600", "11:00", 0));
+  OpenCallerLog(log_, settings_);
+  EXPECT_EQ(log_.path, board_.Join("laston.dat"));
+  ReadCaller(log_, 1, record_);
+  EXPECT_EQ(record_.handle, "Second");
+  ReadCaller(log_, 0, record_);
+  EXPECT_EQ(record_.handle, "First");
+  EXPECT_EQ(record_.is_new, 1);
+  ReopenCallerLog(log_);
+  ReadCaller(log_, 0, record_);
+  EXPECT_EQ(record_.baud, "2400");
+  CloseCallerLog(log_);
+  ReopenCallerLog(log_);  // closed: only opened again
+  ReadCaller(log_, 1, record_);
+  EXPECT_EQ(record_.time, "11:00");
+  CloseCallerLog(log_);
+}
+
+TEST_F(CallerLogFile, ShortLogsStopWith100) {
+  struct {
+    const char* name;
+    std::string log;
+    int16_t index;
+  } cases[] = {
+      {"empty log, first read", "", 0},
+      {"cut-off last record", Record("A", "1", "1", 1) + std::string(50, 'z'),
+       1},
+      {"record past the end", Record("A", "1", "1", 1), 1},
+      {"highest index", Record("A", "1", "1", 1), 32767},
+  };
+  for (const auto& c : cases) {
+    WriteLog(c.log);
+    CallerLog log;
+    OpenCallerLog(log, settings_);  // an empty or short log opens fine
+    EXPECT_EQ(StopCode([&] { ReadCaller(log, c.index, record_); }),
+              dos::kReadShort)
+        << c.name;
+  }
+}
+
+TEST_F(CallerLogFile, MissingLogOrDirectory) {
+  WriteLog(Record("A", "1", "1", 1));
+  struct {
+    const char* name;
+    std::string data_directory;
+    int code;
+  } cases[] = {
+      // Without its closing separator the directory runs into the name:
+      // <board>laston.dat, which is not there.
+      {"no closing separator", board_.path(), dos::kFileNotFound},
+      {"missing directory", board_.Join("gone/"), dos::kPathNotFound},
+      {"directory is a file", board_.Join("laston.dat/"), dos::kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    settings_.data_directory = c.data_directory;
+    CallerLog log;
+    EXPECT_EQ(StopCode([&] { OpenCallerLog(log, settings_); }), c.code)
+        << c.name;
+  }
+  std::filesystem::remove(board_.Join("laston.dat"));
+  settings_.data_directory = board_.path() + "/";
+  EXPECT_EQ(StopCode([&] { OpenCallerLog(log_, settings_); }),
+            dos::kFileNotFound);
+}
+
+TEST_F(CallerLogFile, UpperCaseNameFromDosIsFound) {
+  WriteLog(Record("Upper", "2400", "10:00", 1), "LASTON.DAT");
+  OpenCallerLog(log_, settings_);
+  EXPECT_EQ(log_.path, board_.Join("LASTON.DAT"));
+  ReadCaller(log_, 0, record_);
+  EXPECT_EQ(record_.handle, "Upper");
+}
+
+TEST_F(CallerLogFile, EmptyDataDirectoryIsTheCurrentDirectory) {
+  WriteLog(Record("Here", "2400", "10:00", 1));
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(board_.path());
+  settings_.data_directory.clear();
+  OpenCallerLog(log_, settings_);
+  ReadCaller(log_, 0, record_);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(log_.path, "laston.dat");
+  EXPECT_EQ(record_.handle, "Here");
+}
+
+// The access mode of the descriptor this process holds on `path`.
+int AccessModeOfOpenFile(const std::string& path) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (error || target != path) continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    return fcntl(fd, F_GETFL) & O_ACCMODE;
+  }
+  return -1;
+}
+
+TEST_F(CallerLogFile, OpensReadOnlyAndNeverChangesTheLog) {
+  const std::string bytes =
+      Record("Reader", "2400", "10:00", 1) + Record("Two", "9600", "", 0);
+  WriteLog(bytes);
+  const std::string path = board_.Join("laston.dat");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  // Whether or not permissions stop this user (they do not stop root), the
+  // descriptor itself must be read-only.
+  OpenCallerLog(log_, settings_);
+  EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
+  ReopenCallerLog(log_);
+  EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
+  ReadCaller(log_, 1, record_);
+  EXPECT_EQ(record_.handle, "Two");
+  CloseCallerLog(log_);
+  EXPECT_EQ(AccessModeOfOpenFile(path), -1);
+
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+}  // namespace
+}  // namespace quolvarn

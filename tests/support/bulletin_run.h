@@ -1,0 +1,113 @@
+// One bulletin writer run for the tests: a board in a temporary directory
+// with the given callers in its laston.dat, the log opened as the driver
+// does, a headless console, and the failure stop turned into its code.
+#ifndef QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+#define QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/header_styles.h"
+#include "bulletin/rip_bulletin.h"
+#include "callers/caller_log.h"
+#include "config/settings.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program_exit.h"
+#include "tests/support/expected_bulletin.h"
+#include "tests/support/run_binary.h"
+
+namespace quolvarn::testing {
+
+enum class Writer { kAsc, kRip };
+
+inline const char* NameOf(Writer writer) {
+  return writer == Writer::kAsc ? " (.ASC)" : " (.RIP)";
+}
+
+// What WriteHeaderStyle puts into a file of its own for `style`: the art is
+// the header unit's, the place where it stands is this writer's.
+inline std::string HeaderBytes(int16_t style) {
+  TempDir dir;
+  TextFile file;
+  CheckIo(file.Create(dir.Join("header")));
+  WriteHeaderStyle(file, style);
+  CheckIo(file.Close());
+  return ReadFileBytes(dir.Join("header"));
+}
+
+// Keeps what row 1 shows each time the console is drawn, up to the "!"
+// that ends a progress line.
+class RowOneRecorder final : public Display {
+ public:
+  int Rows() const override { return 25; }
+  void Show(const Console& console) override {
+    std::string row;
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      row += static_cast<char>(console.cell(column, 1).glyph);
+    }
+    shown.push_back(row.substr(0, row.find('!') + 1));
+  }
+  void Beep() override {}
+  std::vector<std::string> shown;
+};
+
+// One writer run on a board of its own, with a headless console; the
+// bulletin goes there as LASTCALL unless the settings name a place.
+class BulletinRun {
+ public:
+  BulletinRun(const std::vector<Caller>& callers, const Settings& settings)
+      : settings_(settings) {
+    settings_.data_directory = board_.path() + "/";
+    if (settings_.screen_name.empty()) {
+      settings_.screen_name = board_.Join("LASTCALL");
+    }
+    WriteFileBytes(board_.Join("laston.dat"), CallerLogBytes(callers));
+    OpenCallerLog(log_, settings_);
+  }
+
+  // The exit code of the failure stop the writer ends in, or 0.
+  int Run(Writer writer, RandomSource& random) {
+    try {
+      if (writer == Writer::kAsc) {
+        WriteAscBulletin(console_, settings_, log_, bulletin_, random);
+      } else {
+        WriteRipBulletin(console_, settings_, log_, bulletin_, random);
+      }
+    } catch (const ProgramExit& exit) {
+      return exit.code;
+    }
+    return 0;
+  }
+
+  std::string Screen(int row) const {
+    std::string text;
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      text += static_cast<char>(console_.cell(column, row).glyph);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  const TempDir& board() const { return board_; }
+  Settings& settings() { return settings_; }
+  const CallerLog& log() const { return log_; }
+  TextFile& bulletin() { return bulletin_; }
+  const Console& console() const { return console_; }
+  // Row 1 at each drawing of the console.
+  const std::vector<std::string>& shown() const { return display_.shown; }
+
+ private:
+  TempDir board_;
+  Settings settings_;
+  CallerLog log_;
+  TextFile bulletin_;
+  RowOneRecorder display_;
+  ScriptedKeys keys_;
+  VirtualClock clock_;
+  Console console_{display_, keys_, clock_};
+};
+
+}  // namespace quolvarn::testing
+
+#endif  // QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
