@@ -50,11 +50,7 @@ std::string TrimRight(std::string row) {
   return row;
 }
 
-// Disabled until a normal run is complete on this branch: it needs the
-// configuration loader, the caller log, both bulletin writers and the
-// terminal renderer.
-TEST(ClosingScreenOnTerminal,
-     DISABLED_NormalRunEndsWithBannerAndAdvertisement) {
+TEST(ClosingScreenOnTerminal, NormalRunEndsWithBannerAndAdvertisement) {
   TempDir board;
   WriteFileBytes(board.Join("QUOLVARN.CFG"),
                  "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
