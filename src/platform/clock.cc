@@ -21,12 +21,9 @@ void RealClock::SleepUntilMicros(int64_t deadline) {
 }
 
 void VirtualClock::SleepUntilMicros(int64_t deadline) {
-  if (deadline <= now_) {
-    sleeps_.push_back(0);
-    return;
-  }
-  sleeps_.push_back(deadline - now_);
-  now_ = deadline;
+  const int64_t duration = deadline > now_ ? deadline - now_ : 0;
+  if (record_sleeps_) sleeps_.push_back(duration);
+  now_ += duration;
 }
 
 int64_t TimeOfDayMicros() {

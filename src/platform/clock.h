@@ -28,9 +28,12 @@ class RealClock final : public Clock {
   void SleepUntilMicros(int64_t deadline) override;
 };
 
-// Time passes only when somebody sleeps. Every sleep is recorded.
+// Time passes only when somebody sleeps. Every sleep is recorded, unless
+// told otherwise (an unattended run has no use for the list).
 class VirtualClock final : public Clock {
  public:
+  explicit VirtualClock(bool record_sleeps = true)
+      : record_sleeps_(record_sleeps) {}
   int64_t NowMicros() override { return now_; }
   void SleepUntilMicros(int64_t deadline) override;
   void Advance(int64_t micros) { now_ += micros; }
@@ -38,6 +41,7 @@ class VirtualClock final : public Clock {
   const std::vector<int64_t>& sleeps() const { return sleeps_; }
 
  private:
+  bool record_sleeps_;
   int64_t now_ = 0;
   std::vector<int64_t> sleeps_;
 };

@@ -69,8 +69,50 @@ void Console::SetBackgroundColor(int color) {
   attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
 }
 
+namespace {
+
+// Whether any byte may be one the console acts on instead of showing it
+// (BEL, BS, LF and CR are all below 14). Kept free of early exits so that
+// the compiler can scan many bytes at a time.
+bool MayHaveControlBytes(const uint8_t* bytes, size_t count) {
+  uint8_t found = 0;
+  for (size_t i = 0; i < count; ++i) {
+    found |= static_cast<uint8_t>(bytes[i] < 14);
+  }
+  return found != 0;
+}
+
+}  // namespace
+
+void Console::PutGlyphs(const uint8_t* glyphs, size_t count) {
+  while (count > 0) {
+    const size_t room = static_cast<size_t>(kColumns - cursor_column_ + 1);
+    const size_t run = count < room ? count : room;
+    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
+    const uint8_t attr = attr_;
+    for (size_t i = 0; i < run; ++i) {
+      cells[i].glyph = glyphs[i];
+      cells[i].attr = attr;
+    }
+    glyphs += run;
+    count -= run;
+    cursor_column_ += static_cast<int>(run);
+    if (cursor_column_ > kColumns) {
+      cursor_column_ = 1;
+      LineFeed();
+    }
+  }
+}
+
 void Console::Write(std::string_view bytes) {
   CheckBreak();
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (!MayHaveControlBytes(data, bytes.size())) {
+    // The common case: text without line ends or other controls.
+    PutGlyphs(data, bytes.size());
+    ++generation_;
+    return;
+  }
   for (char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
     switch (byte) {
@@ -96,7 +138,10 @@ void Console::Write(std::string_view bytes) {
 
 void Console::WriteLine(std::string_view bytes) {
   Write(bytes);
-  Write("\r\n");
+  // CR LF, without another pass over the bytes.
+  cursor_column_ = 1;
+  LineFeed();
+  ++generation_;
 }
 
 void Console::PutGlyph(uint8_t glyph) {

@@ -34,6 +34,10 @@ class Display {
   virtual void Show(const Console& console) = 0;
   // BEL: sound the speaker.
   virtual void Beep() = 0;
+  // False when nobody can see the device (an unattended run): effects
+  // that only show on screen, such as the palette fade, may be left out as
+  // long as the model ends in the same state.
+  virtual bool IsVisible() const { return true; }
   // The way out: the device gets its modes back and keeps the last picture,
   // with its cursor at the model's cursor. Idempotent.
   virtual void Finish() {}
@@ -43,6 +47,7 @@ class Display {
 class HeadlessDisplay final : public Display {
  public:
   int Rows() const override { return 25; }
+  bool IsVisible() const override { return false; }
   void Show(const Console&) override {}
   void Beep() override {}
 };
@@ -113,6 +118,7 @@ class Console {
   void CheckBreak();
 
   int rows() const { return rows_; }
+  bool visible() const { return display_.IsVisible(); }
   const Cell& cell(int column, int row) const {
     return cells_[(row - 1) * kColumns + (column - 1)];
   }
@@ -130,6 +136,7 @@ class Console {
  private:
   [[noreturn]] void BreakNow();
   void PutGlyph(uint8_t glyph);
+  void PutGlyphs(const uint8_t* glyphs, size_t count);
   void LineFeed();
   void ScrollUp();
 

@@ -169,18 +169,21 @@ int TextFile::Create(const std::string& name) {
     mode = st.st_mode & 07777;
     keep_mode = true;
   }
-  const std::string directory = DirectoryOf(name);
   const std::string base = BaseNameOf(name);
   if (base.empty()) return dos::kPathNotFound;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%d-%d~", static_cast<int>(getpid()),
-                  attempt);
-    temp_name_ = (directory == "." && name.find('/') == std::string::npos
-                      ? std::string()
-                      : name.substr(0, name.size() - base.size())) +
-                 "." + base + suffix;
+    // ".<name>.<pid>-<attempt>~" beside the target: hidden, and unique to
+    // this process.
+    std::string suffix = ".";
+    suffix += std::to_string(static_cast<long>(getpid()));
+    suffix += '-';
+    suffix += std::to_string(attempt);
+    suffix += '~';
+    temp_name_ = name.substr(0, name.size() - base.size());
+    temp_name_ += '.';
+    temp_name_ += base;
+    temp_name_ += suffix;
     fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
               0666);
     if (fd < 0 && errno != EEXIST) {
@@ -238,7 +241,7 @@ int TextFile::FillBuffer() {
   }
 }
 
-int TextFile::PeekByte(int& byte) {
+int TextFile::PeekByteSlow(int& byte) {
   byte = -1;
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kRead) return dos::kNotOpenForInput;
@@ -251,8 +254,8 @@ int TextFile::PeekByte(int& byte) {
   return dos::kOk;
 }
 
-int TextFile::ReadByte(int& byte) {
-  const int result = PeekByte(byte);
+int TextFile::ReadByteSlow(int& byte) {
+  const int result = PeekByteSlow(byte);
   if (result == 0 && byte >= 0) ++buffer_next_;
   return result;
 }

@@ -56,8 +56,20 @@ class TextFile {
   int Write(std::string_view bytes);
   int WriteLine(std::string_view bytes = {});  // bytes, then CR LF
   // The next byte, or -1 at the end of the file.
-  int ReadByte(int& byte);
-  int PeekByte(int& byte);
+  int ReadByte(int& byte) {
+    if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
+      byte = static_cast<unsigned char>(buffer_[buffer_next_++]);
+      return 0;
+    }
+    return ReadByteSlow(byte);
+  }
+  int PeekByte(int& byte) {
+    if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
+      byte = static_cast<unsigned char>(buffer_[buffer_next_]);
+      return 0;
+    }
+    return PeekByteSlow(byte);
+  }
   // Finishes the file: for a written one, everything reaches the disk and
   // the temporary file replaces the target.
   int Close();
@@ -70,6 +82,8 @@ class TextFile {
  private:
   int FlushBuffer();
   int FillBuffer();
+  int ReadByteSlow(int& byte);
+  int PeekByteSlow(int& byte);
 
   enum class Mode { kClosed, kRead, kWrite };
   Mode mode_ = Mode::kClosed;

@@ -28,7 +28,7 @@ Platform OpenPlatform() {
   if (tty < 0) {
     platform.display = std::make_unique<HeadlessDisplay>();
     platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
-    platform.clock = std::make_unique<VirtualClock>();
+    platform.clock = std::make_unique<VirtualClock>(/*record_sleeps=*/false);
     platform.headless = true;
     return platform;
   }

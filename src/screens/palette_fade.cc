@@ -5,6 +5,13 @@
 namespace quolvarn {
 
 void FadePalette(Console& console, VgaPorts& vga) {
+  if (!console.visible()) {
+    // Nobody can see the palette of an unattended run: only the end state
+    // matters, and it is the same without the passes.
+    console.ResetTextMode(3);
+    console.Refresh();
+    return;
+  }
   constexpr uint16_t kStatus = VgaPorts::kInputStatus;
   constexpr uint8_t kRetrace = VgaPorts::kRetraceBit;
   for (int16_t pass = 63; pass >= 0; --pass) {
