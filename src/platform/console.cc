@@ -82,6 +82,10 @@ bool MayHaveControlBytes(const uint8_t* bytes, size_t count) {
   return found != 0;
 }
 
+constexpr bool IsControlByte(uint8_t byte) {
+  return byte == 7 || byte == 8 || byte == 10 || byte == 13;
+}
+
 }  // namespace
 
 void Console::PutGlyphs(const uint8_t* glyphs, size_t count) {
@@ -113,8 +117,14 @@ void Console::Write(std::string_view bytes) {
     ++generation_;
     return;
   }
-  for (char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
+  // Runs of glyphs between the bytes the console acts on.
+  const size_t size = bytes.size();
+  size_t run_start = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = data[i];
+    if (byte >= 14 || !IsControlByte(byte)) continue;
+    PutGlyphs(data + run_start, i - run_start);
+    run_start = i + 1;
     switch (byte) {
       case 7:
         display_.Beep();
@@ -125,14 +135,12 @@ void Console::Write(std::string_view bytes) {
       case 10:
         LineFeed();
         break;
-      case 13:
+      default:  // 13
         cursor_column_ = 1;
-        break;
-      default:
-        PutGlyph(byte);
         break;
     }
   }
+  PutGlyphs(data + run_start, size - run_start);
   ++generation_;
 }
 
@@ -142,14 +150,6 @@ void Console::WriteLine(std::string_view bytes) {
   cursor_column_ = 1;
   LineFeed();
   ++generation_;
-}
-
-void Console::PutGlyph(uint8_t glyph) {
-  cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)] = {glyph, attr_};
-  if (++cursor_column_ > kColumns) {
-    cursor_column_ = 1;
-    LineFeed();
-  }
 }
 
 void Console::LineFeed() {

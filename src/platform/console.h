@@ -135,7 +135,6 @@ class Console {
 
  private:
   [[noreturn]] void BreakNow();
-  void PutGlyph(uint8_t glyph);
   void PutGlyphs(const uint8_t* glyphs, size_t count);
   void LineFeed();
   void ScrollUp();

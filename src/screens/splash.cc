@@ -95,6 +95,13 @@ constexpr int kRed = 4;
 
 void ShowSplash(Console& console, VgaPorts& vga, int16_t first_row,
                 int16_t last_row) {
+  if (!console.visible()) {
+    // Nobody is watching (cron, a board's event): the whole splash ends in
+    // the text-mode reset, so it costs nothing to go straight there.
+    console.ResetTextMode(3);
+    console.Refresh();
+    return;
+  }
   console.ClearScreen();
   // An int counter: a last row of 32767 must not wrap the loop.
   for (int row = first_row; row <= last_row; ++row) {

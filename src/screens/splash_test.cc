@@ -266,5 +266,25 @@ TEST(SplashShape, LogoAndCreditLines) {
   }
 }
 
+// An unattended run: nobody sees the slide or the fade, so the splash goes
+// straight to the state it would end in, without waiting.
+TEST(SplashUnattended, EndsInTheResetStateAtOnce) {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  console.SetTextColor(12);
+  console.Write("left over");
+  console.dac().set_entry(4, {1, 1, 1});
+  VgaPorts vga(console);
+  ShowSplash(console, vga, 1, 14);
+  EXPECT_TRUE(clock.sleeps().empty());
+  EXPECT_EQ(console.cell(1, 1), (Cell{' ', 0x07}));
+  EXPECT_EQ(console.text_attr(), 0x07);
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 1);
+  EXPECT_EQ(console.dac().entry(4), (Rgb6{42, 0, 0}));
+}
+
 }  // namespace
 }  // namespace quolvarn
