@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "screens/advertisement.h"
+#include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn::testing {
 namespace {
-
-std::string Record(const std::string& handle) {
-  std::string record(92, '\0');
-  record[4] = static_cast<char>(handle.size());
-  record.replace(5, handle.size(), handle);
-  record[74] = 5;
-  record.replace(75, 5, "14400");
-  record[80] = 5;
-  record.replace(81, 5, "09:41");
-  record[91] = 0;
-  return record;
-}
 
 // The banner as the terminal shows it, without the blanks that end its
 // rows (tmux leaves trailing blanks out of a capture).
@@ -55,9 +44,11 @@ TEST(ClosingScreenOnTerminal, NormalRunEndsWithBannerAndAdvertisement) {
   WriteFileBytes(board.Join("QUOLVARN.CFG"),
                  "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
                  "09\r\n3\r\n1\r\n");
-  std::string log;
-  for (int i = 0; i < 4; ++i) log += Record("Caller " + std::to_string(i));
-  WriteFileBytes(board.Join("laston.dat"), log);
+  std::vector<Caller> callers;
+  for (int i = 0; i < 4; ++i) {
+    callers.push_back({"14400", "Caller " + std::to_string(i), "09:41", 0});
+  }
+  WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(callers));
 
   TmuxOptions options;
   options.directory = board.path();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn::testing {
@@ -19,18 +20,6 @@ RunResult RunHeadless(const std::vector<std::string>& args, const std::string& d
   return RunQuolvarn(options);
 }
 
-std::string Record(const std::string& handle) {
-  std::string record(92, '\0');
-  record[4] = static_cast<char>(handle.size());
-  record.replace(5, handle.size(), handle);
-  record[74] = 4;
-  record.replace(75, 4, "2400");
-  record[80] = 5;
-  record.replace(81, 5, "12:00");
-  record[91] = 1;
-  return record;
-}
-
 // A board with a configuration and eleven callers, so that a normal run
 // can make both bulletins.
 struct Board {
@@ -39,9 +28,11 @@ struct Board {
     WriteFileBytes(dir.Join("QUOLVARN.CFG"),
                    "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
                    "09\r\n10\r\n1\r\n");
-    std::string log;
-    for (int i = 0; i < 11; ++i) log += Record("Caller " + std::to_string(i));
-    WriteFileBytes(dir.Join("laston.dat"), log);
+    std::vector<Caller> callers;
+    for (int i = 0; i < 11; ++i) {
+      callers.push_back({"2400", "Caller " + std::to_string(i), "12:00", 1});
+    }
+    WriteFileBytes(dir.Join("laston.dat"), CallerLogBytes(callers));
   }
   bool MadeBulletins() const {
     return FileExists(dir.Join("LASTCALL.ASC")) ||

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
@@ -25,17 +26,6 @@ std::string Config(const std::string& data_directory,
          line11 + "\r\n1\r\n";
 }
 
-std::string Record(const std::string& handle) {
-  std::string record(92, '\0');
-  record[4] = static_cast<char>(handle.size());
-  record.replace(5, handle.size(), handle);
-  record[74] = 4;
-  record.replace(75, 4, "2400");
-  record[80] = 5;
-  record.replace(81, 5, "12:00");
-  return record;
-}
-
 // A board directory with yesterday's bulletins in it, which a run that stops
 // before the bulletin writers must leave exactly as they are.
 struct Board {
@@ -45,9 +35,11 @@ struct Board {
     WriteFileBytes(dir.Join("LASTCALL.RIP"), kOldBulletin);
   }
   void WriteLog(const std::string& directory) const {
-    std::string log;
-    for (int i = 0; i < 11; ++i) log += Record("Caller " + std::to_string(i));
-    WriteFileBytes(dir.Join(directory + "laston.dat"), log);
+    std::vector<Caller> callers;
+    for (int i = 0; i < 11; ++i) {
+      callers.push_back({"2400", "Caller " + std::to_string(i), "12:00", 0});
+    }
+    WriteFileBytes(dir.Join(directory + "laston.dat"), CallerLogBytes(callers));
   }
   RunResult Run() const {
     RunOptions options;

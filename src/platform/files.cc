@@ -52,6 +52,23 @@ int WriteAll(int fd, const char* data, size_t size, const std::string& name) {
   return dos::kOk;
 }
 
+// Opens an existing file for reading only; a directory is refused with 5,
+// as DOS refuses to open one as a file.
+int OpenReadOnly(const std::string& name, int& fd_out) {
+  int fd;
+  do {
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(errno, name);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    CloseFd(fd);
+    return dos::kAccessDenied;
+  }
+  fd_out = fd;
+  return dos::kOk;
+}
+
 }  // namespace
 
 int DosErrorFromErrno(int error, const std::string& path) {
@@ -134,15 +151,7 @@ int TextFile::OpenRead(const std::string& name) {
   }
   name_ = name;
   int fd;
-  do {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(errno, name);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    CloseFd(fd);
-    return dos::kAccessDenied;
-  }
+  if (const int result = OpenReadOnly(name, fd); result != 0) return result;
   fd_ = fd;
   mode_ = Mode::kRead;
   buffer_used_ = 0;
@@ -308,15 +317,7 @@ int RecordFile::Open(const std::string& name, int record_size) {
   record_size_ = record_size;
   position_ = 0;
   int fd;
-  do {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(errno, name);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    CloseFd(fd);
-    return dos::kAccessDenied;
-  }
+  if (const int result = OpenReadOnly(name, fd); result != 0) return result;
   fd_ = fd;
   return dos::kOk;
 }
