@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/program_exit.h"
@@ -178,21 +179,30 @@ int TextFile::Create(const std::string& name) {
     mode = st.st_mode & 07777;
     keep_mode = true;
   }
-  const std::string base = BaseNameOf(name);
-  if (base.empty()) return dos::kPathNotFound;
+  if (BaseNameOf(name).empty()) return dos::kPathNotFound;
+  // A bulletin that is a link into the board's display folder is written
+  // there: the link stays, the file it names is replaced.
+  target_name_ = name;
+  struct stat link;
+  if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = realpath(name.c_str(), nullptr)) {
+      target_name_ = real;
+      free(real);
+    }
+  }
+  // The temporary file stands beside its target, hidden, named by this
+  // process only; its name is short so that a target name at the system's
+  // length limit still has room for it.
+  const std::string directory = target_name_.substr(
+      0, target_name_.size() - BaseNameOf(target_name_).size());
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // ".<name>.<pid>-<attempt>~" beside the target: hidden, and unique to
-    // this process.
-    std::string suffix = ".";
-    suffix += std::to_string(static_cast<long>(getpid()));
-    suffix += '-';
-    suffix += std::to_string(attempt);
-    suffix += '~';
-    temp_name_ = name.substr(0, name.size() - base.size());
-    temp_name_ += '.';
-    temp_name_ += base;
-    temp_name_ += suffix;
+    temp_name_ = directory;
+    temp_name_ += ".quolvarn-";
+    temp_name_ += std::to_string(static_cast<long>(getpid()));
+    temp_name_ += '-';
+    temp_name_ += std::to_string(attempt);
+    temp_name_ += '~';
     fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
               0666);
     if (fd < 0 && errno != EEXIST) {
@@ -201,7 +211,14 @@ int TextFile::Create(const std::string& name) {
     }
   }
   if (fd < 0) return dos::kAccessDenied;
-  if (keep_mode) fchmod(fd, mode);
+  if (keep_mode) {
+    // The replacement keeps the old file's permissions and, where this
+    // user may give them, its owner and group.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not the owner's to give: the file stays this user's.
+    }
+    fchmod(fd, mode);
+  }
   fd_ = fd;
   mode_ = Mode::kWrite;
   buffer_used_ = 0;
@@ -297,7 +314,7 @@ int TextFile::Close() {
     unlink(temp_name_.c_str());
     return DosErrorFromErrno(close_error, name_);
   }
-  if (rename(temp_name_.c_str(), name_.c_str()) != 0) {
+  if (rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
     const int error = errno;
     unlink(temp_name_.c_str());
     return DosErrorFromErrno(error, name_);

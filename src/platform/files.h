@@ -89,6 +89,7 @@ class TextFile {
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   std::string name_;
+  std::string target_name_;  // name_, or the file a link named name_ points to
   std::string temp_name_;
   char buffer_[4096];
   size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held

@@ -143,6 +143,36 @@ TEST(TextFileWrite, ReplacingKeepsTheTargetsPermissions) {
   EXPECT_EQ(ReadFileBytes(path), "new\r\n");
 }
 
+// Boards often link the bulletin into their display folder: the link must
+// stay a link and the file it names must get the new bulletin.
+TEST(TextFileWrite, ALinkedTargetIsReplacedWhereItPoints) {
+  TempDir dir;
+  mkdir(dir.Join("display").c_str(), 0755);
+  WriteFileBytes(dir.Join("display/LASTCALL.ASC"), "old");
+  ASSERT_EQ(symlink("display/LASTCALL.ASC", dir.Join("LASTCALL.ASC").c_str()),
+            0);
+  TextFile text;
+  ASSERT_EQ(text.Create(dir.Join("LASTCALL.ASC")), 0);
+  ASSERT_EQ(text.WriteLine("new"), 0);
+  ASSERT_EQ(text.Close(), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.Join("LASTCALL.ASC").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFileBytes(dir.Join("display/LASTCALL.ASC")), "new\r\n");
+}
+
+// The temporary file's name must not push a long but legal name over the
+// system's limit for one name.
+TEST(TextFileWrite, NamesUpToTheLimitCanBeWritten) {
+  TempDir dir;
+  const std::string name = dir.Join(std::string(251, 'B') + ".ASC");
+  TextFile text;
+  ASSERT_EQ(text.Create(name), 0);
+  ASSERT_EQ(text.WriteLine("x"), 0);
+  ASSERT_EQ(text.Close(), 0);
+  EXPECT_EQ(ReadFileBytes(name), "x\r\n");
+}
+
 // A file-size limit makes the disk "full"; the failed write is reported as
 // 101 and the old file survives. Run in a child so the limit stays there.
 TEST(TextFileWrite, FullDiskIs101AndLeavesTheOldFile) {
