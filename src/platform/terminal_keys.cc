@@ -22,6 +22,14 @@ termios RawModes(const termios& modes) {
 }
 
 TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
+  // Only a run in another process group than the terminal's foreground one
+  // waits; a terminal that is not ours to control (-1) is set at once.
+  const pid_t foreground = tcgetpgrp(fd_);
+  if (foreground == -1 || foreground == getpgrp()) EnterRawMode();
+}
+
+void TerminalKeys::EnterRawMode() {
+  tried_raw_ = true;
   if (tcgetattr(fd_, &saved_) != 0) return;
   const termios raw = RawModes(saved_);
   int result;
@@ -37,6 +45,7 @@ TerminalKeys::~TerminalKeys() {
 }
 
 KeyRead TerminalKeys::ReadKey() {
+  if (!tried_raw_) EnterRawMode();
   for (;;) {
     if (auto key = decoder_.Next()) return *key;
     if (ended_) return {KeyRead::Kind::kEnd, 0};

@@ -22,7 +22,11 @@ class TerminalKeys final : public KeySource {
   // How long the rest of an escape sequence may take to come.
   static constexpr int kSequenceWaitMs = 50;
 
-  // Puts the terminal on `fd` in raw mode; the destructor restores it.
+  // Puts the terminal on `fd` in raw mode, so that keys typed during the
+  // screens are not echoed over them; the destructor restores it. A run
+  // started in the background leaves the modes alone until it first reads
+  // a key (changing them would stop it at once, before it has done any
+  // work).
   explicit TerminalKeys(int fd);
   ~TerminalKeys() override;
   TerminalKeys(const TerminalKeys&) = delete;
@@ -33,9 +37,12 @@ class TerminalKeys final : public KeySource {
   KeyRead ReadKey() override;
 
  private:
+  void EnterRawMode();
+
   int fd_;
   termios saved_ = {};
   bool raw_ = false;
+  bool tried_raw_ = false;
   bool ended_ = false;
   KeyDecoder decoder_;
 };

@@ -72,7 +72,10 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
       "cd " + Quote(options.directory) + " || exit 1\n" +
       "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
       "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +
-      options.stdin_prefix + " env " + env + program + "\n" +
+      (options.in_background
+           ? "set -m\n" + options.stdin_prefix + " env " + env + program +
+                 " &\nwait $!\n"
+           : options.stdin_prefix + " env " + env + program + "\n") +
       "code=$?\n" +
       "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
       "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" +

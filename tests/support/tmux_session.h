@@ -21,6 +21,9 @@ struct TmuxOptions {
   std::vector<std::string> environment;
   // A shell fragment placed before the program, e.g. "printf x |".
   std::string stdin_prefix;
+  // Started as a background job of a shell with job control (`prog &`), in
+  // a process group other than the terminal's foreground one.
+  bool in_background = false;
 };
 
 class TmuxSession {
