@@ -140,7 +140,7 @@ TextFile::~TextFile() {
 void TextFile::Abandon() {
   if (mode_ != Mode::kWrite) return;
   CloseFd(fd_);
-  unlink(temp_name_.c_str());
+  if (!temp_name_.empty()) unlink(temp_name_.c_str());
   fd_ = -1;
   mode_ = Mode::kClosed;
   buffer_used_ = 0;
@@ -203,14 +203,29 @@ int TextFile::Create(const std::string& name) {
     temp_name_ += '-';
     temp_name_ += std::to_string(attempt);
     temp_name_ += '~';
-    fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-              0666);
-    if (fd < 0 && errno != EEXIST) {
-      const int error = errno;
-      return DosErrorFromErrno(error, name);
-    }
+    do {
+      fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return dos::kAccessDenied;
+  if (fd < 0 && keep_mode && (errno == EACCES || errno == EPERM)) {
+    // The folder takes no new file, but the bulletin itself may be written
+    // (a board's folder owned by the host, its files group-writable): it
+    // is rewritten where it stands, as on DOS, without the safety net.
+    do {
+      fd = open(target_name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return DosErrorFromErrno(errno, name);
+    temp_name_.clear();
+    fd_ = fd;
+    mode_ = Mode::kWrite;
+    buffer_used_ = 0;
+    return dos::kOk;
+  }
+  if (fd < 0) {
+    return errno == EEXIST ? dos::kAccessDenied : DosErrorFromErrno(errno, name);
+  }
   if (keep_mode) {
     // The replacement keeps the old file's permissions and, where this
     // user may give them, its owner and group.
@@ -311,9 +326,10 @@ int TextFile::Close() {
   fd_ = -1;
   mode_ = Mode::kClosed;
   if (close_error != 0) {
-    unlink(temp_name_.c_str());
+    if (!temp_name_.empty()) unlink(temp_name_.c_str());
     return DosErrorFromErrno(close_error, name_);
   }
+  if (temp_name_.empty()) return dos::kOk;  // written in place
   if (rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
     const int error = errno;
     unlink(temp_name_.c_str());

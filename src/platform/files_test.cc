@@ -29,6 +29,19 @@ std::string ReadAllThrough(TextFile& file) {
   return bytes;
 }
 
+// Runs `body` in a child process as a user that file permissions do stop
+// (itself when it is not root, else "nobody"); returns its exit code.
+int RunAsUnprivileged(int (*body)(const std::string&), const std::string& arg) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(body(arg));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(DosErrors, OpeningForReading) {
   TempDir dir;
   WriteFileBytes(dir.Join("present"), "x");
@@ -70,15 +83,20 @@ TEST(DosErrors, CreatingForWriting) {
 }
 
 TEST(DosErrors, ReadOnlyTargetIsRefusedBeforeAnythingIsWritten) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop writes";
-  }
+  // Root is not stopped by permissions: the check runs as "nobody" then.
   TempDir dir;
-  WriteFileBytes(dir.Join("locked.asc"), "old");
-  chmod(dir.Join("locked.asc").c_str(), 0444);
-  TextFile text;
-  EXPECT_EQ(text.Create(dir.Join("locked.asc")), dos::kAccessDenied);
-  EXPECT_EQ(ReadFileBytes(dir.Join("locked.asc")), "old");
+  chmod(dir.path().c_str(), 0777);
+  const std::string path = dir.Join("locked.asc");
+  WriteFileBytes(path, "old");
+  chmod(path.c_str(), 0444);
+  const int result = RunAsUnprivileged(
+      [](const std::string& target) {
+        TextFile text;
+        return text.Create(target);
+      },
+      path);
+  EXPECT_EQ(result, dos::kAccessDenied);
+  EXPECT_EQ(ReadFileBytes(path), "old");
 }
 
 TEST(DosErrors, ErrnoTable) {
@@ -171,6 +189,39 @@ TEST(TextFileWrite, NamesUpToTheLimitCanBeWritten) {
   ASSERT_EQ(text.WriteLine("x"), 0);
   ASSERT_EQ(text.Close(), 0);
   EXPECT_EQ(ReadFileBytes(name), "x\r\n");
+}
+
+// A board folder owned by the host with group-writable bulletins: no new
+// file may be made there, but the bulletin itself is still rewritten.
+TEST(TextFileWrite, AWritableFileInAFolderThatTakesNoNewFileIsRewritten) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string board = dir.Join("board");
+  mkdir(board.c_str(), 0755);
+  const std::string path = board + "/LASTCALL.ASC";
+  WriteFileBytes(path, "old bulletin");
+  chmod(path.c_str(), 0666);
+  chmod(board.c_str(), 0555);
+  const int result = RunAsUnprivileged(
+      [](const std::string& target) {
+        TextFile text;
+        int code = text.Create(target);
+        if (code == 0) code = text.WriteLine("new");
+        if (code == 0) code = text.Close();
+        return code;
+      },
+      path);
+  // A new file there is refused, as creating it in place would be.
+  const int refused = RunAsUnprivileged(
+      [](const std::string& target) {
+        TextFile text;
+        return text.Create(target);
+      },
+      board + "/NEW.ASC");
+  chmod(board.c_str(), 0755);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+  EXPECT_EQ(refused, dos::kAccessDenied);
 }
 
 // A file-size limit makes the disk "full"; the failed write is reported as
