@@ -20,8 +20,8 @@ RunResult RunHeadless(const std::vector<std::string>& args, const std::string& d
   return RunQuolvarn(options);
 }
 
-// A board with a configuration and eleven callers, so that a normal run
-// can make both bulletins.
+// A board with a configuration and eleven callers (one more than the
+// bulletins list), so that a normal run makes both bulletins.
 struct Board {
   TempDir dir;
   Board() {
