@@ -151,7 +151,7 @@ int TextFile::OpenRead(const std::string& name) {
     if (const int result = Close(); result != 0) return result;
   }
   name_ = name;
-  int fd;
+  int fd = -1;
   if (const int result = OpenReadOnly(name, fd); result != 0) return result;
   fd_ = fd;
   mode_ = Mode::kRead;
@@ -349,7 +349,7 @@ int RecordFile::Open(const std::string& name, int record_size) {
   name_ = name;
   record_size_ = record_size;
   position_ = 0;
-  int fd;
+  int fd = -1;
   if (const int result = OpenReadOnly(name, fd); result != 0) return result;
   fd_ = fd;
   return dos::kOk;
