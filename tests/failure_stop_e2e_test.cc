@@ -1,0 +1,37 @@
+// A failure stop on a terminal: the last picture stays, the stop's line
+// comes where the console's cursor stood, and the terminal gets its modes
+// back for the shell.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
+
+namespace quolvarn::testing {
+namespace {
+
+TEST(FailureStopOnATerminal, MessageAtTheCursorAndTheTerminalRestored) {
+  TempDir board;
+  // A configuration, but no laston.dat: the run stops after the splash.
+  WriteFileBytes(board.Join("QUOLVARN.CFG"),
+                 "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
+                 "09\r\n10\r\n1\r\n");
+  TmuxOptions options;
+  options.directory = board.path();
+  TmuxSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 2);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_FALSE(rows.empty());
+  // The splash ends in a cleared screen with the cursor at the top left.
+  EXPECT_TRUE(std::regex_match(
+      rows[0], std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
+      << rows[0];
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << i;
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+  EXPECT_FALSE(FileExists(board.Join("LASTCALL.ASC")));
+}
+
+}  // namespace
+}  // namespace quolvarn::testing
