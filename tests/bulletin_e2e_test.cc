@@ -14,6 +14,7 @@
 
 #include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
+#include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
@@ -21,6 +22,7 @@ namespace quolvarn {
 namespace {
 
 using testing::Caller;
+using testing::Foregrounds;
 using testing::CallerLogBytes;
 using testing::Codes;
 using testing::ExpectedTable;
@@ -41,52 +43,6 @@ const std::vector<Caller> kCallers = {
     {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
 };
 const Codes kCodes = {"|14", "|01", "|15", "|14", "|11", "|12", "|16", "|09"};
-
-// The foreground of each character of a `capture-pane -e` capture, row by
-// row, as the SGR parameter that set it ("" for the default). Attributes
-// carry over from row to row, as tmux writes them.
-std::vector<std::string> SgrParameters(const std::string& text) {
-  std::vector<std::string> parameters;
-  for (size_t start = 0;;) {
-    const size_t semicolon = text.find(';', start);
-    parameters.push_back(text.substr(start, semicolon - start));
-    if (semicolon == std::string::npos) return parameters;
-    start = semicolon + 1;
-  }
-}
-
-std::vector<std::vector<std::string>> Foregrounds(const std::string& capture) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string foreground;
-  for (size_t i = 0; i < capture.size(); ++i) {
-    if (capture[i] == '\n') {
-      rows.emplace_back();
-    } else if (capture.compare(i, 2, "\x1b[") == 0) {
-      const size_t end = capture.find('m', i);
-      if (end == std::string::npos) break;
-      const auto parameters = SgrParameters(capture.substr(i + 2, end - i - 2));
-      for (size_t p = 0; p < parameters.size(); ++p) {
-        const std::string& code = parameters[p];
-        if (code.empty() || code == "0" || code == "39") {
-          foreground.clear();
-        } else if (code == "38" && p + 1 < parameters.size()) {
-          const size_t count = parameters[p + 1] == "5" ? 2 : 4;
-          foreground.clear();
-          for (size_t k = p; k <= p + count && k < parameters.size(); ++k) {
-            foreground += (k == p ? "" : ";") + parameters[k];
-          }
-          p += count;
-        } else if ((code.size() == 2 && (code[0] == '3' || code[0] == '9'))) {
-          foreground = code;
-        }
-      }
-      i = end;
-    } else {
-      rows.back().push_back(foreground);
-    }
-  }
-  return rows;
-}
 
 class BoardRun : public ::testing::Test {
  protected:
