@@ -13,6 +13,7 @@
 
 #include "platform/program_exit.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/console_text.h"
 
 namespace quolvarn {
 namespace {
@@ -65,11 +66,7 @@ struct SettingsFixture : ::testing::Test {
     return Load();
   }
   std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      text += static_cast<char>(console.cell(column, row).glyph);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return testing::RowText(console, row);
   }
 };
 

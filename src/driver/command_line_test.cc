@@ -8,6 +8,7 @@
 
 #include "platform/program_exit.h"
 #include "screens/advertisement.h"
+#include "tests/support/console_text.h"
 
 namespace quolvarn {
 namespace {
@@ -19,11 +20,7 @@ struct Screen {
   Console console{display, keys, clock};
 
   std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      text += static_cast<char>(console.cell(column, row).glyph);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return testing::RowText(console, row);
   }
   // The attribute of the row's first cell (the row's text colour).
   uint8_t Attr(int row) const { return console.cell(1, row).attr; }

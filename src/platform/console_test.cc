@@ -6,6 +6,7 @@
 
 #include "platform/break_flag.h"
 #include "platform/program_exit.h"
+#include "tests/support/console_text.h"
 
 namespace quolvarn {
 namespace {
@@ -30,11 +31,7 @@ struct ConsoleFixture : ::testing::Test {
   Console console{display, keys, clock};
 
   std::string Row(int row) const {
-    std::string text;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      text += static_cast<char>(console.cell(column, row).glyph);
-    }
-    return text;
+    return testing::RowText(console, row, /*trim=*/false);
   }
   void TearDown() override { ClearBreak(); }
 };
