@@ -35,13 +35,7 @@ using testing::RunResult;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-const std::vector<Caller> kCallers = {
-    {"300", "Night Owl", "21:05", 1},      {"2400", "Sysop", "20:58", 0},
-    {"9600", "Marla Quince", "20:41", 1},  {"14400", "Dex", "19:12", 0},
-    {"28800", "The Wanderer", "18:30", 0}, {"1200", "Old Timer", "17:47", 1},
-    {"57600", "Byte Rider", "16:03", 0},   {"33600", "Kestrel", "15:22", 0},
-    {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
-};
+const std::vector<Caller>& kCallers = testing::kTenCallers;
 const Codes kCodes = {"|14", "|01", "|15", "|14", "|11", "|12", "|16", "|09"};
 
 class BoardRun : public ::testing::Test {

@@ -29,13 +29,7 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::Writer;
 
-const std::vector<Caller> kTenCallers = {
-    {"300", "Night Owl", "21:05", 1},      {"2400", "Sysop", "20:58", 0},
-    {"9600", "Marla Quince", "20:41", 1},  {"14400", "Dex", "19:12", 0},
-    {"28800", "The Wanderer", "18:30", 0}, {"1200", "Old Timer", "17:47", 1},
-    {"57600", "Byte Rider", "16:03", 0},   {"33600", "Kestrel", "15:22", 0},
-    {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
-};
+const std::vector<Caller>& kTenCallers = testing::kTenCallers;
 
 // The colours of the sample board, and what they become in the bulletin.
 // The directories are those of the run.

@@ -16,6 +16,16 @@ struct Caller {
   uint8_t is_new = 0;
 };
 
+// Ten callers of a full log, with new and old ones and texts of every
+// length up to the columns' widths.
+inline const std::vector<Caller> kTenCallers = {
+    {"300", "Night Owl", "21:05", 1},      {"2400", "Sysop", "20:58", 0},
+    {"9600", "Marla Quince", "20:41", 1},  {"14400", "Dex", "19:12", 0},
+    {"28800", "The Wanderer", "18:30", 0}, {"1200", "Old Timer", "17:47", 1},
+    {"57600", "Byte Rider", "16:03", 0},   {"33600", "Kestrel", "15:22", 0},
+    {"Local", "Co-Sysop", "14:09", 0},     {"19200", "Quiet Fox", "12:00", 1},
+};
+
 // The colours as they stand in the bulletin, each with its bar.
 struct Codes {
   std::string header, frame, name, time, baud, is_new, background, credit;
