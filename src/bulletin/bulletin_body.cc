@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <source_location>
 
 #include "bulletin/header_styles.h"
 
@@ -47,10 +48,10 @@ class Line {
     return *this;
   }
   // CR LF, and the line is written. CheckIo names the caller's line.
-  void End(TextFile& file, const char* site = __builtin_FILE(),
-           int line = __builtin_LINE()) {
+  void End(TextFile& file,
+           std::source_location site = std::source_location::current()) {
     Append("\r\n");
-    CheckIo(file.Write(std::string_view(bytes_, size_)), site, line);
+    CheckIo(file.Write(std::string_view(bytes_, size_)), site);
     size_ = 0;
   }
 

@@ -39,35 +39,68 @@ int CloseFd(int fd) {
   return 0;
 }
 
-int WriteAll(int fd, const char* data, size_t size, const std::string& name) {
+// Gives the errno of a failure; a write that takes nothing is a full disk.
+int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, name);
+      return errno;
     }
-    if (written == 0) return dos::kDiskFull;
+    if (written == 0) return ENOSPC;
     data += written;
     size -= static_cast<size_t>(written);
   }
   return dos::kOk;
 }
 
-// Opens an existing file for reading only; a directory is refused with 5,
-// as DOS refuses to open one as a file.
+// Opens an existing file for reading only and gives the errno of a
+// failure; a directory is refused with EISDIR, as DOS refuses to open one
+// as a file.
 int OpenReadOnly(const std::string& name, int& fd_out) {
   int fd;
   do {
     fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(errno, name);
+  if (fd < 0) return errno;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
     CloseFd(fd);
-    return dos::kAccessDenied;
+    return error;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    CloseFd(fd);
+    return EISDIR;
   }
   fd_out = fd;
-  return dos::kOk;
+  return 0;
+}
+
+// `name` after its links as far as it resolves, else `name` itself.
+std::string ResolvedName(const std::string& name) {
+  if (char* real = realpath(name.c_str(), nullptr)) {
+    std::string resolved = real;
+    free(real);
+    return resolved;
+  }
+  return name;
+}
+
+// The file behind an open descriptor as the system names it, else `name`
+// resolved.
+std::string PathOfDescriptor(int fd, const std::string& name) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t got = readlink(link.c_str(), target.data(), target.size());
+    if (got < 0) return ResolvedName(name);
+    if (static_cast<size_t>(got) < target.size()) {
+      target.resize(static_cast<size_t>(got));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
 }
 
 }  // namespace
@@ -137,6 +170,11 @@ TextFile::~TextFile() {
   }
 }
 
+int TextFile::Fail(int error) {
+  last_errno_ = error;
+  return DosErrorFromErrno(error, name_);
+}
+
 void TextFile::Abandon() {
   if (mode_ != Mode::kWrite) return;
   CloseFd(fd_);
@@ -151,8 +189,13 @@ int TextFile::OpenRead(const std::string& name) {
     if (const int result = Close(); result != 0) return result;
   }
   name_ = name;
+  last_errno_ = 0;
   int fd = -1;
-  if (const int result = OpenReadOnly(name, fd); result != 0) return result;
+  if (const int error = OpenReadOnly(name, fd); error != 0) {
+    path_ = ResolvedName(name);
+    return Fail(error);
+  }
+  path_ = PathOfDescriptor(fd, name);
   fd_ = fd;
   mode_ = Mode::kRead;
   buffer_used_ = 0;
@@ -166,20 +209,22 @@ int TextFile::Create(const std::string& name) {
     if (const int result = Close(); result != 0) return result;
   }
   name_ = name;
+  path_ = ResolvedName(name);
+  last_errno_ = 0;
   // The error numbers are those of creating the file in place: a target
   // that may not be written is refused before anything is made.
   mode_t mode = 0666;
   bool keep_mode = false;
   struct stat st;
   if (stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     const int probe = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) return DosErrorFromErrno(errno, name);
+    if (probe < 0) return Fail(errno);
     CloseFd(probe);
     mode = st.st_mode & 07777;
     keep_mode = true;
   }
-  if (BaseNameOf(name).empty()) return dos::kPathNotFound;
+  if (BaseNameOf(name).empty()) return Fail(ENOTDIR);
   // A bulletin that is a link into the board's display folder is written
   // there: the link stays, the file it names is replaced.
   target_name_ = name;
@@ -190,6 +235,7 @@ int TextFile::Create(const std::string& name) {
       free(real);
     }
   }
+  path_ = target_name_;
   // The temporary file stands beside its target, hidden, named by this
   // process only; its name is short so that a target name at the system's
   // length limit still has room for it.
@@ -216,16 +262,14 @@ int TextFile::Create(const std::string& name) {
     do {
       fd = open(target_name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return DosErrorFromErrno(errno, name);
+    if (fd < 0) return Fail(errno);
     temp_name_.clear();
     fd_ = fd;
     mode_ = Mode::kWrite;
     buffer_used_ = 0;
     return dos::kOk;
   }
-  if (fd < 0) {
-    return errno == EEXIST ? dos::kAccessDenied : DosErrorFromErrno(errno, name);
-  }
+  if (fd < 0) return Fail(errno);
   if (keep_mode) {
     // The replacement keeps the old file's permissions and, where this
     // user may give them, its owner and group.
@@ -242,9 +286,9 @@ int TextFile::Create(const std::string& name) {
 
 int TextFile::FlushBuffer() {
   if (buffer_used_ == 0) return dos::kOk;
-  const int result = WriteAll(fd_, buffer_, buffer_used_, name_);
+  const int error = WriteAll(fd_, buffer_, buffer_used_);
   buffer_used_ = 0;
-  return result;
+  return error == 0 ? dos::kOk : Fail(error);
 }
 
 int TextFile::Write(std::string_view bytes) {
@@ -274,7 +318,7 @@ int TextFile::FillBuffer() {
     const ssize_t got = read(fd_, buffer_, sizeof buffer_);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, name_);
+      return Fail(errno);
     }
     if (got == 0) at_end_ = true;
     buffer_used_ = static_cast<size_t>(got);
@@ -309,14 +353,14 @@ int TextFile::Close() {
       const int error = CloseFd(fd_);
       fd_ = -1;
       mode_ = Mode::kClosed;
-      return DosErrorFromErrno(error, name_);
+      return error == 0 ? dos::kOk : Fail(error);
     }
     case Mode::kWrite:
       break;
   }
   int result = FlushBuffer();
   if (result == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    result = DosErrorFromErrno(errno, name_);
+    result = Fail(errno);
   }
   if (result != 0) {
     Abandon();
@@ -327,13 +371,13 @@ int TextFile::Close() {
   mode_ = Mode::kClosed;
   if (close_error != 0) {
     if (!temp_name_.empty()) unlink(temp_name_.c_str());
-    return DosErrorFromErrno(close_error, name_);
+    return Fail(close_error);
   }
   if (temp_name_.empty()) return dos::kOk;  // written in place
   if (rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
     const int error = errno;
     unlink(temp_name_.c_str());
-    return DosErrorFromErrno(error, name_);
+    return Fail(error);
   }
   return dos::kOk;
 }
@@ -344,13 +388,25 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) CloseFd(fd_);
 }
 
+int RecordFile::Fail(int error) {
+  last_errno_ = error;
+  return DosErrorFromErrno(error, name_);
+}
+
 int RecordFile::Open(const std::string& name, int record_size) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) {
+    if (const int result = Close(); result != 0) return result;
+  }
   name_ = name;
+  last_errno_ = 0;
   record_size_ = record_size;
   position_ = 0;
   int fd = -1;
-  if (const int result = OpenReadOnly(name, fd); result != 0) return result;
+  if (const int error = OpenReadOnly(name, fd); error != 0) {
+    path_ = ResolvedName(name);
+    return Fail(error);
+  }
+  path_ = PathOfDescriptor(fd, name);
   fd_ = fd;
   return dos::kOk;
 }
@@ -358,9 +414,8 @@ int RecordFile::Open(const std::string& name, int record_size) {
 int RecordFile::Seek(int32_t index) {
   if (fd_ < 0) return dos::kFileNotOpen;
   // The position is computed in 32 bits, as the host's own tools do.
-  const int32_t position =
-      static_cast<int32_t>(static_cast<uint32_t>(index) *
-                           static_cast<uint32_t>(record_size_));
+  const int32_t position = static_cast<int32_t>(
+      static_cast<uint32_t>(index) * static_cast<uint32_t>(record_size_));
   if (position < 0) return dos::kReadShort;
   position_ = position;
   return dos::kOk;
@@ -372,11 +427,11 @@ int RecordFile::Read(void* record) {
   size_t have = 0;
   const auto want = static_cast<size_t>(record_size_);
   while (have < want) {
-    const ssize_t got =
-        pread(fd_, out + have, want - have, position_ + static_cast<off_t>(have));
+    const ssize_t got = pread(fd_, out + have, want - have,
+                              position_ + static_cast<off_t>(have));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, name_);
+      return Fail(errno);
     }
     if (got == 0) return dos::kReadShort;
     have += static_cast<size_t>(got);
@@ -389,7 +444,7 @@ int RecordFile::Close() {
   if (fd_ < 0) return dos::kFileNotOpen;
   const int error = CloseFd(fd_);
   fd_ = -1;
-  return DosErrorFromErrno(error, name_);
+  return error == 0 ? dos::kOk : Fail(error);
 }
 
 // ---- The failure stop -------------------------------------------------------
@@ -409,9 +464,10 @@ std::string RuntimeErrorMessage(int error, const char* file, int line) {
   return text;
 }
 
-void CheckIo(int result, const char* file, int line) {
+void CheckIo(int result, std::source_location site) {
   if (result == 0) return;
-  throw ProgramExit{result, RuntimeErrorMessage(result, file, line)};
+  throw ProgramExit{result, RuntimeErrorMessage(result, site.file_name(),
+                                                static_cast<int>(site.line()))};
 }
 
 }  // namespace quolvarn

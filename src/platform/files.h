@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ inline constexpr int kGeneralFailure = 162;
 
 // The DOS number for an errno value met while working on `path` (ENOENT is
 // 3 rather than 2 when a directory on the way to `path` is missing).
-int DosErrorFromErrno(int error, const std::string& path);
+[[nodiscard]] int DosErrorFromErrno(int error, const std::string& path);
 
 // `path` itself when it exists, else the one entry of its directory whose
 // name matches it case-insensitively (boards copied from DOS have
@@ -50,20 +51,21 @@ class TextFile {
   ~TextFile();
 
   // Opens an existing file read-only. A directory is refused with 5.
-  int OpenRead(const std::string& name);
+  [[nodiscard]] int OpenRead(const std::string& name);
   // Opens `name` for writing, empty. The target changes only at Close.
-  int Create(const std::string& name);
-  int Write(std::string_view bytes);
-  int WriteLine(std::string_view bytes = {});  // bytes, then CR LF
+  [[nodiscard]] int Create(const std::string& name);
+  [[nodiscard]] int Write(std::string_view bytes);
+  [[nodiscard]] int WriteLine(
+      std::string_view bytes = {});  // bytes, then CR LF
   // The next byte, or -1 at the end of the file.
-  int ReadByte(int& byte) {
+  [[nodiscard]] int ReadByte(int& byte) {
     if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
       byte = static_cast<unsigned char>(buffer_[buffer_next_++]);
       return 0;
     }
     return ReadByteSlow(byte);
   }
-  int PeekByte(int& byte) {
+  [[nodiscard]] int PeekByte(int& byte) {
     if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
       byte = static_cast<unsigned char>(buffer_[buffer_next_]);
       return 0;
@@ -72,14 +74,20 @@ class TextFile {
   }
   // Finishes the file: for a written one, everything reaches the disk and
   // the temporary file replaces the target.
-  int Close();
+  [[nodiscard]] int Close();
   // Drops an unfinished write, leaving the target as it was.
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
+  // What the system said at the last failure (0 when the last DOS number
+  // was not an errno's), and the file as the system found it: after links,
+  // the one opened or created, else `name` as far as it resolves.
+  int last_errno() const { return last_errno_; }
+  const std::string& path() const { return path_; }
 
  private:
+  int Fail(int error);
   int FlushBuffer();
   int FillBuffer();
   int ReadByteSlow(int& byte);
@@ -89,6 +97,8 @@ class TextFile {
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   std::string name_;
+  std::string path_;
+  int last_errno_ = 0;
   std::string target_name_;  // name_, or the file a link named name_ points to
   std::string temp_name_;
   char buffer_[4096];
@@ -105,20 +115,28 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  int Open(const std::string& name, int record_size);
+  [[nodiscard]] int Open(const std::string& name, int record_size);
   // Positions at record `index`; beyond the end is no failure by itself.
-  int Seek(int32_t index);
+  [[nodiscard]] int Seek(int32_t index);
   // One whole record, or 100 when fewer bytes are there.
-  int Read(void* record);
-  int Close();
+  [[nodiscard]] int Read(void* record);
+  [[nodiscard]] int Close();
 
   bool is_open() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+  // As for TextFile: the errno of the last failure and the file as found.
+  int last_errno() const { return last_errno_; }
+  const std::string& path() const { return path_; }
 
  private:
+  int Fail(int error);
+
   int fd_ = -1;
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
+  std::string path_;
+  int last_errno_ = 0;
 };
 
 // The failure stop's line: "Runtime error NNN at SSSS:OOOO." and CR LF, the
@@ -127,8 +145,8 @@ std::string RuntimeErrorMessage(int error, const char* file, int line);
 
 // Turns a non-zero DOS error number into the failure stop (a ProgramExit
 // carrying the message and the number as exit code).
-void CheckIo(int result, const char* file = __builtin_FILE(),
-             int line = __builtin_LINE());
+void CheckIo(int result,
+             std::source_location site = std::source_location::current());
 
 }  // namespace quolvarn
 

@@ -25,7 +25,8 @@ using testing::WriteFileBytes;
 std::string ReadAllThrough(TextFile& file) {
   std::string bytes;
   int byte = 0;
-  while (file.ReadByte(byte) == 0 && byte >= 0) bytes += static_cast<char>(byte);
+  while (file.ReadByte(byte) == 0 && byte >= 0)
+    bytes += static_cast<char>(byte);
   return bytes;
 }
 
@@ -49,20 +50,47 @@ TEST(DosErrors, OpeningForReading) {
   struct {
     std::string path;
     int error;
+    int system_error;  // what the file keeps beside the DOS number
   } cases[] = {
-      {dir.Join("present"), 0},
-      {dir.Join("missing"), dos::kFileNotFound},
-      {dir.Join("no-such-dir/file"), dos::kPathNotFound},
-      {dir.Join("present/file"), dos::kPathNotFound},
-      {dir.Join("folder"), dos::kAccessDenied},
-      {dir.Join(std::string(300, 'n')), dos::kPathNotFound},
+      {dir.Join("present"), 0, 0},
+      {dir.Join("missing"), dos::kFileNotFound, ENOENT},
+      {dir.Join("no-such-dir/file"), dos::kPathNotFound, ENOENT},
+      {dir.Join("present/file"), dos::kPathNotFound, ENOTDIR},
+      {dir.Join("folder"), dos::kAccessDenied, EISDIR},
+      {dir.Join(std::string(300, 'n')), dos::kPathNotFound, ENAMETOOLONG},
   };
   for (const auto& c : cases) {
     TextFile text;
     EXPECT_EQ(text.OpenRead(c.path), c.error) << c.path;
+    EXPECT_EQ(text.last_errno(), c.system_error) << c.path;
     RecordFile records;
     EXPECT_EQ(records.Open(c.path, 92), c.error) << c.path;
+    EXPECT_EQ(records.last_errno(), c.system_error) << c.path;
   }
+}
+
+TEST(DosErrors, TheFileTellsThePathAfterItsLinks) {
+  TempDir dir;
+  const std::string real_dir = std::filesystem::canonical(dir.path());
+  mkdir(dir.Join("display").c_str(), 0755);
+  WriteFileBytes(dir.Join("display/laston.dat"), std::string(92, '\0'));
+  symlink("display/laston.dat", dir.Join("laston.dat").c_str());
+  symlink("display/gone.asc", dir.Join("dangling.asc").c_str());
+
+  RecordFile records;
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
+  EXPECT_EQ(records.path(), real_dir + "/display/laston.dat");
+  EXPECT_EQ(records.name(), dir.Join("laston.dat"));
+  TextFile text;
+  ASSERT_EQ(text.OpenRead(dir.Join("laston.dat")), 0);
+  EXPECT_EQ(text.path(), real_dir + "/display/laston.dat");
+  TextFile bulletin;
+  ASSERT_EQ(bulletin.Create(dir.Join("laston.dat")), 0);
+  EXPECT_EQ(bulletin.path(), real_dir + "/display/laston.dat");
+  bulletin.Abandon();
+  TextFile missing;
+  EXPECT_EQ(missing.OpenRead(dir.Join("dangling.asc")), dos::kFileNotFound);
+  EXPECT_EQ(missing.last_errno(), ENOENT);
 }
 
 TEST(DosErrors, CreatingForWriting) {
@@ -103,9 +131,9 @@ TEST(DosErrors, ErrnoTable) {
   struct {
     int error;
     int dos;
-  } cases[] = {{ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
-               {EACCES, 5},  {EPERM, 5},        {EISDIR, 5}, {ENOSPC, 101},
-               {EDQUOT, 101}, {EFBIG, 101},     {EROFS, 150}, {ENXIO, 152},
+  } cases[] = {{ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},
+               {EACCES, 5},   {EPERM, 5},        {EISDIR, 5},  {ENOSPC, 101},
+               {EDQUOT, 101}, {EFBIG, 101},      {EROFS, 150}, {ENXIO, 152},
                {ENODEV, 152}, {EIO, 162}};
   for (const auto& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.error, "/"), c.dos) << c.error;
@@ -280,7 +308,8 @@ TEST(TextFileRead, WritingAFileOpenForReadingIsRefused) {
 TEST(RecordFileRead, WholeRecordsOrShortRead) {
   TempDir dir;
   std::string log(92 * 2 + 50, '\0');
-  for (size_t i = 0; i < log.size(); ++i) log[i] = static_cast<char>(i / 92 + 1);
+  for (size_t i = 0; i < log.size(); ++i)
+    log[i] = static_cast<char>(i / 92 + 1);
   WriteFileBytes(dir.Join("laston.dat"), log);
   RecordFile records;
   ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
@@ -323,7 +352,8 @@ TEST(CaseInsensitiveNames, ExactNameFirstThenAnyCase) {
 }
 
 TEST(FailureStop, MessageFormat) {
-  const std::regex form("Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  const std::regex form(
+      "Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   for (int error : {2, 3, 100, 101, 106, 162}) {
     const std::string message = RuntimeErrorMessage(error, "src/x.cc", 0x1234);
     EXPECT_TRUE(std::regex_match(message, form)) << message;
@@ -332,8 +362,10 @@ TEST(FailureStop, MessageFormat) {
             "Runtime error 002 ");
   EXPECT_EQ(RuntimeErrorMessage(2, "a/b.cc", 0x2A).substr(25), ":002A.\r\n");
   // Fixed per call site, different between sites.
-  EXPECT_EQ(RuntimeErrorMessage(5, "a/b.cc", 7), RuntimeErrorMessage(5, "a/b.cc", 7));
-  EXPECT_NE(RuntimeErrorMessage(5, "a/b.cc", 7), RuntimeErrorMessage(5, "a/c.cc", 7));
+  EXPECT_EQ(RuntimeErrorMessage(5, "a/b.cc", 7),
+            RuntimeErrorMessage(5, "a/b.cc", 7));
+  EXPECT_NE(RuntimeErrorMessage(5, "a/b.cc", 7),
+            RuntimeErrorMessage(5, "a/c.cc", 7));
 }
 
 TEST(FailureStop, CheckIoThrowsOnlyOnFailure) {
