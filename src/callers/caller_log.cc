@@ -43,10 +43,13 @@ CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
 }
 
 void OpenCallerLog(CallerLog& log, const Settings& settings) {
-  // DataDirectory carries its own closing separator; none is added. A board
-  // copied from DOS may spell the name LASTON.DAT.
-  log.path = FindFileCaseInsensitive(settings.data_directory + kCallerLogName);
-  CheckIo(log.file.Open(log.path, kCallerRecordSize));
+  // DataDirectory carries its own closing separator; none is added. The
+  // path is bound as the file layer found it (a board copied from DOS has
+  // DATA/LASTON.DAT), so the reopens look for nothing.
+  const int result = log.file.Open(settings.data_directory + kCallerLogName,
+                                   kCallerRecordSize);
+  log.path = log.file.name();
+  CheckIo(result);
 }
 
 void ReopenCallerLog(CallerLog& log) {

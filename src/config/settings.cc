@@ -130,7 +130,7 @@ void LoadSettings(Console& console, Settings& settings,
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
-  if (file.OpenRead(FindFileCaseInsensitive(path)) != dos::kOk) {
+  if (file.OpenRead(path) != dos::kOk) {
     console.SetTextColor(12);
     console.WriteLine("QUOLVARN.CFG NOT Found!");
     console.SetTextColor(28);

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "driver/command_line.h"
 #include "platform/files.h"
+#include "platform/path_resolver.h"
 #include "screens/closing_screen.h"
 #include "screens/splash.h"
 
@@ -17,8 +18,11 @@ int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
   ParseCommandLine(console, args);
   ShowSplash(console, vga, 1, 14);
 
+  // Found once for both loads: a choice between capitalisations is told
+  // to the operator once.
+  const std::string config_path = ResolveBoardPath(kConfigFileName);
   Settings settings;
-  LoadSettings(console, settings);
+  LoadSettings(console, settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
@@ -29,7 +33,7 @@ int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
   WriteAscBulletin(console, settings, log, bulletin, random);
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
-  LoadSettings(console, settings);
+  LoadSettings(console, settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
 
   console.SetTextColor(4);

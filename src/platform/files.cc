@@ -1,9 +1,7 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/path_resolver.h"
 #include "platform/program_exit.h"
 
 namespace quolvarn {
@@ -139,27 +138,6 @@ int DosErrorFromErrno(int error, const std::string& path) {
   }
 }
 
-std::string FindFileCaseInsensitive(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return path;
-  const std::string directory = DirectoryOf(path);
-  const std::string base = BaseNameOf(path);
-  if (base.empty()) return path;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return path;
-  std::string found = path;
-  while (const dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, base.c_str()) == 0) {
-      found = path.rfind('/') == std::string::npos
-                  ? std::string(entry->d_name)
-                  : path.substr(0, path.rfind('/') + 1) + entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
-
 // ---- TextFile ---------------------------------------------------------------
 
 TextFile::~TextFile() {
@@ -184,10 +162,11 @@ void TextFile::Abandon() {
   buffer_used_ = 0;
 }
 
-int TextFile::OpenRead(const std::string& name) {
+int TextFile::OpenRead(const std::string& written) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written);
   name_ = name;
   last_errno_ = 0;
   int fd = -1;
@@ -204,10 +183,11 @@ int TextFile::OpenRead(const std::string& name) {
   return dos::kOk;
 }
 
-int TextFile::Create(const std::string& name) {
+int TextFile::Create(const std::string& written) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written);
   name_ = name;
   path_ = ResolvedName(name);
   last_errno_ = 0;
@@ -393,10 +373,11 @@ int RecordFile::Fail(int error) {
   return DosErrorFromErrno(error, name_);
 }
 
-int RecordFile::Open(const std::string& name, int record_size) {
+int RecordFile::Open(const std::string& written, int record_size) {
   if (fd_ >= 0) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

@@ -4,6 +4,9 @@
 // ends. A file opened for writing goes to a temporary file beside its
 // target and replaces the target only when it is closed complete, so a
 // stop never leaves a half-written file nor destroys the previous one.
+// Every name is taken the way a board copied from DOS writes it: folders
+// and file found in any capitalisation, backslashes as separators (see
+// path_resolver.h); an existing file is replaced under the name it has.
 #ifndef QUOLVARN_PLATFORM_FILES_H_
 #define QUOLVARN_PLATFORM_FILES_H_
 
@@ -36,11 +39,6 @@ inline constexpr int kGeneralFailure = 162;
 // The DOS number for an errno value met while working on `path` (ENOENT is
 // 3 rather than 2 when a directory on the way to `path` is missing).
 [[nodiscard]] int DosErrorFromErrno(int error, const std::string& path);
-
-// `path` itself when it exists, else the one entry of its directory whose
-// name matches it case-insensitively (boards copied from DOS have
-// LASTON.DAT), else `path` unchanged.
-std::string FindFileCaseInsensitive(const std::string& path);
 
 class TextFile {
  public:
@@ -79,6 +77,7 @@ class TextFile {
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
+  // The name as resolved.
   const std::string& name() const { return name_; }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
