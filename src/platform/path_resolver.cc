@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quolvarn {
 namespace {
@@ -90,17 +91,17 @@ bool SystemDirectoryAccess::Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool SystemDirectoryAccess::List(const std::string& folder,
-                                 std::vector<std::string>& names) {
+int SystemDirectoryAccess::List(const std::string& folder,
+                                std::vector<std::string>& names) {
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return errno;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     names.emplace_back(name);
   }
   closedir(dir);
-  return true;
+  return 0;
 }
 
 ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
@@ -127,7 +128,13 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
       std::vector<std::string> names;
       Matches matches;
-      if (access.List(folder, names)) matches = MatchesOf(part, names);
+      if (const int error = access.List(folder, names); error == 0) {
+        matches = MatchesOf(part, names);
+      } else if (error != ENOENT && error != ENOTDIR) {
+        // Not a folder that is missing or a file on the way: one that is
+        // there and refuses to be read.
+        result.unlisted.push_back({folder, std::string(part), error});
+      }
       if (matches.names.empty()) {
         found_nowhere = true;
         if (start == 0 && slash != std::string::npos && IsDrive(part)) {
@@ -165,6 +172,12 @@ std::string ResolveBoardPath(std::string_view written) {
     TellOperator("several names in the folder " + Quoted(choice.folder) +
                  " match " + Quoted(choice.written) + " in other capitals: " +
                  "using " + Quoted(choice.taken) + ", not " + others);
+  }
+  for (const UnlistedFolder& unlisted : resolved.unlisted) {
+    TellOperator("the folder " + Quoted(unlisted.folder) +
+                 " may not be read (" + std::strerror(unlisted.error) +
+                 "), so " + Quoted(unlisted.written) +
+                 " was not looked for in other capitals");
   }
   if (!resolved.missing_drive.empty()) {
     const std::string& drive = resolved.missing_drive;

@@ -16,18 +16,17 @@ class DirectoryAccess {
   virtual ~DirectoryAccess() = default;
   // Whether `path` names anything as it stands (a link counts as itself).
   virtual bool Exists(const std::string& path) = 0;
-  // The names in `folder`, without "." and "..", or false when it cannot
-  // be listed.
-  virtual bool List(const std::string& folder,
-                    std::vector<std::string>& names) = 0;
+  // Adds the names in `folder`, without "." and "..", and gives 0, or the
+  // errno that refused the listing.
+  virtual int List(const std::string& folder,
+                   std::vector<std::string>& names) = 0;
 };
 
 // The real file system.
 class SystemDirectoryAccess final : public DirectoryAccess {
  public:
   bool Exists(const std::string& path) override;
-  bool List(const std::string& folder,
-            std::vector<std::string>& names) override;
+  int List(const std::string& folder, std::vector<std::string>& names) override;
 };
 
 // A part of a path matched by more than one name of its folder.
@@ -38,9 +37,18 @@ struct CaseChoice {
   std::vector<std::string> others;  // the names passed over, in byte order
 };
 
+// A folder whose names could not be read, so that a part was not looked
+// for in other capitalisations.
+struct UnlistedFolder {
+  std::string folder;
+  std::string written;
+  int error = 0;  // errno
+};
+
 struct ResolvedPath {
   std::string path;
   std::vector<CaseChoice> choices;
+  std::vector<UnlistedFolder> unlisted;
   // The first part, when it is a DOS drive ("C:") with no folder of that
   // name in the working folder; empty otherwise.
   std::string missing_drive;
@@ -56,7 +64,8 @@ struct ResolvedPath {
 ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access);
 
 // ResolvePath on the real file system; the operator is told on standard
-// error of every competing capitalisation and of a missing DOS drive.
+// error of every competing capitalisation, of a folder that may not be
+// read and of a missing DOS drive.
 std::string ResolveBoardPath(std::string_view written);
 
 }  // namespace quolvarn

@@ -1,5 +1,6 @@
 #include "platform/path_resolver.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,22 +32,22 @@ class FakeDirectories final : public DirectoryAccess {
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
       entries_.insert(path.substr(0, slash));
+      files_.erase(path.substr(0, slash));
     }
-    entries_.insert(path);
+    if (entries_.insert(path).second) files_.insert(path);
   }
   void Refuse(const std::string& folder) { refused_.insert(folder); }
 
   bool Exists(const std::string& path) override {
     return entries_.count(Normal(path)) != 0;
   }
-  bool List(const std::string& folder,
-            std::vector<std::string>& names) override {
+  int List(const std::string& folder,
+           std::vector<std::string>& names) override {
     const std::string parent = Normal(folder);
     ++listings_[parent];
-    const bool is_folder = parent.empty() || parent == "/" || Exists(parent);
-    if (refused_.count(parent) != 0 || !is_folder) {
-      return false;
-    }
+    if (refused_.count(parent) != 0) return EACCES;
+    if (!parent.empty() && parent != "/" && !Exists(parent)) return ENOENT;
+    if (files_.count(parent) != 0) return ENOTDIR;
     const std::string prefix =
         parent.empty() ? "" : (parent == "/" ? "/" : parent + "/");
     for (const std::string& entry : entries_) {
@@ -56,7 +57,7 @@ class FakeDirectories final : public DirectoryAccess {
         names.push_back(entry.substr(prefix.size()));
       }
     }
-    return true;
+    return 0;
   }
 
   // How often each folder was listed ("" is the working folder).
@@ -80,6 +81,7 @@ class FakeDirectories final : public DirectoryAccess {
   }
 
   std::set<std::string> entries_;
+  std::set<std::string> files_;  // entries that hold nothing
   std::set<std::string> refused_;
   std::map<std::string, int> listings_;
 };
@@ -193,8 +195,8 @@ TEST(PathResolver, TheExactNameWinsWithoutAListing) {
     bool Exists(const std::string& path) override {
       return path.find('/') == std::string::npos && inner_.Exists(path);
     }
-    bool List(const std::string& folder,
-              std::vector<std::string>& names) override {
+    int List(const std::string& folder,
+             std::vector<std::string>& names) override {
       return inner_.List(folder, names);
     }
     FakeDirectories& inner_;
@@ -265,8 +267,16 @@ TEST(PathResolver, DriveLetterIsAFolderOfTheWorkingFolder) {
 TEST(PathResolver, AFolderThatCannotBeListedKeepsTheNameAsWritten) {
   FakeDirectories board = DosBoard();
   board.Refuse("DATA");
-  EXPECT_EQ(ResolvePath("data/laston.dat", board).path, "DATA/laston.dat");
+  const ResolvedPath refused = ResolvePath("data/laston.dat", board);
+  EXPECT_EQ(refused.path, "DATA/laston.dat");
+  ASSERT_EQ(refused.unlisted.size(), 1u);
+  EXPECT_EQ(refused.unlisted[0].folder, "DATA/");
+  EXPECT_EQ(refused.unlisted[0].written, "laston.dat");
+  EXPECT_EQ(refused.unlisted[0].error, EACCES);
   EXPECT_EQ(ResolvePath("DATA/LASTON.DAT", board).path, "DATA/LASTON.DAT");
+  // A missing folder or a file on the way is no folder that refuses.
+  EXPECT_TRUE(ResolvePath("nodir/x", board).unlisted.empty());
+  EXPECT_TRUE(ResolvePath("QUOLVARN.CFG/x", board).unlisted.empty());
 }
 
 TEST(PathResolver, ALargeFolderIsListedOncePerPart) {
@@ -333,7 +343,7 @@ TEST(SystemDirectoryAccess, AFolderThatMayNotBeReadStillGivesExactNames) {
       [](const std::string& root) {
         SystemDirectoryAccess access;
         std::vector<std::string> names;
-        if (access.List(root + "/DATA", names)) return 1;
+        if (access.List(root + "/DATA", names) != EACCES) return 1;
         if (ResolvePath(root + "/data/LASTON.DAT", access).path !=
             root + "/DATA/LASTON.DAT") {
           return 2;
