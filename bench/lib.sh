@@ -69,6 +69,17 @@ ratio() {
   python3 -c 'import sys; print("%.2f" % (int(sys.argv[1]) / int(sys.argv[2])))' "$1" "$2"
 }
 
+# measured NAME VALUE: fails, saying so, when VALUE is empty or 0, as when
+# valgrind did not run or a function name to collect matched nothing; a
+# ratio of such a figure would pass any limit.
+measured() {
+  case "$2" in
+    '' | 0)
+      echo "FAIL  $1: nothing was measured"
+      return 1 ;;
+  esac
+}
+
 # check NAME VALUE LIMIT: prints the figure and fails when VALUE > LIMIT
 check() {
   if python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)' "$2" "$3"; then

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bulletin/header_styles.h"
-#include "bulletin/rip_bulletin.h"
 #include "platform/program_exit.h"
 #include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
@@ -231,7 +230,8 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
   settings.credit_line_color = std::string(255, '9');
   settings.number_of_callers = 1;
   settings.header_number = 8;
-  // 253 characters of name: the extension loses its last two.
+  // 253 characters of name: the file name is not a piece of the bulletin
+  // and keeps its whole extension.
   settings.screen_name =
       board.Join(std::string(253 - board.path().size() - 1, 'n'));
   const std::string frame = "|" + std::string(254, '7');  // the colour, cut
@@ -252,7 +252,7 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
     const std::string name =
-        settings.screen_name + (writer == Writer::kAsc ? ".A" : ".R");
+        settings.screen_name + (writer == Writer::kAsc ? ".ASC" : ".RIP");
     EXPECT_EQ(run.settings().screen_name, name);
     EXPECT_EQ(run.settings().frame_color, frame);
     EXPECT_EQ(ReadFileBytes(name),

@@ -9,7 +9,6 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/header_styles.h"
-#include "bulletin/rip_bulletin.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "platform/console.h"
