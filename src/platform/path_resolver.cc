@@ -36,20 +36,14 @@ bool IsDrive(std::string_view part) {
           (part[0] >= 'a' && part[0] <= 'z'));
 }
 
-// The names of `names` that match `part`, in byte order, and the one to
+// The names of a folder that match a part, in byte order, and the one to
 // use: the exact name, else the name in capitals, else the first.
 struct Matches {
   std::vector<std::string> names;
   size_t taken = 0;
 };
 
-Matches MatchesOf(std::string_view part, std::vector<std::string>& names) {
-  Matches matches;
-  for (std::string& name : names) {
-    if (EqualIgnoringAsciiCase(name, part)) {
-      matches.names.push_back(std::move(name));
-    }
-  }
+void ChooseAmong(std::string_view part, Matches& matches) {
   std::sort(matches.names.begin(), matches.names.end());
   const std::string upper = UpperCaseOf(part);
   size_t taken = matches.names.size();
@@ -61,7 +55,6 @@ Matches MatchesOf(std::string_view part, std::vector<std::string>& names) {
     if (matches.names[i] == upper) taken = i;
   }
   matches.taken = taken < matches.names.size() ? taken : 0;
-  return matches;
 }
 
 // Until the program has its own channel to the operator: one line on
@@ -91,14 +84,15 @@ bool SystemDirectoryAccess::Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-int SystemDirectoryAccess::List(const std::string& folder,
-                                std::vector<std::string>& names) {
+int SystemDirectoryAccess::List(
+    const std::string& folder,
+    const std::function<void(std::string_view)>& each_name) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return errno;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    names.emplace_back(name);
+    each_name(name);
   }
   closedir(dir);
   return 0;
@@ -126,10 +120,13 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
     if (looked_up) {
       const std::string folder =
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
-      std::vector<std::string> names;
       Matches matches;
-      if (const int error = access.List(folder, names); error == 0) {
-        matches = MatchesOf(part, names);
+      const int error = access.List(folder, [&](std::string_view name) {
+        if (EqualIgnoringAsciiCase(name, part))
+          matches.names.emplace_back(name);
+      });
+      if (error == 0) {
+        ChooseAmong(part, matches);
       } else if (error != ENOENT && error != ENOTDIR) {
         // Not a folder that is missing or a file on the way: one that is
         // there and refuses to be read.

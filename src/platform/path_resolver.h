@@ -4,6 +4,7 @@
 #ifndef QUOLVARN_PLATFORM_PATH_RESOLVER_H_
 #define QUOLVARN_PLATFORM_PATH_RESOLVER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,18 @@ class DirectoryAccess {
   virtual ~DirectoryAccess() = default;
   // Whether `path` names anything as it stands (a link counts as itself).
   virtual bool Exists(const std::string& path) = 0;
-  // Adds the names in `folder`, without "." and "..", and gives 0, or the
-  // errno that refused the listing.
+  // Calls `each_name` with every name in `folder` but "." and "..", and
+  // gives 0, or the errno that refused the listing.
   virtual int List(const std::string& folder,
-                   std::vector<std::string>& names) = 0;
+                   const std::function<void(std::string_view)>& each_name) = 0;
 };
 
 // The real file system.
 class SystemDirectoryAccess final : public DirectoryAccess {
  public:
   bool Exists(const std::string& path) override;
-  int List(const std::string& folder, std::vector<std::string>& names) override;
+  int List(const std::string& folder,
+           const std::function<void(std::string_view)>& each_name) override;
 };
 
 // A part of a path matched by more than one name of its folder.

@@ -42,7 +42,7 @@ class FakeDirectories final : public DirectoryAccess {
     return entries_.count(Normal(path)) != 0;
   }
   int List(const std::string& folder,
-           std::vector<std::string>& names) override {
+           const std::function<void(std::string_view)>& each_name) override {
     const std::string parent = Normal(folder);
     ++listings_[parent];
     if (refused_.count(parent) != 0) return EACCES;
@@ -54,7 +54,7 @@ class FakeDirectories final : public DirectoryAccess {
       if (entry.compare(0, prefix.size(), prefix) == 0 &&
           entry.size() > prefix.size() &&
           entry.find('/', prefix.size()) == std::string::npos) {
-        names.push_back(entry.substr(prefix.size()));
+        each_name(std::string_view(entry).substr(prefix.size()));
       }
     }
     return 0;
@@ -196,8 +196,8 @@ TEST(PathResolver, TheExactNameWinsWithoutAListing) {
       return path.find('/') == std::string::npos && inner_.Exists(path);
     }
     int List(const std::string& folder,
-             std::vector<std::string>& names) override {
-      return inner_.List(folder, names);
+             const std::function<void(std::string_view)>& each_name) override {
+      return inner_.List(folder, each_name);
     }
     FakeDirectories& inner_;
   } unsearchable(listed);
@@ -342,8 +342,9 @@ TEST(SystemDirectoryAccess, AFolderThatMayNotBeReadStillGivesExactNames) {
   const int result = RunAsUnprivileged(
       [](const std::string& root) {
         SystemDirectoryAccess access;
-        std::vector<std::string> names;
-        if (access.List(root + "/DATA", names) != EACCES) return 1;
+        if (access.List(root + "/DATA", [](std::string_view) {}) != EACCES) {
+          return 1;
+        }
         if (ResolvePath(root + "/data/LASTON.DAT", access).path !=
             root + "/DATA/LASTON.DAT") {
           return 2;
