@@ -19,7 +19,9 @@ int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
 
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
-  const std::string config_path = ResolveBoardPath(kConfigFileName);
+  std::vector<std::string> config_notices;
+  const std::string config_path =
+      ResolveBoardPath(kConfigFileName, config_notices);
   Settings settings;
   LoadSettings(console, settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run

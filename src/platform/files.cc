@@ -166,7 +166,7 @@ int TextFile::OpenRead(const std::string& written) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
-  const std::string name = ResolveBoardPath(written);
+  const std::string name = ResolveBoardPath(written, notices_);
   name_ = name;
   last_errno_ = 0;
   int fd = -1;
@@ -187,7 +187,7 @@ int TextFile::Create(const std::string& written) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
-  const std::string name = ResolveBoardPath(written);
+  const std::string name = ResolveBoardPath(written, notices_);
   name_ = name;
   path_ = ResolvedName(name);
   last_errno_ = 0;
@@ -377,7 +377,7 @@ int RecordFile::Open(const std::string& written, int record_size) {
   if (fd_ >= 0) {
     if (const int result = Close(); result != 0) return result;
   }
-  const std::string name = ResolveBoardPath(written);
+  const std::string name = ResolveBoardPath(written, notices_);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

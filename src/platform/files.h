@@ -15,6 +15,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quolvarn {
 
@@ -77,8 +78,11 @@ class TextFile {
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
-  // The name as resolved.
+  // The name as resolved, and what finding it told the operator
+  // (competing capitalisations, a folder that may not be read, a missing
+  // DOS drive), one fact each.
   const std::string& name() const { return name_; }
+  const std::vector<std::string>& notices() const { return notices_; }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
   // the one opened or created, else `name` as far as it resolves.
@@ -96,6 +100,7 @@ class TextFile {
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   std::string name_;
+  std::vector<std::string> notices_;
   std::string path_;
   int last_errno_ = 0;
   std::string target_name_;  // name_, or the file a link named name_ points to
@@ -122,8 +127,10 @@ class RecordFile {
   [[nodiscard]] int Close();
 
   bool is_open() const { return fd_ >= 0; }
+  // As for TextFile: the name as resolved and its notices, the errno of the
+  // last failure and the file as found.
   const std::string& name() const { return name_; }
-  // As for TextFile: the errno of the last failure and the file as found.
+  const std::vector<std::string>& notices() const { return notices_; }
   int last_errno() const { return last_errno_; }
   const std::string& path() const { return path_; }
 
@@ -134,6 +141,7 @@ class RecordFile {
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
+  std::vector<std::string> notices_;
   std::string path_;
   int last_errno_ = 0;
 };

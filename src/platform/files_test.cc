@@ -349,11 +349,17 @@ TEST(CaseInsensitiveNames, FilesAreFoundAndReplacedUnderTheirOwnNames) {
   ASSERT_EQ(records.Read(record), 0);
   EXPECT_EQ(std::string(record, 92), std::string(92, 'u'));
 
+  EXPECT_TRUE(records.notices().empty());
+
   // The exact name comes first.
   WriteFileBytes(dir.Join("DATA/laston.dat"), "lower");
   TextFile text;
   ASSERT_EQ(text.OpenRead(dir.Join("DATA/laston.dat")), 0);
   EXPECT_EQ(ReadAllThrough(text), "lower");
+  // Of names in other capitals, the one in capitals, and the file says so.
+  ASSERT_EQ(text.OpenRead(dir.Join("DATA/Laston.Dat")), 0);
+  EXPECT_EQ(text.name(), dir.Join("DATA/LASTON.DAT"));
+  EXPECT_EQ(text.notices().size(), 1u);
   EXPECT_EQ(text.OpenRead(dir.Join("data/missing.dat")), dos::kFileNotFound);
   EXPECT_EQ(text.OpenRead(dir.Join("nodir/laston.dat")), dos::kPathNotFound);
 

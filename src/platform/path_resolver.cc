@@ -122,8 +122,9 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
       Matches matches;
       const int error = access.List(folder, [&](std::string_view name) {
-        if (EqualIgnoringAsciiCase(name, part))
+        if (EqualIgnoringAsciiCase(name, part)) {
           matches.names.emplace_back(name);
+        }
       });
       if (error == 0) {
         ChooseAmong(part, matches);
@@ -157,35 +158,46 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
   return result;
 }
 
-std::string ResolveBoardPath(std::string_view written) {
-  SystemDirectoryAccess access;
-  ResolvedPath resolved = ResolvePath(written, access);
+std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
+                                   std::string_view written) {
+  std::vector<std::string> notices;
   for (const CaseChoice& choice : resolved.choices) {
     std::string others;
     for (const std::string& other : choice.others) {
       others += others.empty() ? "" : ", ";
       others += Quoted(other);
     }
-    TellOperator("several names in the folder " + Quoted(choice.folder) +
-                 " match " + Quoted(choice.written) + " in other capitals: " +
-                 "using " + Quoted(choice.taken) + ", not " + others);
+    notices.push_back("several names in the folder " + Quoted(choice.folder) +
+                      " match " + Quoted(choice.written) +
+                      " in other capitals: using " + Quoted(choice.taken) +
+                      ", not " + others);
   }
   for (const UnlistedFolder& unlisted : resolved.unlisted) {
-    TellOperator("the folder " + Quoted(unlisted.folder) +
-                 " may not be read (" + std::strerror(unlisted.error) +
-                 "), so " + Quoted(unlisted.written) +
-                 " was not looked for in other capitals");
+    notices.push_back("the folder " + Quoted(unlisted.folder) +
+                      " may not be read (" + std::strerror(unlisted.error) +
+                      "), so " + Quoted(unlisted.written) +
+                      " was not looked for in other capitals");
   }
   if (!resolved.missing_drive.empty()) {
     const std::string& drive = resolved.missing_drive;
-    TellOperator("the DOS path " + Quoted(written) + " starts with the drive " +
-                 Quoted(drive) + ", and the working folder has no folder " +
-                 Quoted(drive));
-    TellOperator(
-        "write the Linux path of that folder instead, or link the "
-        "folder that is drive " +
+    notices.push_back("the DOS path " + Quoted(written) +
+                      " starts with the drive " + Quoted(drive) +
+                      ", and the working folder has no folder " +
+                      Quoted(drive));
+    notices.push_back(
+        "write the Linux path of that folder instead, or link the folder "
+        "that is drive " +
         drive + " here: ln -s /path/to/it " + drive);
   }
+  return notices;
+}
+
+std::string ResolveBoardPath(std::string_view written,
+                             std::vector<std::string>& notices) {
+  SystemDirectoryAccess access;
+  ResolvedPath resolved = ResolvePath(written, access);
+  notices = NoticesOf(resolved, written);
+  for (const std::string& notice : notices) TellOperator(notice);
   return std::move(resolved.path);
 }
 

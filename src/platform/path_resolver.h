@@ -65,10 +65,16 @@ struct ResolvedPath {
 // written, so a file that does not exist yet keeps its configured name.
 ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access);
 
-// ResolvePath on the real file system; the operator is told on standard
-// error of every competing capitalisation, of a folder that may not be
-// read and of a missing DOS drive.
-std::string ResolveBoardPath(std::string_view written);
+// What the operator is to be told of a resolution of `written`, one fact a
+// line: each competing capitalisation, each folder that may not be read, a
+// missing DOS drive and what to do about it.
+std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
+                                   std::string_view written);
+
+// ResolvePath on the real file system. Its notices replace `notices` and,
+// until the run has its own channel to the operator, go to standard error.
+std::string ResolveBoardPath(std::string_view written,
+                             std::vector<std::string>& notices);
 
 }  // namespace quolvarn
 

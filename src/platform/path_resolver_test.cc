@@ -290,6 +290,35 @@ TEST(PathResolver, ALargeFolderIsListedOncePerPart) {
   EXPECT_EQ(board.listings(), once);
 }
 
+TEST(PathResolver, NoticesSayWhatWasTakenAndWhatToDo) {
+  FakeDirectories board{"DATA/LASTON.DAT", "DATA/Laston.dat", "DATA/laston.DAT",
+                        "MISC/LASTCALL.ASC"};
+  board.Refuse("MISC");
+  struct {
+    std::string written;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {"DATA/laston.dat",
+       {"several names in the folder \"DATA/\" match \"laston.dat\" in "
+        "other capitals: using \"LASTON.DAT\", not \"Laston.dat\", "
+        "\"laston.DAT\""}},
+      {"misc\\lastcall.asc",
+       {"the folder \"MISC/\" may not be read (Permission denied), so "
+        "\"lastcall.asc\" was not looked for in other capitals"}},
+      {"C:\\RG\\DATA\\laston.dat",
+       {"the DOS path \"C:\\RG\\DATA\\laston.dat\" starts with the drive "
+        "\"C:\", and the working folder has no folder \"C:\"",
+        "write the Linux path of that folder instead, or link the folder "
+        "that is drive C: here: ln -s /path/to/it C:"}},
+      {"DATA/LASTON.DAT", {}},
+      {"data/new.asc", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NoticesOf(ResolvePath(c.written, board), c.written), c.notices)
+        << c.written;
+  }
+}
+
 // ---- The real file system ---------------------------------------------------
 
 // Runs `body` in a child as a user that permissions stop ("nobody" when
