@@ -157,6 +157,8 @@ constexpr size_t Widest(std::span<const Piece> block) {
   return widest;
 }
 
+// Each block as wide as the host shows it, checked while compiling so that an
+// edit of a picture cannot widen or narrow it unnoticed.
 static_assert(Widest(kStyle1) == 66);
 static_assert(Widest(kStyle2) == 75);
 static_assert(Widest(kStyle3) == 68);
