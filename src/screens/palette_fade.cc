@@ -3,7 +3,6 @@
 #include <cstdint>
 
 namespace quolvarn {
-
 namespace {
 
 // The mode set brings the standard palette back on a blank screen.

@@ -9,10 +9,10 @@
 namespace quolvarn {
 namespace {
 
-// The logo as drawn, in full, lower-half and upper-half blocks and one
-// horizontal line. Each text row carries two pixel rows; the letters stand
-// on the first three rows and only the tail of the Q reaches into the
-// fourth.
+// The logo as drawn, four rows of 61 cells, in full, lower-half and
+// upper-half blocks and one horizontal line. Each text row carries two pixel
+// rows; the letters stand on the first three rows and only the tail of the Q
+// reaches into the fourth.
 constexpr std::array<std::u8string_view, 4> kLogoArt = {
     u8"               ▄▀▀▀▀▄        ▀ █ █                           ",
     u8"               █    █  █   █ █ █ █ █▀▀█▀▀▄ ▄▀▀▀▄ ▄▀▀▀▄ █▄▀▀  ",
