@@ -12,6 +12,7 @@ elseif(CPACK_GENERATOR STREQUAL "TGZ")
                         "static C library found; install libc6-dev or glibc-static).")
   endif()
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_COMPONENTS_ALL portable docs licence)
   set(CPACK_PACKAGE_FILE_NAME
       "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-linux-${CPACK_QUOLVARN_PROCESSOR}")

@@ -31,8 +31,12 @@ endif()
 option(QUOLVARN_PORTABLE "Build the statically linked programs in portable/"
        ${QUOLVARN_PORTABLE_DEFAULT})
 
+# `make` builds this target: every program, normal and portable, and the
+# manual pages, without the test suite.
+add_custom_target(programs)
 set(QUOLVARN_PORTABLE_DIR ${PROJECT_BINARY_DIR}/portable)
 foreach(program ${QUOLVARN_PROGRAMS})
+  add_dependencies(programs ${program})
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT programs)
   if(NOT QUOLVARN_PORTABLE)
@@ -55,12 +59,16 @@ foreach(program ${QUOLVARN_PROGRAMS})
   endforeach()
   target_link_libraries(${program}-portable PRIVATE ${libraries})
   target_link_options(${program}-portable PRIVATE -static)
+  add_dependencies(programs ${program}-portable)
   set_target_properties(${program}-portable PROPERTIES
     OUTPUT_NAME ${output_name}
     RUNTIME_OUTPUT_DIRECTORY ${QUOLVARN_PORTABLE_DIR})
   install(TARGETS ${program}-portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT portable EXCLUDE_FROM_ALL)
 endforeach()
+
+# Who answers for the packages, in the Debian control file and changelog.
+set(QUOLVARN_MAINTAINER "QUOLVARN authors <authors@quolvarn.example.org>")
 
 # Manual pages: the version goes in, then each is compressed as the
 # distributions keep them.
@@ -91,6 +99,7 @@ add_custom_command(
   DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog)
 add_custom_target(quolvarn-docs ALL
   DEPENDS ${QUOLVARN_MAN_OUTPUTS} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_dependencies(programs quolvarn-docs)
 
 # share/doc/quolvarn: the README, the sample board and the examples of
 # running the program from cron, systemd and a board's event.
@@ -119,11 +128,11 @@ install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz
 # per generator in CPackProject.cmake.
 set(CPACK_PACKAGE_NAME quolvarn)
 set(CPACK_PACKAGE_VENDOR "the QUOLVARN authors")
-set(CPACK_PACKAGE_CONTACT "QUOLVARN authors <quolvarn@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUOLVARN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "last callers bulletins for a bulletin-board system")
 set(CPACK_PACKAGE_DESCRIPTION
   "QUOLVARN reads a bulletin-board system's caller log (laston.dat) and
-writes the \"last callers\" bulletins the board shows to its callers: a
+writes the last callers bulletins that the board shows to its callers: a
 pipe-code text screen (.ASC) and a RIPscrip screen (.RIP). It runs by hand
 in a terminal, with a splash screen and a form that writes its
 configuration, or unattended from cron, systemd or a board's event.")
