@@ -35,8 +35,14 @@ option(QUOLVARN_PORTABLE "Build the statically linked programs in portable/"
 # manual pages, without the test suite.
 add_custom_target(programs)
 set(QUOLVARN_PORTABLE_DIR ${PROJECT_BINARY_DIR}/portable)
+set(QUOLVARN_INSTALLED_NAMES)
 foreach(program ${QUOLVARN_PROGRAMS})
   add_dependencies(programs ${program})
+  get_target_property(output_name ${program} OUTPUT_NAME)
+  if(NOT output_name)
+    set(output_name ${program})
+  endif()
+  list(APPEND QUOLVARN_INSTALLED_NAMES ${output_name})
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT programs)
   if(NOT QUOLVARN_PORTABLE)
@@ -46,10 +52,6 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
-  get_target_property(output_name ${program} OUTPUT_NAME)
-  if(NOT output_name)
-    set(output_name ${program})
-  endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     get_target_property(value ${program} ${property})
@@ -162,5 +164,8 @@ if(BUILD_TESTING AND QUOLVARN_PORTABLE)
   add_test(NAME Release.InstallAndPackages
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/release_test.sh
                    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  set_tests_properties(Release.InstallAndPackages PROPERTIES TIMEOUT 300)
+  list(JOIN QUOLVARN_INSTALLED_NAMES " " installed_names)
+  list(JOIN QUOLVARN_MAN_PAGES " " man_pages)
+  set_tests_properties(Release.InstallAndPackages PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QUOLVARN_VERSION=${PROJECT_VERSION};QUOLVARN_PROGRAMS=${installed_names};QUOLVARN_MAN_PAGES=${man_pages}")
 endif()
