@@ -87,7 +87,7 @@ package: programs
 	cd $(BUILD) && cpack
 
 bench: programs
-	sh bench/run.sh $(BUILD)
+	JOBS=$(JOBS) sh bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
