@@ -175,6 +175,16 @@ else
     sed 's|^|usr/|' | LC_ALL=C sort >"$work/expected-deb"
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort >"$work/deb-files"
   expect_same ".deb: file list (dpkg-deb -c)" "$work/expected-deb" "$work/deb-files"
+  # What `apt install ./file.deb` would do, simulated: the dependencies
+  # resolve on this machine. Nothing is installed.
+  if command -v apt-get >/dev/null; then
+    if apt-get install -s "$deb" 2>&1 | grep -q -e "^Inst quolvarn ($version" -e "quolvarn is already the newest version ($version)"; then
+      ok ".deb: apt-get install -s accepts it"
+    else
+      fail ".deb: apt-get install -s does not install it:"
+      apt-get install -s "$deb" 2>&1 | tail -5 | sed 's/^/      /'
+    fi
+  fi
   dpkg -x "$deb" "$work/deb"
   check_programs ".deb" "$work/deb/usr" dynamic
   if cmp -s "$source/LICENSE" "$work/deb/usr/share/doc/quolvarn/copyright"; then
