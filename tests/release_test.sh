@@ -72,6 +72,13 @@ check_programs() {
       else
         fail "$1: $program needs the dynamic loader or libraries"
       fi
+      # A static C library loads name-service modules at run time for user,
+      # group and host look-ups; the programs make none.
+      if grep -a -q -e 'nsswitch\.conf' -e 'libnss_' "$binary"; then
+        fail "$1: $program holds the name service (it would load libnss_* at run time)"
+      else
+        ok "$1: $program asks no name service"
+      fi
     else
       needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p' | tr '\n' ' ')
       case "$needed" in
@@ -184,6 +191,16 @@ else
       fail ".deb: apt-get install -s does not install it:"
       apt-get install -s "$deb" 2>&1 | tail -5 | sed 's/^/      /'
     fi
+  fi
+  if command -v lintian >/dev/null; then
+    if lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+      ok ".deb: no lintian errors"
+    else
+      fail ".deb: lintian finds errors:"
+      sed 's/^/      /' "$work/lintian.log"
+    fi
+  else
+    echo "SKIP  .deb: lintian is not installed (.ci/run installs it)"
   fi
   dpkg -x "$deb" "$work/deb"
   check_programs ".deb" "$work/deb/usr" dynamic
