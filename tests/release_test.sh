@@ -134,6 +134,24 @@ else
   fail "install: share/doc/quolvarn/LICENSE is not the MIT licence of the source"
 fi
 
+examples="$prefix/share/doc/quolvarn/examples"
+if sh -n "$examples/board-event.sh"; then
+  ok "install: the board's event script is valid sh"
+else
+  fail "install: board-event.sh does not parse"
+fi
+if command -v systemd-analyze >/dev/null; then
+  if out=$(cd "$examples" && systemd-analyze verify --man=no ./quolvarn.service ./quolvarn.timer 2>&1) &&
+     [ -z "$out" ]; then
+    ok "install: systemd-analyze verify accepts the service and the timer"
+  else
+    fail "install: systemd-analyze verify on the service and the timer:"
+    echo "$out" | sed 's/^/      /'
+  fi
+else
+  echo "SKIP  install: no systemd-analyze to check the service and the timer"
+fi
+
 echo "== make install with DESTDIR"
 DESTDIR="$work/staging" cmake --install "$build" --prefix /opt/quolvarn --strip >/dev/null 2>&1
 list_files "$work/staging/opt/quolvarn" >"$work/staged"
