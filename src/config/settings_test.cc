@@ -66,7 +66,7 @@ struct SettingsFixture : ::testing::Test {
     return Load();
   }
   std::string Row(int row) const {
-    return testing::RowText(console, row);
+    return testing::TrimmedRowText(console, row);
   }
 };
 

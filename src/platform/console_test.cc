@@ -31,7 +31,7 @@ struct ConsoleFixture : ::testing::Test {
   Console console{display, keys, clock};
 
   std::string Row(int row) const {
-    return testing::RowText(console, row, /*trim=*/false);
+    return testing::RowText(console, row);
   }
   void TearDown() override { ClearBreak(); }
 };
