@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/program_exit.h"
-#include "tests/support/run_binary.h"
 #include "tests/support/console_text.h"
+#include "tests/support/run_binary.h"
 
 namespace quolvarn {
 namespace {
