@@ -16,7 +16,7 @@ i=0
 while [ $i -lt 11 ]; do
   echo "Caller $i|2400|12:00|1"
   i=$((i + 1))
-done | "$BUILD/make_laston" - "$board/laston.dat" >/dev/null
+done | "$BUILD/quolvarn-mklog" - "$board/laston.dat" >/dev/null
 
 figures=$(python3 - "$BUILD/quolvarn" "$board" <<'PY'
 import os, pty, resource, select, struct, sys, fcntl, termios, time

@@ -69,17 +69,6 @@ ratio() {
   python3 -c 'import sys; print("%.2f" % (int(sys.argv[1]) / int(sys.argv[2])))' "$1" "$2"
 }
 
-# measured NAME VALUE: fails, saying so, when VALUE is empty or 0, as when
-# valgrind did not run or a function name to collect matched nothing; a
-# ratio of such a figure would pass any limit.
-measured() {
-  case "$2" in
-    '' | 0)
-      echo "FAIL  $1: nothing was measured"
-      return 1 ;;
-  esac
-}
-
 # check NAME VALUE LIMIT: prints the figure and fails when VALUE > LIMIT
 check() {
   if python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)' "$2" "$3"; then
@@ -88,4 +77,18 @@ check() {
     echo "FAIL  $1: $2 (limit $3)"
     return 1
   fi
+}
+
+# check_ratio NAME A B LIMIT: checks A / B against LIMIT. Fails, saying so,
+# when A or B is empty or 0, as when valgrind did not run or a function
+# name to collect matched nothing: such a ratio would pass any limit.
+check_ratio() {
+  for figure in "$2" "$3"; do
+    case "$figure" in
+      '' | 0)
+        echo "FAIL  $1: nothing was measured ('$2' / '$3')"
+        return 1 ;;
+    esac
+  done
+  check "$1" "$(ratio "$2" "$3")" "$4"
 }

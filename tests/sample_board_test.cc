@@ -78,9 +78,9 @@ TEST(MakeLaston, AFailedWriteSaysSoAndLeavesNothingBehind) {
     const char* error;
   } cases[] = {
       {"missing/laston.dat",
-       "make_laston: cannot write missing/laston.dat "
+       "quolvarn-mklog: cannot write missing/laston.dat "
        "(DOS error 3)"},
-      {"board", "make_laston: cannot write board (DOS error 5)"},
+      {"board", "quolvarn-mklog: cannot write board (DOS error 5)"},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -34,9 +34,10 @@ constexpr std::string_view kBottomBorder =
 static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 
 // One piece the writer composes: a colour with its bar, or a run of
-// constants and colours that goes to the file in one write. Like every
-// text the program joins, it holds at most 255 characters; the rest of a
-// longer one is lost. Added to the end of `line`.
+// constants and colours that goes to the file in one write. A piece holds
+// at most 255 characters, as the bulletins have always had it; the rest of
+// a longer one is lost. (The caller's texts and the file name are never
+// pieces: they stay whole.) Added to the end of `line`.
 void AddPiece(std::string& line,
               std::initializer_list<std::string_view> parts) {
   size_t room = kMaxPieceLength;
