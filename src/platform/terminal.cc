@@ -4,12 +4,27 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/terminal_display.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_session.h"
 
 namespace quolvarn {
+namespace {
+
+// Whether two descriptors lead to the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat first = {}, second = {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) &&
+         first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
 
 KeyRead StreamKeys::ReadKey() {
   unsigned char byte;
@@ -30,21 +45,24 @@ Platform OpenPlatform() {
     platform.display = std::make_unique<HeadlessDisplay>();
     platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
     platform.clock = std::make_unique<VirtualClock>(/*record_sleeps=*/false);
-    platform.headless = true;
     return platform;
   }
-  // The device remembers the terminal's modes before the keys change them,
-  // so that Finish() can give them back.
+  // Drawn on and read from, the terminal has one session that holds its
+  // modes; keys from another terminal have a session of their own.
+  const auto screen = std::make_shared<TerminalSession>(tty);
   platform.display = std::make_unique<TerminalDisplay>(
-      std::make_unique<TtyDevice>(tty),
+      std::make_unique<TtyDevice>(screen),
       ColorDepthFor(term, getenv("COLORTERM")));
   if (isatty(STDIN_FILENO)) {
-    platform.keys = std::make_unique<TerminalKeys>(STDIN_FILENO);
+    platform.keys = std::make_unique<TerminalKeys>(
+        SameTerminal(STDIN_FILENO, tty)
+            ? screen
+            : std::make_shared<TerminalSession>(
+                  fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)));
   } else {
     platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
   }
   platform.clock = std::make_unique<RealClock>();
-  platform.headless = false;
   return platform;
 }
 

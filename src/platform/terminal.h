@@ -29,7 +29,6 @@ struct Platform {
   std::unique_ptr<Display> display;
   std::unique_ptr<KeySource> keys;
   std::unique_ptr<Clock> clock;
-  bool headless = true;
 };
 
 Platform OpenPlatform();

@@ -95,15 +95,9 @@ ColorDepth ColorDepthFor(const char* term, const char* colorterm) {
   return ColorDepth::k16;
 }
 
-TtyDevice::TtyDevice(int fd) : fd_(fd) {
-  have_saved_ = tcgetattr(fd_, &saved_) == 0;
-}
-
-TtyDevice::~TtyDevice() { close(fd_); }
-
 void TtyDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = write(terminal_->fd(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && errno == EINTR) {
@@ -116,24 +110,11 @@ void TtyDevice::Write(std::string_view bytes) {
 
 TerminalSize TtyDevice::Size() {
   winsize size = {};
-  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+  if (ioctl(terminal_->fd(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
       size.ws_col == 0) {
     return {};
   }
   return {size.ws_row, size.ws_col};
-}
-
-void TtyDevice::RestoreModes() {
-  if (!have_saved_) return;
-  termios now = {};
-  if (tcgetattr(fd_, &now) == 0 && now.c_iflag == saved_.c_iflag &&
-      now.c_oflag == saved_.c_oflag && now.c_cflag == saved_.c_cflag &&
-      now.c_lflag == saved_.c_lflag &&
-      std::memcmp(now.c_cc, saved_.c_cc, sizeof now.c_cc) == 0) {
-    return;
-  }
-  while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
-  }
 }
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalDevice> device,
@@ -356,7 +337,6 @@ void TerminalDisplay::Finish() {
   if (bell_) out_ += '\a';
   out_ += "\x1b[0m\x1b[?25h";
   device_->Write(out_);
-  device_->RestoreModes();
 }
 
 }  // namespace quolvarn

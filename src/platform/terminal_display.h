@@ -4,16 +4,16 @@
 #ifndef QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 #define QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 
-#include <termios.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/terminal_session.h"
 
 namespace quolvarn {
 
@@ -37,32 +37,23 @@ class TerminalDevice {
   // Sends all of `bytes` (one frame).
   virtual void Write(std::string_view bytes) = 0;
   virtual TerminalSize Size() = 0;
-  // Gives the terminal back the modes it had when this device was made.
-  virtual void RestoreModes() = 0;
 };
 
-// A terminal on a file descriptor (normally /dev/tty), which this owns.
-// It remembers the terminal's modes at once, before anybody changes them.
+// The terminal of a session (normally /dev/tty); its modes are the
+// session's business.
 class TtyDevice final : public TerminalDevice {
  public:
-  explicit TtyDevice(int fd);
-  ~TtyDevice() override;
-  TtyDevice(const TtyDevice&) = delete;
-  TtyDevice& operator=(const TtyDevice&) = delete;
+  explicit TtyDevice(std::shared_ptr<TerminalSession> terminal)
+      : terminal_(std::move(terminal)) {}
 
   // One write(), continued after a signal or a partial write; given up on
   // a real error (a terminal that has gone away).
   void Write(std::string_view bytes) override;
   // The window size; 25 x 80 when the terminal does not tell.
   TerminalSize Size() override;
-  // Only when they changed, so that a program in the background is not
-  // stopped for touching the terminal.
-  void RestoreModes() override;
 
  private:
-  int fd_;
-  termios saved_ = {};
-  bool have_saved_ = false;
+  std::shared_ptr<TerminalSession> terminal_;
 };
 
 class TerminalDisplay final : public Display {
@@ -74,9 +65,8 @@ class TerminalDisplay final : public Display {
   void Show(const Console& console) override;
   // Sent as BEL with the next frame.
   void Beep() override { bell_ = true; }
-  // Sends a pending BEL, resets the attributes, shows the cursor (left at
-  // the model's cursor by the last frame) and restores the terminal's
-  // modes. Nothing is drawn after it.
+  // Sends a pending BEL, resets the attributes and shows the cursor (left
+  // at the model's cursor by the last frame). Nothing is drawn after it.
   void Finish() override;
 
  private:

@@ -15,7 +15,6 @@ namespace {
 struct DeviceLog {
   std::string bytes;
   int writes = 0;
-  int restores = 0;
   TerminalSize size;
 };
 
@@ -27,7 +26,6 @@ class FakeDevice final : public TerminalDevice {
     ++log_.writes;
   }
   TerminalSize Size() override { return log_.size; }
-  void RestoreModes() override { ++log_.restores; }
 
  private:
   DeviceLog& log_;
@@ -38,7 +36,7 @@ class Screen {
  public:
   explicit Screen(ColorDepth depth = ColorDepth::kTrueColor,
                   TerminalSize size = {})
-      : log_{{}, 0, 0, size},
+      : log_{{}, 0, size},
         display_(std::make_unique<FakeDevice>(log_), depth),
         console_(display_, keys_, clock_) {}
 
@@ -234,19 +232,17 @@ TEST(TerminalDisplayTest, TheModelHasTheTerminalsRowsWhenItHasMore) {
   EXPECT_EQ(Screen(ColorDepth::k16, {10, 40}).console().rows(), 25);
 }
 
-TEST(TerminalDisplayTest, FinishRestoresTheTerminalOnce) {
+TEST(TerminalDisplayTest, FinishResetsTheTerminalOnce) {
   Screen screen;
   screen.console().Write("x");
   screen.Frame();
   screen.console().Write("\a");
   screen.display().Finish();
   EXPECT_EQ(Printable(screen.Take()), "\\a\\e[0m\\e[?25h");
-  EXPECT_EQ(screen.log().restores, 1);
   screen.display().Finish();
   screen.console().Write("more");
   screen.console().Refresh();
   EXPECT_EQ(screen.Take(), "");
-  EXPECT_EQ(screen.log().restores, 1);
 }
 
 TEST(TerminalDisplayTest, BellGoesWithTheNextFrame) {

@@ -54,9 +54,10 @@ TEST(OpenPlatformTest, HeadlessWithoutAUsableTerminalType) {
   for (const char* term : {static_cast<const char*>(nullptr), "", "dumb"}) {
     ScopedTerm scoped(term);
     const Platform platform = OpenPlatform();
-    EXPECT_TRUE(platform.headless) << (term ? term : "(unset)");
-    EXPECT_NE(dynamic_cast<HeadlessDisplay*>(platform.display.get()), nullptr);
-    EXPECT_NE(dynamic_cast<VirtualClock*>(platform.clock.get()), nullptr);
+    EXPECT_NE(dynamic_cast<HeadlessDisplay*>(platform.display.get()), nullptr)
+        << (term ? term : "(unset)");
+    EXPECT_NE(dynamic_cast<VirtualClock*>(platform.clock.get()), nullptr)
+        << (term ? term : "(unset)");
   }
 }
 
