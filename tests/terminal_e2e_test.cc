@@ -46,6 +46,13 @@ const ColourTerminal kTerminals[] = {
      "38;5;203",
      "38;5;227"},
     {"16 colours", {"TERM=screen", "COLORTERM="}, "36", "96", "91", "93"},
+    // A plain ANSI terminal, whatever COLORTERM says.
+    {"TERM unset",
+     {"-u", "TERM", "COLORTERM=truecolor"},
+     "36",
+     "96",
+     "91",
+     "93"},
 };
 
 struct ScreenLine {
@@ -197,8 +204,8 @@ TEST(TerminalEndToEndTest, CtrlCInTheConfigurationFormRestoresTheTerminal) {
   // The form waits for keys until it is left; its first picture comes at
   // the first key read.
   const BreakResult result = BreakIn({"MAKECFG"}, 0);
-  EXPECT_TRUE(result.waited) << "ended at once with exit code "
-                             << result.exit_code.value_or(-1);
+  EXPECT_TRUE(result.waited)
+      << "ended at once with exit code " << result.exit_code.value_or(-1);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_NE(result.screen.find("^C"), std::string::npos) << result.screen;
   EXPECT_TRUE(result.stty_same);

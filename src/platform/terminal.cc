@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -16,12 +15,11 @@
 namespace quolvarn {
 namespace {
 
-// Whether two descriptors lead to the same terminal device.
-bool SameTerminal(int a, int b) {
-  struct stat first = {}, second = {};
-  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-         S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) &&
-         first.st_rdev == second.st_rdev;
+// Whether `fd` is the controlling terminal, the one /dev/tty opens. (The
+// device of /dev/tty itself tells nothing: it is /dev/tty's own.)
+bool IsControllingTerminal(int fd) {
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
 }
 
 }  // namespace
@@ -34,35 +32,47 @@ KeyRead StreamKeys::ReadKey() {
   return {KeyRead::Kind::kEnd, 0};
 }
 
+std::optional<ColorDepth> ScreenDepthFor(const TerminalFacts& facts) {
+  if (!facts.input_is_terminal && !facts.output_is_terminal) {
+    return std::nullopt;
+  }
+  if (facts.term != nullptr && strcmp(facts.term, "dumb") == 0) {
+    return std::nullopt;
+  }
+  return ColorDepthFor(facts.term, facts.colorterm);
+}
+
 Platform OpenPlatform() {
   Platform platform;
-  const char* term = getenv("TERM");
-  const int tty =
-      term == nullptr || term[0] == '\0' || strcmp(term, "dumb") == 0
-          ? -1
-          : open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty < 0) {
+  const TerminalFacts facts = {isatty(STDIN_FILENO) == 1,
+                               isatty(STDOUT_FILENO) == 1, getenv("TERM"),
+                               getenv("COLORTERM")};
+  const std::optional<ColorDepth> depth = ScreenDepthFor(facts);
+  const int tty = depth ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  std::shared_ptr<TerminalSession> screen;
+  if (tty >= 0) {
+    screen = std::make_shared<TerminalSession>(tty);
+    platform.display = std::make_unique<TerminalDisplay>(
+        std::make_unique<TtyDevice>(screen), *depth);
+    // No echo over the picture, also when the keys come from elsewhere.
+    screen->EnterRawModeInForeground();
+    platform.stderr_on_screen = IsControllingTerminal(STDERR_FILENO);
+    platform.clock = std::make_unique<RealClock>();
+  } else {
     platform.display = std::make_unique<HeadlessDisplay>();
-    platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
     platform.clock = std::make_unique<VirtualClock>(/*record_sleeps=*/false);
-    return platform;
   }
-  // Drawn on and read from, the terminal has one session that holds its
-  // modes; keys from another terminal have a session of their own.
-  const auto screen = std::make_shared<TerminalSession>(tty);
-  platform.display = std::make_unique<TerminalDisplay>(
-      std::make_unique<TtyDevice>(screen),
-      ColorDepthFor(term, getenv("COLORTERM")));
-  if (isatty(STDIN_FILENO)) {
+  if (facts.input_is_terminal) {
+    // Drawn on and read from, a terminal has one session that holds its
+    // modes; keys from another terminal have a session of their own.
     platform.keys = std::make_unique<TerminalKeys>(
-        SameTerminal(STDIN_FILENO, tty)
+        screen && IsControllingTerminal(STDIN_FILENO)
             ? screen
             : std::make_shared<TerminalSession>(
                   fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)));
   } else {
     platform.keys = std::make_unique<StreamKeys>(STDIN_FILENO);
   }
-  platform.clock = std::make_unique<RealClock>();
   return platform;
 }
 

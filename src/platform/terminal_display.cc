@@ -85,11 +85,12 @@ void AppendCsi(std::string& out, int n, char final_byte) {
 }  // namespace
 
 ColorDepth ColorDepthFor(const char* term, const char* colorterm) {
+  if (term == nullptr || term[0] == '\0') return ColorDepth::k16;
   if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
                                std::strcmp(colorterm, "24bit") == 0)) {
     return ColorDepth::kTrueColor;
   }
-  if (term != nullptr && std::strstr(term, "256color") != nullptr) {
+  if (std::strstr(term, "256color") != nullptr) {
     return ColorDepth::k256;
   }
   return ColorDepth::k16;

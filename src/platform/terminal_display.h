@@ -19,8 +19,9 @@ namespace quolvarn {
 
 enum class ColorDepth { k16, k256, kTrueColor };
 
-// COLORTERM "truecolor" or "24bit": 24-bit; a TERM naming 256color: 256;
-// anything else 16. Either may be null (unset).
+// TERM unset or empty: a plain ANSI terminal, 16. Else COLORTERM
+// "truecolor" or "24bit": 24-bit; a TERM naming 256color: 256; anything
+// else 16. Either may be null (unset).
 ColorDepth ColorDepthFor(const char* term, const char* colorterm);
 
 struct TerminalSize {

@@ -219,6 +219,9 @@ TEST(TerminalDisplayTest, ColourDepthFromTheEnvironment) {
       {"xterm", "yes", ColorDepth::k16},
       {"linux", nullptr, ColorDepth::k16},
       {nullptr, nullptr, ColorDepth::k16},
+      // TERM unset: a plain ANSI terminal, whatever COLORTERM says.
+      {nullptr, "truecolor", ColorDepth::k16},
+      {"", "24bit", ColorDepth::k16},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ColorDepthFor(c.term, c.colorterm), c.depth)

@@ -10,7 +10,7 @@ namespace quolvarn {
 
 TerminalKeys::TerminalKeys(std::shared_ptr<TerminalSession> terminal)
     : terminal_(std::move(terminal)) {
-  if (terminal_->InForeground()) terminal_->EnterRawMode();
+  terminal_->EnterRawModeInForeground();
 }
 
 KeyRead TerminalKeys::ReadKey() {

@@ -59,6 +59,10 @@ void TerminalSession::EnterRawMode() {
   raw_ = SetModes(fd_, RawModes(saved_));
 }
 
+void TerminalSession::EnterRawModeInForeground() {
+  if (InForeground()) EnterRawMode();
+}
+
 void TerminalSession::Restore() {
   if (!raw_) return;
   raw_ = false;

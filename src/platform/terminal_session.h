@@ -36,6 +36,10 @@ class TerminalSession {
   // background, the program is stopped until it is brought to the
   // foreground, as for any read of the terminal.
   void EnterRawMode();
+  // EnterRawMode() at once, unless the program runs in the terminal's
+  // background: then the modes are left alone until it reads a key, since
+  // changing them would stop it before it has done any work.
+  void EnterRawModeInForeground();
   // Gives the terminal the modes saved by EnterRawMode(), once. Only when
   // they differ, so that a program in the background is not stopped for
   // touching the terminal.

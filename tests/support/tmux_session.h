@@ -21,6 +21,8 @@ struct TmuxOptions {
   std::vector<std::string> environment;
   // A shell fragment placed before the program, e.g. "printf x |".
   std::string stdin_prefix;
+  // Redirections placed after the program, e.g. "</dev/null >log 2>&1".
+  std::string redirections;
   // Started as a background job of a shell with job control (`prog &`), in
   // a process group other than the terminal's foreground one.
   bool in_background = false;
@@ -48,6 +50,8 @@ class TmuxSession {
   // `stty -a` of the pane's terminal before and after the program.
   std::string SttyBefore() const;
   std::string SttyAfter() const;
+  // `stty -a` of the pane's terminal now, while the program runs.
+  std::string SttyNow() const;
   // The cursor's place after the program, 0-based (tmux's #{cursor_x/y}).
   std::pair<int, int> CursorPosition() const;
   // The pid of the program itself (for sending signals), 0 if unknown.
