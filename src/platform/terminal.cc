@@ -25,11 +25,18 @@ bool IsControllingTerminal(int fd) {
 }  // namespace
 
 KeyRead StreamKeys::ReadKey() {
-  unsigned char byte;
-  const ssize_t got = read(fd_, &byte, 1);
-  if (got == 1) return {KeyRead::Kind::kCode, byte};
-  if (got < 0 && errno == EINTR) return {KeyRead::Kind::kInterrupted, 0};
-  return {KeyRead::Kind::kEnd, 0};
+  constexpr unsigned char kCr = '\r', kLf = '\n', kEnter = 13;
+  for (;;) {
+    unsigned char byte;
+    const ssize_t got = read(fd_, &byte, 1);
+    if (got < 0 && errno == EINTR) return {KeyRead::Kind::kInterrupted, 0};
+    if (got != 1) return {KeyRead::Kind::kEnd, 0};
+    const bool lf_of_cr_lf = after_cr_ && byte == kLf;
+    after_cr_ = byte == kCr;
+    if (lf_of_cr_lf) continue;
+    if (byte == kLf) byte = kEnter;
+    return {KeyRead::Kind::kCode, byte};
+  }
 }
 
 std::optional<ColorDepth> ScreenDepthFor(const TerminalFacts& facts) {
@@ -52,6 +59,7 @@ Platform OpenPlatform() {
   std::shared_ptr<TerminalSession> screen;
   if (tty >= 0) {
     screen = std::make_shared<TerminalSession>(tty);
+    screen->WatchResizes();
     platform.display = std::make_unique<TerminalDisplay>(
         std::make_unique<TtyDevice>(screen), *depth);
     // No echo over the picture, also when the keys come from elsewhere.

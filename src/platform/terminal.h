@@ -14,7 +14,9 @@
 
 namespace quolvarn {
 
-// Bytes from a file descriptor, each one key (a pipe, a file).
+// Bytes from a file descriptor, each one key (a pipe, a file), as text
+// is written on Unix: LF, CR LF and a lone CR are each one Enter (13). A CR
+// is Enter at once; an LF that follows it is then passed over.
 class StreamKeys final : public KeySource {
  public:
   explicit StreamKeys(int fd) : fd_(fd) {}
@@ -22,6 +24,7 @@ class StreamKeys final : public KeySource {
 
  private:
   int fd_;
+  bool after_cr_ = false;
 };
 
 // What a run works with: where the console is shown, where keys come from

@@ -38,6 +38,9 @@ class TerminalDevice {
   // Sends all of `bytes` (one frame).
   virtual void Write(std::string_view bytes) = 0;
   virtual TerminalSize Size() = 0;
+  // Whether the terminal changed size since the last call, even when it
+  // has its old size again: it may have moved what it shows.
+  virtual bool Resized() = 0;
 };
 
 // The terminal of a session (normally /dev/tty); its modes are the
@@ -52,6 +55,7 @@ class TtyDevice final : public TerminalDevice {
   void Write(std::string_view bytes) override;
   // The window size; 25 x 80 when the terminal does not tell.
   TerminalSize Size() override;
+  bool Resized() override { return terminal_->TakeResize(); }
 
  private:
   std::shared_ptr<TerminalSession> terminal_;
@@ -63,7 +67,12 @@ class TerminalDisplay final : public Display {
 
   // The terminal's rows when the display was made.
   int Rows() const override { return rows_; }
+  // The cursor is hidden while a frame is drawn, then shown at the model's
+  // cursor.
   void Show(const Console& console) override;
+  // The cursor is hidden at the first change and stays hidden from frame to
+  // frame (it would flicker), until a frame of Show().
+  void ShowMoving(const Console& console) override;
   // Sent as BEL with the next frame.
   void Beep() override { bell_ = true; }
   // Sends a pending BEL, resets the attributes and shows the cursor (left
@@ -93,7 +102,10 @@ class TerminalDisplay final : public Display {
   void Pen(const Shown& cell);
   void AppendColor(bool foreground, TermColor color);
   void MoveTo(int column, int row);
+  // MoveTo(), or over a short gap of blanks by writing them again.
+  void StepTo(const Shown* shown, int column, int row);
   void DrawRow(const Console& console, int row, int columns);
+  void Draw(const Console& console, bool cursor_visible);
   void ClearArea(const Console& console);
 
   std::unique_ptr<TerminalDevice> device_;

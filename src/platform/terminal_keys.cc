@@ -19,13 +19,17 @@ KeyRead TerminalKeys::ReadKey() {
   for (;;) {
     if (auto key = decoder_.Next()) return *key;
     if (ended_) return {KeyRead::Kind::kEnd, 0};
-    pollfd ready = {fd, POLLIN, 0};
-    const int waiting =
-        poll(&ready, 1, decoder_.incomplete() ? kSequenceWaitMs : -1);
+    pollfd ready[2] = {{fd, POLLIN, 0}, {terminal_->resize_fd(), POLLIN, 0}};
+    const int waiting = poll(ready, ready[1].fd >= 0 ? 2 : 1,
+                             decoder_.incomplete() ? kSequenceWaitMs : -1);
     if (waiting < 0 && errno == EINTR) return {KeyRead::Kind::kInterrupted, 0};
     if (waiting == 0) {
       decoder_.Expire();
       continue;
+    }
+    if (waiting > 0 && ready[0].revents == 0) {
+      // Only the terminal's size changed: whoever draws takes that up.
+      return {KeyRead::Kind::kInterrupted, 0};
     }
     unsigned char bytes[64];
     const ssize_t got = waiting < 0 ? -1 : read(fd, bytes, sizeof bytes);

@@ -23,8 +23,8 @@ class TerminalKeys final : public KeySource {
   // (changing them would stop it at once, before it has done any work).
   explicit TerminalKeys(std::shared_ptr<TerminalSession> terminal);
 
-  // kInterrupted when a signal ends the wait (a sequence half read is kept),
-  // kEnd once the terminal is gone.
+  // kInterrupted when a signal or a change of the terminal's size ends the
+  // wait (a sequence half read is kept), kEnd once the terminal is gone.
   KeyRead ReadKey() override;
 
  private:

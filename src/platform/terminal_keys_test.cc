@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,22 @@ TEST(TerminalKeysTest, KeysAsTheTerminalSendsThem) {
     EXPECT_EQ(ReadKeys(keys, count), c.keys)
         << ::testing::PrintToString(c.typed);
   }
+}
+
+TEST(TerminalKeysTest, AChangeOfSizeEndsTheWait) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::shared_ptr<TerminalSession> session = pty.Session();
+  session->WatchResizes();
+  TerminalKeys keys(session);
+  raise(SIGWINCH);
+  // Whoever draws takes the change up; until then every wait ends at once.
+  EXPECT_EQ(Describe(keys.ReadKey()), "interrupted");
+  EXPECT_EQ(Describe(keys.ReadKey()), "interrupted");
+  EXPECT_TRUE(session->TakeResize());
+  EXPECT_FALSE(session->TakeResize());
+  pty.Type("k");
+  EXPECT_EQ(Describe(keys.ReadKey()), "c107");
 }
 
 void Ignore(int) {}

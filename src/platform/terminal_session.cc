@@ -1,6 +1,8 @@
 #include "platform/terminal_session.h"
 
 #include <errno.h>
+#include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -44,6 +46,34 @@ TerminalSession::TerminalSession(int fd) : fd_(fd) {}
 TerminalSession::~TerminalSession() {
   Restore();
   close(fd_);
+  if (resize_fd_ >= 0) {
+    close(resize_fd_);
+    sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+}
+
+void TerminalSession::WatchResizes() {
+  if (resize_fd_ >= 0) return;
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  if (sigprocmask(SIG_BLOCK, &resize, &old_mask_) != 0) return;
+  resize_fd_ = signalfd(-1, &resize, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (resize_fd_ < 0) sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+}
+
+bool TerminalSession::TakeResize() {
+  if (resize_fd_ < 0) return false;
+  bool resized = false;
+  signalfd_siginfo info;
+  for (;;) {
+    const ssize_t got = read(resize_fd_, &info, sizeof info);
+    if (got == static_cast<ssize_t>(sizeof info)) {
+      resized = true;
+    } else if (!(got < 0 && errno == EINTR)) {
+      return resized;
+    }
+  }
 }
 
 bool TerminalSession::InForeground() const {

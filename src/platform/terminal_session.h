@@ -1,10 +1,12 @@
 // The program's hold on one terminal for a run: the one place that saves
 // the terminal's modes, puts it in raw mode and gives the modes back, once
-// each, whichever way the run ends. The screen is drawn on it and keys are
-// read from it through this object.
+// each, whichever way the run ends, and that hears of the terminal's
+// changes of size. The screen is drawn on it and keys are read from it
+// through this object.
 #ifndef QUOLVARN_PLATFORM_TERMINAL_SESSION_H_
 #define QUOLVARN_PLATFORM_TERMINAL_SESSION_H_
 
+#include <signal.h>
 #include <termios.h>
 
 namespace quolvarn {
@@ -20,7 +22,7 @@ class TerminalSession {
   // Takes `fd`, a terminal, and closes it at the end. Nothing is changed
   // yet.
   explicit TerminalSession(int fd);
-  // Restore().
+  // Restore(), and SIGWINCH as it was.
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -47,8 +49,21 @@ class TerminalSession {
 
   bool raw() const { return raw_; }
 
+  // From now on a change of the terminal's size (SIGWINCH) is kept for
+  // TakeResize(). The signal is blocked and read from a descriptor, so it
+  // interrupts no wait of its own accord and needs no global flag.
+  void WatchResizes();
+  // Whether the terminal changed size since the last call (false when
+  // resizes are not watched).
+  bool TakeResize();
+  // Readable while a change of size waits for TakeResize(); -1 when resizes
+  // are not watched. A wait for keys watches it too.
+  int resize_fd() const { return resize_fd_; }
+
  private:
   int fd_;
+  int resize_fd_ = -1;
+  sigset_t old_mask_ = {};
   termios saved_ = {};
   bool tried_raw_ = false;
   bool raw_ = false;

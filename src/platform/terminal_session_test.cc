@@ -1,6 +1,7 @@
 #include "platform/terminal_session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "tests/support/pseudo_terminal.h"
@@ -91,6 +92,33 @@ TEST(TerminalSessionTest, ASessionThatNeverWentRawTouchesNothing) {
     ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &other), 0);
   }
   ExpectSameModes(ModesOf(pty.slave()), other);
+}
+
+bool WinchBlocked() {
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, SIGWINCH) == 1;
+}
+
+TEST(TerminalSessionTest, ChangesOfSizeAreKeptUntilTakenAndOnlyWhileWatched) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  ASSERT_FALSE(WinchBlocked());
+  {
+    TerminalSession session(dup(pty.slave()));
+    EXPECT_EQ(session.resize_fd(), -1);
+    EXPECT_FALSE(session.TakeResize());
+    session.WatchResizes();
+    EXPECT_TRUE(WinchBlocked());
+    EXPECT_FALSE(session.TakeResize());
+    // Two changes before anybody looks are one.
+    raise(SIGWINCH);
+    raise(SIGWINCH);
+    EXPECT_TRUE(session.TakeResize());
+    EXPECT_FALSE(session.TakeResize());
+  }
+  // The signal is the program's as before.
+  EXPECT_FALSE(WinchBlocked());
 }
 
 }  // namespace

@@ -18,19 +18,63 @@ namespace {
 
 using ::quolvarn::testing::PseudoTerminal;
 
-TEST(StreamKeysTest, APipeGivesItsBytesAsTheyAre) {
+// The keys a pipe holding `bytes` gives, as codes, until its end.
+std::string PipedKeys(const std::string& bytes) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string bytes = "\x1b[A\x7f\r\xff";
-  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
+  if (pipe(fds) != 0) return "no pipe";
+  const bool written = write(fds[1], bytes.data(), bytes.size()) ==
+                       static_cast<ssize_t>(bytes.size());
   close(fds[1]);
   StreamKeys keys(fds[0]);
-  for (char c : bytes) {
-    const KeyRead key = keys.ReadKey();
-    EXPECT_EQ(key.kind, KeyRead::Kind::kCode);
-    EXPECT_EQ(key.value, static_cast<uint8_t>(c));
+  std::string codes;
+  KeyRead key;
+  while ((key = keys.ReadKey()).kind == KeyRead::Kind::kCode) {
+    if (!codes.empty()) codes += ' ';
+    codes += std::to_string(key.value);
   }
+  close(fds[0]);
+  if (!written) return "not written";
+  return key.kind == KeyRead::Kind::kEnd ? codes : codes + " (no end)";
+}
+
+TEST(StreamKeysTest, APipeGivesItsBytesWithUnixLineEndsAsEnter) {
+  const struct {
+    std::string bytes;
+    std::string keys;
+  } kCases[] = {
+      // Everything but a line end as it is, escape sequences too.
+      {"\x1b[A\x7f\xff\x08", "27 91 65 127 255 8"},
+      {"a\nb", "97 13 98"},
+      {"a\r\nb", "97 13 98"},
+      {"a\rb", "97 13 98"},
+      // Each line end is one Enter, also in a row and at the very end.
+      {"\r\n\r\n", "13 13"},
+      {"\n\n", "13 13"},
+      {"\r\r\n", "13 13"},
+      {"\n\r", "13 13"},
+      {"x\r", "120 13"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(PipedKeys(c.bytes), c.keys) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(StreamKeysTest, ACarriageReturnDoesNotWaitForALineFeed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "\r", 1), 1);
+  StreamKeys keys(fds[0]);
+  // Nothing more is in the pipe, and its writer is still there: a reader
+  // that waited for a possible LF would block here.
+  const KeyRead enter = keys.ReadKey();
+  EXPECT_EQ(enter.kind, KeyRead::Kind::kCode);
+  EXPECT_EQ(enter.value, 13);
+  ASSERT_EQ(write(fds[1], "\nz", 2), 2);
+  close(fds[1]);
+  const KeyRead z = keys.ReadKey();
+  EXPECT_EQ(z.kind, KeyRead::Kind::kCode);
+  EXPECT_EQ(z.value, 'z');
   EXPECT_EQ(keys.ReadKey().kind, KeyRead::Kind::kEnd);
   close(fds[0]);
 }

@@ -57,7 +57,7 @@ uint8_t VgaPorts::ReadStatus() {
   const bool retrace_began = bit == 1 && last_status_bit_ == 0;
   last_status_bit_ = bit;
   // The palette as it stands goes on the screen at the start of a frame.
-  if (retrace_began) console_.Refresh();
+  if (retrace_began) console_.RefreshMoving();
   return bit == 1 ? kRetraceBit : 0;
 }
 

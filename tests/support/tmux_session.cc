@@ -115,6 +115,27 @@ void TmuxSession::SendText(const std::string& text) {
   Tmux("send-keys -l " + Quote(text));
 }
 
+bool TmuxSession::Resize(int width, int height) {
+  Tmux("resize-window -x " + std::to_string(width) + " -y " +
+       std::to_string(height));
+  // tmux gives the pane's terminal its new size a little later: awaited
+  // there, where the program asks.
+  const std::string size =
+      std::to_string(height) + " " + std::to_string(width) + "\n";
+  for (int tries = 0; tries < 500; ++tries) {
+    if (RunShell("stty size -F " + Quote(PaneTty()) + " 2>/dev/null") == size) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string TmuxSession::PaneTty() const {
+  const std::string tty = Tmux("display-message -p '#{pane_tty}'");
+  return tty.substr(0, tty.find('\n'));
+}
+
 std::string TmuxSession::Capture(bool escapes) const {
   return Tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
 }
@@ -158,9 +179,7 @@ std::string TmuxSession::SttyAfter() const {
 }
 
 std::string TmuxSession::SttyNow() const {
-  const std::string tty = Tmux("display-message -p '#{pane_tty}'");
-  return RunShell("stty -a -F " + Quote(tty.substr(0, tty.find('\n'))) +
-                  " 2>/dev/null");
+  return RunShell("stty -a -F " + Quote(PaneTty()) + " 2>/dev/null");
 }
 
 std::pair<int, int> TmuxSession::CursorPosition() const {

@@ -39,6 +39,10 @@ class TmuxSession {
   void SendKeys(const std::vector<std::string>& keys);
   // tmux send-keys -l: the text typed as it stands.
   void SendText(const std::string& text);
+  // The window gets a new size, and once the pane's terminal has it too,
+  // this returns (false when it did not come). tmux rewraps the lines it
+  // shows, as most terminals do.
+  bool Resize(int width, int height);
   // The visible pane: capture-pane -p, with -e for colours when asked.
   std::string Capture(bool escapes = false) const;
   // Polls the pane until `done` holds; false after `timeout_ms`.
@@ -59,6 +63,8 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& arguments) const;
+  // The device of the pane's terminal, e.g. /dev/pts/3.
+  std::string PaneTty() const;
 
   std::string socket_;
   std::string state_dir_;
