@@ -35,9 +35,7 @@ struct ConsoleFixture : ::testing::Test {
   VirtualClock clock;
   Console console{display, keys, clock};
 
-  std::string Row(int row) const {
-    return testing::RowText(console, row, /*trim=*/false);
-  }
+  std::string Row(int row) const { return testing::RowText(console, row); }
   void TearDown() override { ClearBreak(); }
 };
 
