@@ -20,12 +20,27 @@ int PipeCodeAt(std::string_view text) {
   return code <= kLastBackground ? code : -1;
 }
 
+// Whether writing `text` may bring the cursor onto the last row: each line
+// feed and each wrap moves it down one row at most. Short text far from
+// the bottom needs no counting.
+bool MayReachLastRow(const Console& console, std::string_view text) {
+  const size_t row = static_cast<size_t>(console.cursor_row());
+  const size_t rows = static_cast<size_t>(console.rows());
+  const size_t wraps =
+      (static_cast<size_t>(console.cursor_column()) + text.size()) /
+      Console::kColumns;
+  if (row + text.size() + wraps < rows) return false;
+  const size_t line_feeds =
+      static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  return row + line_feeds + wraps >= rows;
+}
+
 // Writes text that holds no code, taking each row that is about to scroll
 // off the top when the output keeps rows. A row scrolls at a line feed on
 // the last row, and when a glyph fills column 80 of the last row.
 void WriteText(Console& console, std::string_view text, BoardOutput& output) {
   if (text.empty()) return;
-  if (!output.KeepsRows()) {
+  if (!output.KeepsRows() || !MayReachLastRow(console, text)) {
     console.Write(text);
     return;
   }
@@ -69,35 +84,34 @@ void WriteText(Console& console, std::string_view text, BoardOutput& output) {
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
   size_t start = 0;  // of the text not yet written
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t next = text.find_first_of("|%", at);
-    if (next == std::string_view::npos) break;
-    const std::string_view rest = text.substr(next);
-    if (rest[0] == '|') {
-      const int code = PipeCodeAt(rest);
-      if (code < 0) {
-        at = next + 1;
-        continue;
-      }
-      WriteText(console, text.substr(start, next - start), output);
-      if (code <= kLastForeground) {
-        console.SetTextColor(code);
-      } else {
-        console.SetBackgroundColor(code - kFirstBackground);
-      }
-      start = at = next + 3;
-      continue;
+  // The next "|" and the next "%" at or after `at`, each found by one
+  // search (a bulletin has a bar every few bytes and a "%" seldom).
+  size_t next_bar = text.find('|');
+  size_t next_percent = text.find('%');
+  for (;;) {
+    const size_t at = std::min(next_bar, next_percent);
+    if (at == std::string_view::npos) break;
+    const std::string_view rest = text.substr(at);
+    int code = -1;
+    bool clear = false, pause = false;
+    if (at == next_bar) {
+      code = PipeCodeAt(rest);
+    } else {
+      clear = rest.starts_with("%CL");
+      pause = rest.starts_with("%PA");
     }
-    const bool clear = rest.starts_with("%CL");
-    const bool pause = rest.starts_with("%PA");
-    if (!clear && !pause) {
-      at = next + 1;
-      continue;
-    }
-    WriteText(console, text.substr(start, next - start), output);
-    start = at = next + 3;
-    if (clear) {
+    const size_t after = code >= 0 || clear || pause ? at + 3 : at + 1;
+    if (next_bar < after) next_bar = text.find('|', after);
+    if (next_percent < after) next_percent = text.find('%', after);
+    if (after == at + 1) continue;  // shown as it stands
+
+    WriteText(console, text.substr(start, at - start), output);
+    start = after;
+    if (code > kLastForeground) {
+      console.SetBackgroundColor(code - kFirstBackground);
+    } else if (code >= 0) {
+      console.SetTextColor(code);
+    } else if (clear) {
       if (output.KeepsRows()) TakeRowsOnScreen(console, output);
       output.Cleared(console);
       console.ClearScreen();

@@ -1,5 +1,7 @@
 #include "viewer/text_writers.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace quolvarn {
@@ -33,13 +35,26 @@ std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding) {
   }
 }
 
+void GlyphBytes::Look(uint8_t code) {
+  const std::string_view bytes = EncodeGlyph(code, encoding_);
+  std::memcpy(bytes_[code].data(), bytes.data(), bytes.size());
+  lengths_[code] = static_cast<uint8_t>(bytes.size());
+}
+
 void PlainTextOutput::TakeRow(const Console& console, int row) {
-  int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(console.cell(last, row).glyph)) --last;
-  for (int column = 1; column <= last; ++column) {
-    sink_.Put(EncodeGlyph(console.cell(column, row).glyph, encoding_));
+  uint8_t glyphs[Console::kColumns];
+  for (int column = 1; column <= Console::kColumns; ++column) {
+    glyphs[column - 1] = console.cell(column, row).glyph;
   }
-  sink_.Put(LineEnd(encoding_));
+  int last = Console::kColumns;
+  while (last >= 1 && IsBlankGlyph(glyphs[last - 1])) --last;
+  // The row is put together first: one call to the sink per row.
+  char line[Console::kColumns * 3 + 4];
+  size_t length = 0;
+  for (int i = 0; i < last; ++i)
+    length += glyphs_.Put(glyphs[i], line + length);
+  for (const char byte : LineEnd(encoding_)) line[length++] = byte;
+  sink_.Put(std::string_view(line, length));
 }
 
 void PlainTextOutput::Cleared(const Console&) { sink_.Put('\f'); }
@@ -57,7 +72,7 @@ void AnsiTextOutput::Pen(uint8_t attr) {
   add('3', kAnsiOfPc[attr & 0x07]);
   add('4', kAnsiOfPc[(attr >> 4) & 0x07]);
   sgr[n++] = 'm';
-  sink_.Put(std::string_view(sgr, n));
+  line_.append(sgr, n);
 }
 
 void AnsiTextOutput::TakeRow(const Console& console, int row) {
@@ -66,6 +81,8 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
          (console.cell(last, row).attr & 0x70) == 0) {
     --last;
   }
+  std::string& line = line_;
+  line.clear();
   bool pen_known = false;
   uint8_t pen = 0;
   for (int column = 1; column <= last; ++column) {
@@ -81,10 +98,12 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
       pen = want;
       pen_known = true;
     }
-    sink_.Put(EncodeGlyph(cell.glyph, encoding_));
+    char glyph[4];
+    line.append(glyph, glyphs_.Put(cell.glyph, glyph));
   }
-  if (pen_known) sink_.Put("\x1b[0m");
-  sink_.Put(LineEnd(encoding_));
+  if (pen_known) line += "\x1b[0m";
+  line += LineEnd(encoding_);
+  sink_.Put(line);
 }
 
 void AnsiTextOutput::Cleared(const Console&) {

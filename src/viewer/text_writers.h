@@ -5,6 +5,10 @@
 #ifndef QUOLVARN_VIEWER_TEXT_WRITERS_H_
 #define QUOLVARN_VIEWER_TEXT_WRITERS_H_
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -25,11 +29,31 @@ bool IsBlankGlyph(uint8_t glyph);
 // rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
 
+// The bytes of each glyph, looked up once per code and kept.
+class GlyphBytes {
+ public:
+  explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
+  // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
+  // returns how many bytes it takes (1 to 3).
+  size_t Put(uint8_t code, char* out) {
+    if (lengths_[code] == 0) Look(code);
+    std::memcpy(out, bytes_[code].data(), 4);
+    return lengths_[code];
+  }
+
+ private:
+  void Look(uint8_t code);
+
+  TextEncoding encoding_;
+  std::array<std::array<char, 4>, 256> bytes_ = {};
+  std::array<uint8_t, 256> lengths_ = {};  // 0: not looked up yet
+};
+
 // Rows without their trailing blanks; %CL becomes a form feed.
 class PlainTextOutput final : public BoardOutput {
  public:
   PlainTextOutput(OutputSink& sink, TextEncoding encoding)
-      : sink_(sink), encoding_(encoding) {}
+      : sink_(sink), encoding_(encoding), glyphs_(encoding) {}
   bool KeepsRows() const override { return true; }
   void TakeRow(const Console& console, int row) override;
   void Cleared(const Console& console) override;
@@ -37,6 +61,7 @@ class PlainTextOutput final : public BoardOutput {
  private:
   OutputSink& sink_;
   TextEncoding encoding_;
+  GlyphBytes glyphs_;
 };
 
 // Each row sets its colours afresh and ends with a reset, so that any row
@@ -46,7 +71,7 @@ class PlainTextOutput final : public BoardOutput {
 class AnsiTextOutput final : public BoardOutput {
  public:
   AnsiTextOutput(OutputSink& sink, TextEncoding encoding)
-      : sink_(sink), encoding_(encoding) {}
+      : sink_(sink), encoding_(encoding), glyphs_(encoding) {}
   bool KeepsRows() const override { return true; }
   void TakeRow(const Console& console, int row) override;
   void Cleared(const Console& console) override;
@@ -56,6 +81,8 @@ class AnsiTextOutput final : public BoardOutput {
 
   OutputSink& sink_;
   TextEncoding encoding_;
+  GlyphBytes glyphs_;
+  std::string line_;  // the row being put together
 };
 
 }  // namespace quolvarn
