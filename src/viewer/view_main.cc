@@ -35,9 +35,9 @@ namespace {
 
 constexpr int kExitTrouble = 1;
 constexpr int kExitUsage = 2;
-constexpr char kRipNote[] =
-    "the RIPscrip drawing is not shown, only the text a caller without "
-    "RIPscrip graphics sees";
+constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
+constexpr char kRipNoteForThePage[] =
+    "The RIPscrip drawing is not shown, only the text.";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -168,7 +168,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     if (options.output == ViewOutput::kHtml) {
       HtmlPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
-      if (input.rip) picture.note = std::string("The ") + kRipNote + ".";
+      if (input.rip) picture.note = kRipNoteForThePage;
       HtmlPictureOutput html(picture);
       ShowBoardText(console, input.text, html);
       TakeRowsOnScreen(console, html);
