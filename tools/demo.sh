@@ -1,8 +1,8 @@
 #!/bin/sh
 # `make demo`: runs quolvarn on a copy of the sample board under the build
-# folder, its laston.dat made afresh from callers.txt by make_laston, tells
-# where the bulletins went and shows the .ASC bulletin as a caller sees it
-# (quolvarn-view: in colour on a terminal, else as plain text).
+# folder, its laston.dat made afresh from callers.txt by quolvarn-mklog,
+# tells where the bulletins went and shows the .ASC bulletin as a caller
+# sees it (quolvarn-view: in colour on a terminal, else as plain text).
 # Usage: tools/demo.sh [BUILD_DIR]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -12,7 +12,7 @@ board="$build/demo-board"
 rm -rf "$board"
 mkdir -p "$board"
 cp "$source_board/QUOLVARN.CFG" "$source_board/callers.txt" "$board/"
-"$build/make_laston" "$board/callers.txt" "$board/laston.dat" >/dev/null
+"$build/quolvarn-mklog" "$board/callers.txt" "$board/laston.dat" >/dev/null
 
 cd "$board"
 code=0
