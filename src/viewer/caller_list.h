@@ -1,5 +1,5 @@
 // The caller log made readable: its records as a table (index, handle,
-// speed, time, new), or as the list that make_laston turns back into a log,
+// speed, time, new), or as the list that quolvarn-mklog turns back into a log,
 // each record decoded by the same rules as the bulletins read it.
 #ifndef QUOLVARN_VIEWER_CALLER_LIST_H_
 #define QUOLVARN_VIEWER_CALLER_LIST_H_
@@ -16,7 +16,7 @@ namespace quolvarn {
 std::string CallerTable(std::string_view log);
 
 // The list: comment lines, then "handle|baud|time|new" per record with the
-// texts as their CP437 bytes, so that make_laston makes the same records
+// texts as their CP437 bytes, so that quolvarn-mklog makes the same records
 // again (the host's other bytes aside). A record that could not read back
 // the same (a line end in a text, a "|" in the speed or time, a handle
 // starting with "#", which marks a comment) adds a line to `problems`.

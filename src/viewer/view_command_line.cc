@@ -22,7 +22,7 @@ constexpr std::string_view kUsage =
     "Caller logs:\n"
     "      --callers   the FILEs are caller logs (laston.dat), shown as a\n"
     "                  table; with no FILE, the log that ./QUOLVARN.CFG names\n"
-    "      --list      with --callers: the list that make_laston reads\n"
+    "      --list      with --callers: the list that quolvarn-mklog reads\n"
     "\n"
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"

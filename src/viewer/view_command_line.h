@@ -22,7 +22,7 @@ struct ViewOptions {
   bool cp437 = false;  // CP437 bytes and CR LF line ends
   bool no_pause = false;
   bool callers = false;  // the files are caller logs
-  bool list = false;     // with callers: make_laston's list format
+  bool list = false;     // with callers: quolvarn-mklog's list format
   bool help = false;
   bool version = false;
   std::vector<std::string> files;
