@@ -102,6 +102,19 @@ TEST(ViewerOnTerminal, CtrlCAtAPauseRestoresTheTerminal) {
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
+TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
+  ViewerBoard board;
+  TmuxOptions options = ViewerOn(board, {"missing.asc"});
+  options.stdin_prefix = "echo before;";
+  TmuxSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 1);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "before");
+  EXPECT_EQ(rows[1], "quolvarn-view: missing.asc: No such file or directory");
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+}
+
 TEST(ViewerOnTerminal, InputFromAPipeDoesNotWait) {
   // Keys would come from standard input; a pipe gives none, so the file
   // is shown through to its end.

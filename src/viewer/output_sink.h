@@ -26,7 +26,7 @@ class StringSink final : public OutputSink {
 // Buffered writes to a file descriptor it does not own.
 class FdSink final : public OutputSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
   ~FdSink() override { Flush(); }
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;

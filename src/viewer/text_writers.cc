@@ -42,17 +42,14 @@ void GlyphBytes::Look(uint8_t code) {
 }
 
 void PlainTextOutput::TakeRow(const Console& console, int row) {
-  uint8_t glyphs[Console::kColumns];
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    glyphs[column - 1] = console.cell(column, row).glyph;
-  }
   int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(glyphs[last - 1])) --last;
+  while (last >= 1 && IsBlankGlyph(console.cell(last, row).glyph)) --last;
   // The row is put together first: one call to the sink per row.
   char line[Console::kColumns * 3 + 4];
   size_t length = 0;
-  for (int i = 0; i < last; ++i)
-    length += glyphs_.Put(glyphs[i], line + length);
+  for (int column = 1; column <= last; ++column) {
+    length += glyphs_.Put(console.cell(column, row).glyph, line + length);
+  }
   for (const char byte : LineEnd(encoding_)) line[length++] = byte;
   sink_.Put(std::string_view(line, length));
 }

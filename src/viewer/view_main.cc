@@ -243,6 +243,8 @@ int RunView(const ViewOptions& options) {
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
   if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
+  // Nothing to show: the terminal is left as it is.
+  if (inputs.empty()) return code;
 
   if (options.output == ViewOutput::kAutomatic && isatty(STDOUT_FILENO)) {
     Platform platform = OpenPlatform();
