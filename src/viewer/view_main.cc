@@ -1,10 +1,8 @@
 // quolvarn-view: shows a bulletin as the board shows it to a caller, on
 // the terminal or as plain text, ANSI text or a web page, and lists caller
 // logs. Every way out leaves the terminal as it was found.
-#include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
