@@ -13,7 +13,7 @@
 namespace quolvarn {
 namespace {
 
-using testing::RowText;
+using testing::TrimmedRowText;
 
 // A console of its own with keys given in advance.
 struct Screen {
@@ -30,7 +30,7 @@ class Recorder final : public BoardOutput {
  public:
   bool KeepsRows() const override { return true; }
   void TakeRow(const Console& console, int row) override {
-    events.push_back(RowText(console, row));
+    events.push_back(TrimmedRowText(console, row));
   }
   void Cleared(const Console&) override { events.push_back("<clear>"); }
   bool Pause(Console&) override {
@@ -79,7 +79,7 @@ TEST(BoardDisplay, ColourCodesAndLiteralText) {
     Screen screen;
     BoardOutput output;
     EXPECT_TRUE(ShowBoardText(screen.console, c.text, output)) << c.text;
-    EXPECT_EQ(RowText(screen.console, 1), c.shown) << c.text;
+    EXPECT_EQ(TrimmedRowText(screen.console, 1), c.shown) << c.text;
     EXPECT_EQ(screen.console.cell(1, 1).attr, c.first_attr) << c.text;
     EXPECT_EQ(screen.console.text_attr(), c.attr_after) << c.text;
   }
@@ -89,8 +89,8 @@ TEST(BoardDisplay, ClearScreenBlanksInTheCurrentColours) {
   Screen screen;
   BoardOutput output;
   ShowBoardText(screen.console, "old text\r\nmore|17%CLnew", output);
-  EXPECT_EQ(RowText(screen.console, 1), "new");
-  EXPECT_EQ(RowText(screen.console, 2), "");
+  EXPECT_EQ(TrimmedRowText(screen.console, 1), "new");
+  EXPECT_EQ(TrimmedRowText(screen.console, 2), "");
   EXPECT_EQ(screen.console.cell(80, 25).attr, 0x17);
   EXPECT_EQ(screen.console.cursor_column(), 4);
   EXPECT_EQ(screen.console.cursor_row(), 1);
@@ -102,19 +102,19 @@ TEST(BoardDisplay, LineEndsWrappingAndScrolling) {
   // 85 glyphs wrap after column 80; CR LF and BS act as on the console.
   ShowBoardText(screen.console, std::string(85, 'a') + "\r\nab\bc\rX\nY",
                 output);
-  EXPECT_EQ(RowText(screen.console, 1), std::string(80, 'a'));
-  EXPECT_EQ(RowText(screen.console, 2), "aaaaa");
-  EXPECT_EQ(RowText(screen.console, 3), "Xc");
-  EXPECT_EQ(RowText(screen.console, 4), " Y");
+  EXPECT_EQ(TrimmedRowText(screen.console, 1), std::string(80, 'a'));
+  EXPECT_EQ(TrimmedRowText(screen.console, 2), "aaaaa");
+  EXPECT_EQ(TrimmedRowText(screen.console, 3), "Xc");
+  EXPECT_EQ(TrimmedRowText(screen.console, 4), " Y");
 
   // 30 lines and the row after them on 25 rows: six scroll away.
   Screen tall;
   std::string lines;
   for (int i = 1; i <= 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
   ShowBoardText(tall.console, lines, output);
-  EXPECT_EQ(RowText(tall.console, 1), "line 7");
-  EXPECT_EQ(RowText(tall.console, 24), "line 30");
-  EXPECT_EQ(RowText(tall.console, 25), "");
+  EXPECT_EQ(TrimmedRowText(tall.console, 1), "line 7");
+  EXPECT_EQ(TrimmedRowText(tall.console, 24), "line 30");
+  EXPECT_EQ(TrimmedRowText(tall.console, 25), "");
 }
 
 TEST(BoardDisplay, OutputsThatKeepRowsGetEveryRowOnce) {
@@ -179,7 +179,7 @@ TEST(BoardDisplay, PauseWaitsForAKeyAndLeavesThePictureAsItWas) {
         << c.keys;
     EXPECT_EQ(screen.keys.reads(), 1) << c.keys;
     // The prompt is gone, the cells under it are back in their colours.
-    EXPECT_EQ(RowText(screen.console, 1), c.row) << c.keys;
+    EXPECT_EQ(TrimmedRowText(screen.console, 1), c.row) << c.keys;
     EXPECT_EQ(screen.console.cell(5, 1).attr, 0x1E) << c.keys;
     EXPECT_EQ(screen.console.text_attr(), 0x1A) << c.keys;
   }
@@ -193,8 +193,8 @@ TEST(BoardDisplay, PausePromptStaysOnItsRowAndArrowKeysGoOn) {
   std::string text = std::string(69, '.');
   text += "%PA";
   EXPECT_TRUE(ShowBoardText(screen.console, text + "!", output));
-  EXPECT_EQ(RowText(screen.console, 1), std::string(69, '.') + "!");
-  EXPECT_EQ(RowText(screen.console, 2), "");
+  EXPECT_EQ(TrimmedRowText(screen.console, 1), std::string(69, '.') + "!");
+  EXPECT_EQ(TrimmedRowText(screen.console, 2), "");
 }
 
 TEST(BoardDisplay, PromptIsShownWhileTheKeyIsAwaited) {
@@ -202,7 +202,7 @@ TEST(BoardDisplay, PromptIsShownWhileTheKeyIsAwaited) {
    public:
     explicit PromptReader(const Console*& console) : console_(console) {}
     KeyRead ReadKey() override {
-      seen = RowText(*console_, 1);
+      seen = TrimmedRowText(*console_, 1);
       return {KeyRead::Kind::kCode, ' '};
     }
     std::string seen;
@@ -226,7 +226,7 @@ TEST(BoardDisplay, PausesAreSkippedWhenNotWaiting) {
   Screen screen;
   TerminalBoardOutput output(/*wait_at_pauses=*/false);
   EXPECT_TRUE(ShowBoardText(screen.console, "a%PAb%PAc", output));
-  EXPECT_EQ(RowText(screen.console, 1), "abc");
+  EXPECT_EQ(TrimmedRowText(screen.console, 1), "abc");
   EXPECT_EQ(screen.keys.reads(), 0);
 }
 

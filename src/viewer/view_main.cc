@@ -246,7 +246,7 @@ int RunView(const ViewOptions& options) {
 
   if (options.output == ViewOutput::kAutomatic && isatty(STDOUT_FILENO)) {
     Platform platform = OpenPlatform();
-    if (!platform.headless) {
+    if (platform.display->IsVisible()) {
       // Keys come from standard input: no waiting when it is not a
       // terminal, or was the bulletin itself.
       const bool waits = !stdin_read && isatty(STDIN_FILENO);
