@@ -224,6 +224,28 @@ TEST_F(DosBoard, ADriveIsAFolderOfTheWorkingFolder) {
                                    "dosc/RG/MISC/WELCOME.ASC"}));
 }
 
+TEST_F(DosBoard, TheViewerShowsTheFilesTheProgramFinds) {
+  WriteConfig("data\\", "misc\\lastcall", "quolvarn.cfg");
+  ASSERT_EQ(Run().exit_code, 0);
+  RunOptions options;
+  options.directory = board_.path();
+  options.args = {"--plain", "--no-pause"};
+  const RunResult shown = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  options.args = {"--plain", "--no-pause", "MISC/LASTCALL.ASC",
+                  "MISC/LASTCALL.RIP"};
+  const RunResult named = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  EXPECT_EQ(shown.exit_code, 0) << shown.errors;
+  EXPECT_NE(shown.output, "");
+  EXPECT_EQ(shown.output, named.output);
+  EXPECT_EQ(shown.errors, named.errors);
+
+  options.args = {"--callers"};
+  const RunResult callers = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  EXPECT_EQ(callers.exit_code, 0) << callers.errors;
+  EXPECT_NE(callers.output.find("Night Owl"), std::string::npos)
+      << callers.output;
+}
+
 // ---- As the board's own user, where folder permissions matter ---------------
 
 // Runs the program as "nobody" when the tests run as root, which no

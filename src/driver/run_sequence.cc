@@ -22,6 +22,7 @@ int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
   std::vector<std::string> config_notices;
   const std::string config_path =
       ResolveBoardPath(kConfigFileName, config_notices);
+  TellOperator(config_notices);
   Settings settings;
   LoadSettings(console, settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run

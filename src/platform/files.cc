@@ -167,6 +167,7 @@ int TextFile::OpenRead(const std::string& written) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
+  TellOperator(notices_);
   name_ = name;
   last_errno_ = 0;
   int fd = -1;
@@ -188,6 +189,7 @@ int TextFile::Create(const std::string& written) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
+  TellOperator(notices_);
   name_ = name;
   path_ = ResolvedName(name);
   last_errno_ = 0;
@@ -378,6 +380,7 @@ int RecordFile::Open(const std::string& written, int record_size) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
+  TellOperator(notices_);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

@@ -57,9 +57,9 @@ void ChooseAmong(std::string_view part, Matches& matches) {
   matches.taken = taken < matches.names.size() ? taken : 0;
 }
 
-// Until the program has its own channel to the operator: one line on
-// standard error, kept whole when a signal arrives while it is written.
-void TellOperator(const std::string& fact) {
+// One line on standard error, kept whole when a signal arrives while it is
+// written.
+void WriteLine(const std::string& fact) {
   const std::string line = "quolvarn: " + fact + "\n";
   for (size_t done = 0; done < line.size();) {
     const ssize_t n =
@@ -197,8 +197,11 @@ std::string ResolveBoardPath(std::string_view written,
   SystemDirectoryAccess access;
   ResolvedPath resolved = ResolvePath(written, access);
   notices = NoticesOf(resolved, written);
-  for (const std::string& notice : notices) TellOperator(notice);
   return std::move(resolved.path);
+}
+
+void TellOperator(const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices) WriteLine(notice);
 }
 
 }  // namespace quolvarn
