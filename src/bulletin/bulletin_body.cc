@@ -187,8 +187,12 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
     --settings.number_of_callers;
   }
 
+  // The file's name is the whole ScreenName and extension, never cut; the
+  // caller log is never written, whatever name leads to it.
+  const std::string file_name =
+      settings.screen_name + std::string(pass.extension);
   settings.screen_name = Compose({settings.screen_name, pass.extension});
-  CheckIo(bulletin.Create(settings.screen_name));
+  CheckIo(bulletin.Create(file_name, log.file.id()), console);
 
   settings.header_number =
       ChooseHeaderStyle(settings.header_number, pass.default_header, random);
@@ -232,7 +236,7 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
       .End(bulletin);
   line.End(bulletin);
   line.Text(" %PA").End(bulletin);
-  CheckIo(bulletin.Close());
+  CheckIo(bulletin.Close(), console);
 }
 
 }  // namespace quolvarn

@@ -231,7 +231,8 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
   settings.credit_line_color = std::string(255, '9');
   settings.number_of_callers = 1;
   settings.header_number = 8;
-  // 253 characters of name: the extension loses its last two.
+  // 253 characters of name: the composed text loses the extension's last
+  // two characters, the file's name keeps them.
   settings.screen_name =
       board.Join(std::string(253 - board.path().size() - 1, 'n'));
   const std::string frame = "|" + std::string(254, '7');  // the colour, cut
@@ -255,7 +256,10 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
         settings.screen_name + (writer == Writer::kAsc ? ".A" : ".R");
     EXPECT_EQ(run.settings().screen_name, name);
     EXPECT_EQ(run.settings().frame_color, frame);
-    EXPECT_EQ(ReadFileBytes(name),
+    EXPECT_FALSE(FileExists(name)) << NameOf(writer);
+    const std::string file_name =
+        settings.screen_name + (writer == Writer::kAsc ? ".ASC" : ".RIP");
+    EXPECT_EQ(ReadFileBytes(file_name),
               (writer == Writer::kAsc ? "" : kRipPreambleLines) + table)
         << NameOf(writer);
   }
