@@ -148,9 +148,9 @@ int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
     target.folder = std::move(next);
   }
   const std::string folder_path = PathOfFolder(target.folder.get());
-  target.path = folder_path.empty() ? name
-                : folder_path == "/"  ? "/" + target.base
-                                      : folder_path + "/" + target.base;
+  target.path = folder_path.empty()  ? name
+                : folder_path == "/" ? "/" + target.base
+                                     : folder_path + "/" + target.base;
   return 0;
 }
 

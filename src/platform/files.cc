@@ -55,8 +55,8 @@ bool Retry(int error) { return error == EINTR && !BreakRequested(); }
 // full disk. A device or FIFO that makes it wait lets Ctrl-Break end it.
 int WriteAll(int fd, const char* data, size_t size, off_t offset = -1) {
   while (size > 0) {
-    const ssize_t written = offset < 0 ? write(fd, data, size)
-                                       : pwrite(fd, data, size, offset);
+    const ssize_t written =
+        offset < 0 ? write(fd, data, size) : pwrite(fd, data, size, offset);
     if (written < 0) {
       if (Retry(errno)) continue;
       return errno;
@@ -261,6 +261,12 @@ int TextFile::Create(const std::string& name, std::optional<FileId> never) {
   }
   ResetForOpen(name);
   if (const int error = ResolveWriteTarget(name, target_); error != 0) {
+    // What is missing there is a folder on the way: the file itself may be
+    // missing.
+    if (error == ENOENT) {
+      last_errno_ = error;
+      return dos::kPathNotFound;
+    }
     return Fail(error);
   }
   path_ = target_.path;
@@ -469,9 +475,8 @@ int TextFile::FinishTemporary() {
   int error = WriteAll(fd_, buffer_, buffer_used_);
   buffer_used_ = 0;
   if (error == 0) error = SyncWritten(fd_);
-  if (error == 0 &&
-      renameat(target_.folder.get(), temp_name_.c_str(), target_.folder.get(),
-               target_.base.c_str()) != 0) {
+  if (error == 0 && renameat(target_.folder.get(), temp_name_.c_str(),
+                             target_.folder.get(), target_.base.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) {

@@ -142,9 +142,9 @@ class TextFile {
   std::string name_;
   std::string path_;
   int last_errno_ = 0;
-  WriteTarget target_;      // where a written file goes, after links
-  std::string temp_name_;   // in target_'s folder
-  std::string in_memory_;   // Output::kInPlace: the whole new text
+  WriteTarget target_;     // where a written file goes, after links
+  std::string temp_name_;  // in target_'s folder
+  std::string in_memory_;  // Output::kInPlace: the whole new text
   char buffer_[4096];
   size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
   size_t buffer_next_ = 0;  // read: next byte to hand out
