@@ -31,7 +31,9 @@ inline bool WaitUntil(const std::function<bool()>& ready) {
 // such a waiter with "->" in /proc/locks).
 inline bool WaitsForLock(pid_t pid) {
   std::ifstream locks("/proc/locks");
-  const std::string mark = " " + std::to_string(pid) + " ";
+  std::string mark(1, ' ');
+  mark += std::to_string(pid);
+  mark += ' ';
   for (std::string line; std::getline(locks, line);) {
     if (line.find("->") != std::string::npos &&
         line.find(mark) != std::string::npos) {
