@@ -23,8 +23,12 @@
 #include <vector>
 
 #include "platform/break_flag.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/program_exit.h"
+#include "tests/support/console_text.h"
 #include "tests/support/process_state.h"
+#include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn {
@@ -881,6 +885,30 @@ TEST(Waits, BreakEndsReading) {
     EXPECT_EQ(exit.code, 255);
     EXPECT_EQ(exit.message, "");
   }
+}
+
+// Where a console is at hand, a wait that Ctrl-Break ended goes out the
+// console's way: "^C" and a line end on the screen, exit code 255.
+TEST(Waits, BreakEndsTheRunTheConsolesWay) {
+  VirtualClock clock;
+  testing::RecordingDisplay display(clock);
+  ScriptedKeys keys;
+  Console console(display, keys, clock);
+  console.Write("reading");
+  RequestBreak();
+  try {
+    CheckIo(dos::kBreak, console);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_EQ(exit.message, "");
+  }
+  ClearBreak();
+  EXPECT_EQ(testing::RowText(console, 1), "reading^C");
+  EXPECT_EQ(console.cursor_row(), 2);
+  EXPECT_EQ(console.cursor_column(), 1);
+  // Any other failure is the failure stop as ever.
+  EXPECT_THROW(CheckIo(dos::kDiskFull, console), ProgramExit);
 }
 
 TEST(FailureStop, MessageFormat) {
