@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <source_location>
 
 #include "bulletin/header_styles.h"
 
@@ -48,8 +47,7 @@ class Line {
     return *this;
   }
   // CR LF, and the line is written. CheckIo names the caller's line.
-  void End(TextFile& file,
-           std::source_location site = std::source_location::current()) {
+  void End(TextFile& file, SourceSite site = SourceSite::current()) {
     Append("\r\n");
     CheckIo(file.Write(std::string_view(bytes_, size_)), site);
     size_ = 0;

@@ -615,14 +615,14 @@ std::string RuntimeErrorMessage(int error, const char* file, int line) {
   return text;
 }
 
-void CheckIo(int result, std::source_location site) {
+void CheckIo(int result, SourceSite site) {
   if (result == 0) return;
   if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
   throw ProgramExit{result, RuntimeErrorMessage(result, site.file_name(),
                                                 static_cast<int>(site.line()))};
 }
 
-void CheckIo(int result, Console& console, std::source_location site) {
+void CheckIo(int result, Console& console, SourceSite site) {
   if (result == dos::kBreak) console.CheckBreak();
   CheckIo(result, site);
 }

@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 #include "platform/file_target.h"
 
@@ -187,18 +190,41 @@ class RecordFile {
   std::optional<FileId> id_;
 };
 
+// Where a check stands in the source: std::source_location, or where the
+// library lacks it (clang before 15 with libstdc++) the same two answers
+// from the compiler.
+#if defined(__cpp_lib_source_location)
+using SourceSite = std::source_location;
+#else
+class SourceSite {
+ public:
+  static constexpr SourceSite current(const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE()) {
+    SourceSite site;
+    site.file_ = file;
+    site.line_ = line;
+    return site;
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+
+ private:
+  const char* file_ = "";
+  unsigned line_ = 0;
+};
+#endif
+
 // The failure stop's line: "Runtime error NNN at SSSS:OOOO." and CR LF, the
 // location fixed by the call site.
 std::string RuntimeErrorMessage(int error, const char* file, int line);
 
 // Turns a non-zero DOS error number into the failure stop (a ProgramExit
 // carrying the message and the number as exit code).
-void CheckIo(int result,
-             std::source_location site = std::source_location::current());
+void CheckIo(int result, SourceSite site = SourceSite::current());
 // CheckIo for an operation that can wait on outside input: when Ctrl-Break
 // ended the wait, the console ends the run ("^C", a line end, 255).
 void CheckIo(int result, Console& console,
-             std::source_location site = std::source_location::current());
+             SourceSite site = SourceSite::current());
 
 }  // namespace quolvarn
 
