@@ -11,26 +11,22 @@ set -eu
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
+# A caller log of eleven callers, made by the tool that knows the layout.
+i=0
+while [ $i -lt 11 ]; do
+  echo "Caller $i|2400|12:00|1"
+  i=$((i + 1))
+done | "$BUILD/quolvarn-mklog" - "$board/laston.dat" >/dev/null
 
 figures=$(python3 - "$BUILD/quolvarn" "$board" <<'PY'
 import os, pty, resource, select, struct, sys, fcntl, termios, time
 
 binary, board = sys.argv[1], sys.argv[2]
 
-# A board with a configuration and a caller log of eleven callers.
+# The board's configuration; its caller log is made above.
 with open(os.path.join(board, "QUOLVARN.CFG"), "wb") as f:
     f.write(b"\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
             b"09\r\n10\r\n1\r\n")
-def record(handle):
-    r = bytearray(92)
-    r[4] = len(handle); r[5:5 + len(handle)] = handle
-    r[74] = 4; r[75:79] = b"2400"
-    r[80] = 5; r[81:86] = b"12:00"
-    r[91] = 1
-    return bytes(r)
-with open(os.path.join(board, "laston.dat"), "wb") as f:
-    for i in range(11):
-        f.write(record(b"Caller %d" % i))
 
 env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor")
 start = time.monotonic()

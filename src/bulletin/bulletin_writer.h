@@ -1,6 +1,7 @@
-// The pipe-code bulletin <ScreenName>.ASC: header block, the framed table
-// of the latest callers, the credit line and the host's pause code. The
-// table body is shared with the RIP bulletin.
+// The two bulletins of a run: <ScreenName>.ASC (header block, the framed
+// table of the latest callers, the credit line and the host's pause code)
+// and <ScreenName>.RIP (the RIPscrip preamble, then the same body), with
+// progress lines on the console while the caller log is read.
 #ifndef QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
 #define QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
 
@@ -18,8 +19,17 @@ namespace quolvarn {
 // console, then the footer. The caller log is reopened and left closed; the
 // old bulletin stays until the new one is complete. Changes `settings` in
 // place (bars before the colours, ".ASC" behind ScreenName, the highest
-// index read as NumberOfCallers, the style used).
+// index read as NumberOfCallers, the style used). Every file operation and
+// console write is followed by CheckIo.
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
+                      TextFile& bulletin, RandomSource& random);
+
+// Writes <ScreenName>.RIP: the RIPscrip preamble, "Creating Rip Screen..."
+// on the console, then the same body as the .ASC bulletin for the same
+// callers, with style 7 for HeaderNumber 0 and a draw of its own for 10.
+// Changes `settings` in place as the .ASC pass does, except that
+// NumberOfCallers ends as the clamped count itself.
+void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 
 }  // namespace quolvarn

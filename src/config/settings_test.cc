@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/program_exit.h"
-#include "tests/support/run_binary.h"
 #include "tests/support/console_text.h"
+#include "tests/support/run_binary.h"
 
 namespace quolvarn {
 namespace {
@@ -66,7 +66,7 @@ struct SettingsFixture : ::testing::Test {
     return Load();
   }
   std::string Row(int row) const {
-    return testing::RowText(console, row);
+    return testing::TrimmedRowText(console, row);
   }
 };
 

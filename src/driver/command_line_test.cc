@@ -20,7 +20,7 @@ struct Screen {
   Console console{display, keys, clock};
 
   std::string Row(int row) const {
-    return testing::RowText(console, row);
+    return testing::TrimmedRowText(console, row);
   }
   // The attribute of the row's first cell (the row's text colour).
   uint8_t Attr(int row) const { return console.cell(1, row).attr; }

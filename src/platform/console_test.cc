@@ -30,9 +30,7 @@ struct ConsoleFixture : ::testing::Test {
   VirtualClock clock;
   Console console{display, keys, clock};
 
-  std::string Row(int row) const {
-    return testing::RowText(console, row, /*trim=*/false);
-  }
+  std::string Row(int row) const { return testing::RowText(console, row); }
   void TearDown() override { ClearBreak(); }
 };
 
@@ -77,19 +75,19 @@ TEST_P(ConsoleWrite, MovesTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleWrite,
-    ::testing::Values(
-        WriteCase{"glyphs advance", "abc", 1, 1, 4, 1},
-        WriteCase{"column 80 wraps at once", "x", 80, 3, 1, 4},
-        WriteCase{"79 then line end stays on the next row",
-                  std::string(79, '-') + "\r\n", 1, 1, 1, 2},
-        WriteCase{"80 then line end skips a row",
-                  std::string(80, '-') + "\r\n", 1, 1, 1, 3},
-        WriteCase{"CR to column 1", "\r", 40, 7, 1, 7},
-        WriteCase{"LF keeps the column", "\n", 40, 7, 40, 8},
-        WriteCase{"BS one left", "\b", 40, 7, 39, 7},
-        WriteCase{"BS not past column 1", "\b\b", 1, 7, 1, 7},
-        WriteCase{"BEL does not move", "\a", 5, 5, 5, 5},
-        WriteCase{"LF on the last row stays there", "\n", 3, 25, 3, 25}),
+    ::testing::Values(WriteCase{"glyphs advance", "abc", 1, 1, 4, 1},
+                      WriteCase{"column 80 wraps at once", "x", 80, 3, 1, 4},
+                      WriteCase{"79 then line end stays on the next row",
+                                std::string(79, '-') + "\r\n", 1, 1, 1, 2},
+                      WriteCase{"80 then line end skips a row",
+                                std::string(80, '-') + "\r\n", 1, 1, 1, 3},
+                      WriteCase{"CR to column 1", "\r", 40, 7, 1, 7},
+                      WriteCase{"LF keeps the column", "\n", 40, 7, 40, 8},
+                      WriteCase{"BS one left", "\b", 40, 7, 39, 7},
+                      WriteCase{"BS not past column 1", "\b\b", 1, 7, 1, 7},
+                      WriteCase{"BEL does not move", "\a", 5, 5, 5, 5},
+                      WriteCase{"LF on the last row stays there", "\n", 3, 25,
+                                3, 25}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -113,7 +111,8 @@ TEST_F(ConsoleFixture, BelSoundsAndLeavesNoGlyph) {
   EXPECT_EQ(Row(1).substr(0, 3), "ab ");
 }
 
-TEST_F(ConsoleFixture, LineFeedOnTheLastRowScrollsWithABlankRowInTheCurrentColours) {
+TEST_F(ConsoleFixture,
+       LineFeedOnTheLastRowScrollsWithABlankRowInTheCurrentColours) {
   console.MoveCursor(1, 1);
   console.Write("top");
   console.MoveCursor(1, 25);
@@ -137,9 +136,9 @@ TEST_F(ConsoleFixture, WrapOnTheLastRowScrolls) {
 
 TEST_F(ConsoleFixture, MovesOffTheScreenAreIgnored) {
   console.MoveCursor(10, 5);
-  for (const auto& [column, row] : {std::pair{0, 5}, std::pair{81, 5},
-                                     std::pair{10, 0}, std::pair{10, 26},
-                                     std::pair{-1, -1}}) {
+  for (const auto& [column, row] :
+       {std::pair{0, 5}, std::pair{81, 5}, std::pair{10, 0}, std::pair{10, 26},
+        std::pair{-1, -1}}) {
     console.MoveCursor(column, row);
     EXPECT_EQ(console.cursor_column(), 10) << column << "," << row;
     EXPECT_EQ(console.cursor_row(), 5) << column << "," << row;
@@ -154,9 +153,8 @@ TEST_F(ConsoleFixture, ColourRules) {
     int background;
     uint8_t attr;
   } cases[] = {
-      {0, 0, 0x00},   {15, 0, 0x0F},  {12, 1, 0x1C},  {16, 0, 0x80},
-      {28, 0, 0x8C},  {31, 7, 0xFF},  {4, 8, 0x04},   {14, 9, 0x1E},
-      {7, 15, 0x77},
+      {0, 0, 0x00},  {15, 0, 0x0F}, {12, 1, 0x1C}, {16, 0, 0x80}, {28, 0, 0x8C},
+      {31, 7, 0xFF}, {4, 8, 0x04},  {14, 9, 0x1E}, {7, 15, 0x77},
   };
   for (const auto& c : cases) {
     console.SetTextColor(c.text);

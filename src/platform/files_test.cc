@@ -904,7 +904,7 @@ TEST(Waits, BreakEndsTheRunTheConsolesWay) {
     EXPECT_EQ(exit.message, "");
   }
   ClearBreak();
-  EXPECT_EQ(testing::RowText(console, 1), "reading^C");
+  EXPECT_EQ(testing::TrimmedRowText(console, 1), "reading^C");
   EXPECT_EQ(console.cursor_row(), 2);
   EXPECT_EQ(console.cursor_column(), 1);
   // Any other failure is the failure stop as ever.

@@ -26,9 +26,9 @@ class TempDir {
 
 struct RunOptions {
   std::vector<std::string> args;
-  std::string directory;   // working directory; required
-  std::string input;       // standard input (a pipe)
-  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
+  std::string directory;                 // working directory; required
+  std::string input;                     // standard input (a pipe)
+  long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;  // extra NAME=value pairs
 };
 

@@ -33,7 +33,8 @@ std::string RunShell(const std::string& command) {
   if (pipe == nullptr) return output;
   char buffer[4096];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, n);
   pclose(pipe);
   return output;
 }
@@ -45,7 +46,9 @@ std::string ReadWhole(const std::string& path) {
   return bytes.str();
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
@@ -69,19 +72,18 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   // and records the program's exit code.
   const std::string script =
       "trap : INT\n"
-      "cd " + Quote(options.directory) + " || exit 1\n" +
-      "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
-      "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +
+      "cd " +
+      Quote(options.directory) + " || exit 1\n" + "stty -a > " +
+      Quote(state_dir_ + "/stty_before") + "\n" + "echo $$ > " +
+      Quote(state_dir_ + "/shell_pid") + "\n" +
       (options.in_background
            ? "set -m\n" + options.stdin_prefix + " env " + env + program +
                  " &\nwait $!\n"
            : options.stdin_prefix + " env " + env + program + "\n") +
-      "code=$?\n" +
-      "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
-      "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" +
-      "mv " + Quote(state_dir_ + "/exit_code.tmp") + " " +
-      Quote(state_dir_ + "/exit_code") + "\n" +
-      "exec sleep 3600\n";
+      "code=$?\n" + "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
+      "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" + "mv " +
+      Quote(state_dir_ + "/exit_code.tmp") + " " +
+      Quote(state_dir_ + "/exit_code") + "\n" + "exec sleep 3600\n";
   std::ofstream(state_dir_ + "/run.sh") << script;
   Tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) +
        " -y " + std::to_string(options.height) + " sh " +
@@ -155,8 +157,7 @@ std::string TmuxSession::SttyAfter() const {
 }
 
 std::pair<int, int> TmuxSession::CursorPosition() const {
-  const std::string text =
-      Tmux("display-message -p '#{cursor_x} #{cursor_y}'");
+  const std::string text = Tmux("display-message -p '#{cursor_x} #{cursor_y}'");
   int x = -1, y = -1;
   std::sscanf(text.c_str(), "%d %d", &x, &y);
   return {x, y};
