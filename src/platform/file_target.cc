@@ -7,7 +7,9 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/break_flag.h"
 
@@ -20,26 +22,31 @@ constexpr std::string_view kTemporaryPrefix = ".quolvarn-";
 constexpr char kTemporarySuffix = '~';
 constexpr int kTemporaryAttempts = 100;
 
-// The folder part of `name` ("." when it has none, "/" for the root) and
-// the name in it ("." when `name` ends in a slash).
-void SplitName(const std::string& name, std::string& folder,
-               std::string& base) {
-  const size_t slash = name.rfind('/');
-  if (slash == std::string::npos) {
-    folder.assign(1, '.');
-    base = name;
-  } else {
-    folder = slash == 0 ? std::string(1, '/') : name.substr(0, slash);
-    base = name.substr(slash + 1);
+// The names of `path` between its slashes, "." and empty ones left out; a
+// path that ends in a slash ends in "." (it must be a folder).
+void AddComponents(const std::string& path, std::deque<std::string>& rest) {
+  std::deque<std::string> parts;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find('/', begin);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(begin, end - begin);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    begin = end + 1;
   }
-  if (base.empty()) base.assign(1, '.');
+  if (path.empty() || path.back() == '/' || parts.empty()) {
+    parts.push_back(std::string(1, '.'));
+  }
+  rest.insert(rest.begin(), parts.begin(), parts.end());
 }
 
-// Opens `folder` relative to `from` (an open folder, or AT_FDCWD).
+// Opens the folder `folder` (one name, not a link) in `from` (an open
+// folder, or AT_FDCWD).
 int OpenFolder(int from, const std::string& folder, Descriptor& out) {
   int fd;
   do {
-    fd = openat(from, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd = openat(from, folder.c_str(),
+                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = Descriptor(fd);
@@ -114,37 +121,60 @@ int Descriptor::Reset() {
   return result != 0 && errno != EINTR ? errno : 0;
 }
 
+// Walks `name` one folder at a time, as the kernel would, but applies the
+// rule for links in shared folders to every link met, whatever the
+// system's own setting.
 int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
   if (name.empty()) return ENOENT;
-  std::string folder;
-  SplitName(name, folder, target.base);
-  if (const int error = OpenFolder(AT_FDCWD, folder, target.folder)) {
+  std::deque<std::string> rest;
+  AddComponents(name, rest);
+  if (const int error =
+          OpenFolder(AT_FDCWD, std::string(1, name[0] == '/' ? '/' : '.'),
+                     target.folder)) {
     return error;
   }
-  for (int links = 0;; ++links) {
+  int links = 0;
+  for (;;) {
+    std::string part = std::move(rest.front());
+    rest.pop_front();
+    const bool last = rest.empty();
+    if (part == "." && !last) continue;
     struct stat st;
-    if (fstatat(target.folder.get(), target.base.c_str(), &st,
-                AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return errno;
+    if (fstatat(target.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+        0) {
+      if (errno != ENOENT || !last) return errno;
+      target.base = std::move(part);
       target.exists = false;
       break;
     }
-    if (!S_ISLNK(st.st_mode)) {
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) return ELOOP;
+      if (!MayFollow(target.folder.get(), st)) return EACCES;
+      std::string text;
+      if (const int error = ReadLinkAt(target.folder.get(), part, text)) {
+        return error;
+      }
+      if (text[0] == '/') {
+        Descriptor root;
+        if (const int error = OpenFolder(AT_FDCWD, std::string(1, '/'), root)) {
+          return error;
+        }
+        target.folder = std::move(root);
+      }
+      AddComponents(text, rest);
+      continue;
+    }
+    if (last) {
+      target.base = std::move(part);
       target.exists = true;
       target.status = st;
       break;
     }
-    if (links == kMaxLinks) return ELOOP;
-    if (!MayFollow(target.folder.get(), st)) return EACCES;
-    std::string text;
-    if (const int error = ReadLinkAt(target.folder.get(), target.base, text)) {
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    Descriptor next;
+    if (const int error = OpenFolder(target.folder.get(), part, next)) {
       return error;
     }
-    std::string next_folder;
-    SplitName(text, next_folder, target.base);
-    Descriptor next;
-    const int from = text[0] == '/' ? AT_FDCWD : target.folder.get();
-    if (const int error = OpenFolder(from, next_folder, next)) return error;
     target.folder = std::move(next);
   }
   const std::string folder_path = PathOfFolder(target.folder.get());

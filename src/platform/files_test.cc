@@ -126,13 +126,24 @@ TEST(DosErrors, TheFileTellsThePathAfterItsLinks) {
 TEST(DosErrors, CreatingForWriting) {
   TempDir dir;
   mkdir(dir.Join("folder").c_str(), 0755);
+  WriteFileBytes(dir.Join("plain"), "x");
+  symlink("loop", dir.Join("loop").c_str());
+  symlink(dir.Join("folder").c_str(), dir.Join("to-folder").c_str());
   struct {
     std::string path;
     int error;
   } cases[] = {
       {dir.Join("new.asc"), 0},
+      {dir.Join("folder/../folder/./new.asc"), 0},
+      {dir.Join("to-folder/new.asc"), 0},
       {dir.Join("no-such-dir/new.asc"), dos::kPathNotFound},
+      {dir.Join("plain/new.asc"), dos::kPathNotFound},
+      {dir.Join("loop"), dos::kPathNotFound},
       {dir.Join("folder"), dos::kAccessDenied},
+      {dir.Join("folder/"), dos::kAccessDenied},
+      {dir.Join("folder/.."), dos::kAccessDenied},
+      {dir.Join("to-folder"), dos::kAccessDenied},
+      {"", dos::kPathNotFound},
   };
   for (const auto& c : cases) {
     TextFile text;
@@ -464,7 +475,9 @@ TEST(WriteTargets, ASocketIsNotReplaced) {
 // In a sticky folder that everybody may write to (/tmp, a shared upload
 // folder) a link is followed only when its owner is the user running the
 // program or the folder's owner, as the kernel's protected-symlinks rule
-// has it; elsewhere every link is followed.
+// has it; elsewhere every link is followed. The rule holds for a link in
+// place of a folder on the way as for one in place of the file, whatever
+// the system's own setting.
 TEST(WriteTargets, LinksInASharedFolderAreFollowedOnlyFromTrustedOwners) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give links owners";
   struct {
@@ -472,15 +485,20 @@ TEST(WriteTargets, LinksInASharedFolderAreFollowedOnlyFromTrustedOwners) {
     bool as_root;
     uid_t link_owner;
     mode_t folder_mode;
+    bool folder_link;  // the link stands for the folder, not the file
     int result;
   } cases[] = {
-      {"root, a stranger's link", true, kStranger, 01777, 5},
-      {"root, nobody's link", true, kNobody, 01777, 5},
-      {"root, its own link", true, 0, 01777, 0},
-      {"root, a stranger's link, folder not sticky", true, kStranger, 0777, 0},
-      {"nobody, its own link", false, kNobody, 01777, 0},
-      {"nobody, the folder owner's link", false, 0, 01777, 0},
-      {"nobody, a stranger's link", false, kStranger, 01777, 5},
+      {"root, a stranger's link", true, kStranger, 01777, false, 5},
+      {"root, nobody's link", true, kNobody, 01777, false, 5},
+      {"root, its own link", true, 0, 01777, false, 0},
+      {"root, a stranger's link, not sticky", true, kStranger, 0777, false, 0},
+      {"nobody, its own link", false, kNobody, 01777, false, 0},
+      {"nobody, the folder owner's link", false, 0, 01777, false, 0},
+      {"nobody, a stranger's link", false, kStranger, 01777, false, 5},
+      {"root, a stranger's folder link", true, kStranger, 01777, true, 5},
+      {"root, its own folder link", true, 0, 01777, true, 0},
+      {"nobody, its own folder link", false, kNobody, 01777, true, 0},
+      {"nobody, a stranger's folder link", false, kStranger, 01777, true, 5},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -494,11 +512,15 @@ TEST(WriteTargets, LinksInASharedFolderAreFollowedOnlyFromTrustedOwners) {
     const std::string victim = elsewhere + "/victim";
     WriteFileBytes(victim, "old");
     chmod(victim.c_str(), 0666);
-    const std::string link = shared + "/LASTCALL.ASC";
-    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    const std::string link =
+        shared + (c.folder_link ? "/boards" : "/LASTCALL.ASC");
+    const std::string name = c.folder_link ? link + "/victim" : link;
+    ASSERT_EQ(symlink(c.folder_link ? elsewhere.c_str() : victim.c_str(),
+                      link.c_str()),
+              0);
     ASSERT_EQ(lchown(link.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
     const int result =
-        c.as_root ? WriteNew(link) : RunAsUnprivileged(WriteNew, link);
+        c.as_root ? WriteNew(name) : RunAsUnprivileged(WriteNew, name);
     EXPECT_EQ(result, c.result) << c.what;
     EXPECT_EQ(ReadFileBytes(victim), c.result == 0 ? "new\r\n" : "old")
         << c.what;
