@@ -1,8 +1,9 @@
 #!/bin/sh
 # The splash and its palette fade on a terminal: a whole normal run on a
 # board, under a pseudo-terminal of 80 x 25 with 24-bit colour.
-#  - bytes the terminal receives per fade pass (the frames of the fade are
-#    the bursts of output one retrace apart after the 200 ms hold);
+#  - bytes the terminal receives per fade pass, the mean and the largest
+#    (the frames of the fade are the bursts of output one retrace apart
+#    after the 200 ms hold); about 633 is the least a terminal needs;
 #  - CPU time of the run as a share of its wall time: the waits sleep;
 #  - wall time against the designed waits: 14 frames of 40 ms, the 200 ms
 #    hold and 64 retraces at 70 Hz.
@@ -87,11 +88,12 @@ PY
 )
 value() { echo "$figures" | sed -n "s/^$1 //p"; }
 
-echo "run exit code $(value status); fade frames seen $(value frames), mean bytes a pass $(value mean_pass_bytes)"
+echo "run exit code $(value status); fade frames seen $(value frames)"
 echo "fade from the end of the hold to the reset: $(value fade_ms) ms (64 retraces: 914 ms)"
 echo "wall $(value wall_ms) ms against designed waits of $(value designed_ms) ms"
 status=0
-check "bytes per fade pass (largest)" "$(value max_pass_bytes)" 4096 || status=1
+check "bytes per fade pass (mean)" "$(value mean_pass_bytes)" 665 || status=1
+check "bytes per fade pass (largest)" "$(value max_pass_bytes)" 720 || status=1
 check "CPU time, percent of wall time" "$(value cpu_percent)" 5 || status=1
 check "wall time off the designed waits, percent" "$(value wall_off_percent)" 10 || status=1
 exit $status

@@ -24,30 +24,27 @@ int main(int argc, char** argv) {
   InstallBreakHandlers();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The terminal's modes are its session's: given back when the platform
+  // goes, whichever way the run ended.
   Platform platform = OpenPlatform();
-  int code = 0;
-  std::string message;
-  {
-    Console console(*platform.display, *platform.keys, *platform.clock);
-    VgaPorts vga(console);
-    TimeSeededRandom random;
-    try {
-      code = RunQuolvarn(console, vga, random, args);
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-      message = exit.message;
-    }
-    console.Flush();
-    platform.display->Finish();
+  Console console(*platform.display, *platform.keys, *platform.clock);
+  VgaPorts vga(console);
+  TimeSeededRandom random;
+  ProgramExit end;
+  try {
+    end.code = RunQuolvarn(console, vga, random, args);
+  } catch (const ProgramExit& exit) {
+    end = exit;
   }
-  platform.keys.reset();
-  platform.display.reset();
-  // The failure stop's line goes to standard output, after the picture.
-  for (size_t done = 0; done < message.size();) {
-    const ssize_t n = write(STDOUT_FILENO, message.data() + done,
-                            message.size() - done);
+  // The last picture stays, with the prompt at the model's cursor; the
+  // failure stop's line goes to standard output after it.
+  console.Flush();
+  platform.display->Finish();
+  for (size_t done = 0; done < end.message.size();) {
+    const ssize_t n = write(STDOUT_FILENO, end.message.data() + done,
+                            end.message.size() - done);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  return code & 0xFF;
+  return end.code & 0xFF;
 }

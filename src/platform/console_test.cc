@@ -16,8 +16,13 @@ class CountingDisplay final : public Display {
   explicit CountingDisplay(int rows = 25) : rows_(rows) {}
   int Rows() const override { return rows_; }
   void Show(const Console&) override { ++shows; }
+  void ShowMoving(const Console&) override {
+    ++shows;
+    ++moving_shows;
+  }
   void Beep() override { ++beeps; }
   int shows = 0;
+  int moving_shows = 0;  // of them, frames of a moving picture
   int beeps = 0;
 
  private:
@@ -195,6 +200,7 @@ TEST_F(ConsoleFixture, ResetTextModeRestoresPaletteColoursAndScreen) {
 TEST_F(ConsoleFixture, PauseShowsTheModelThenWaits) {
   console.Pause(40);
   EXPECT_EQ(display.shows, 1);
+  EXPECT_EQ(display.moving_shows, 1);  // a pause is a step of a picture
   ASSERT_EQ(clock.sleeps().size(), 1u);
   EXPECT_EQ(clock.sleeps()[0], 40000);
 }
@@ -211,6 +217,20 @@ TEST(ConsoleKeys, ScanCodesArriveAsZeroThenTheCode) {
   EXPECT_EQ(console.ReadKey(), 75);
   EXPECT_EQ(console.ReadKey(), 13);
   EXPECT_EQ(keys.reads(), 3);
+}
+
+TEST(ConsoleKeys, AnInterruptedWaitShowsTheModelAgain) {
+  // The terminal may have changed size while the program waited: the
+  // display looks again, and the wait goes on.
+  CountingDisplay display;
+  ScriptedKeys keys({{KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kCode, 'a'}});
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_EQ(display.shows, 3);
+  EXPECT_EQ(display.moving_shows, 0);
 }
 
 TEST(ConsoleKeys, EndOfInputEndsLikeCtrlBreak) {
@@ -244,6 +264,7 @@ TEST(ConsoleBreak, HonouredAtTheNextOperation) {
       {"pause", [](Console& c) { c.Pause(10); }},
       {"key", [](Console& c) { c.ReadKey(); }},
       {"refresh", [](Console& c) { c.Refresh(); }},
+      {"moving refresh", [](Console& c) { c.RefreshMoving(); }},
   };
   for (const Step& step : steps) {
     CountingDisplay display;

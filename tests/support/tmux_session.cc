@@ -60,7 +60,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   state_dir_ = pattern;
 
-  std::string program = Quote(QUOLVARN_BINARY);
+  std::string program =
+      Quote(options.program.empty() ? QUOLVARN_BINARY : options.program);
   for (const std::string& arg : options.args) {
     program += ' ';
     program += Quote(arg);
@@ -77,9 +78,10 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
       Quote(state_dir_ + "/stty_before") + "\n" + "echo $$ > " +
       Quote(state_dir_ + "/shell_pid") + "\n" +
       (options.in_background
-           ? "set -m\n" + options.stdin_prefix + " env " + env + program +
-                 " &\nwait $!\n"
-           : options.stdin_prefix + " env " + env + program + "\n") +
+           ? "set -m\n" + options.stdin_prefix + " env " + env + program + " " +
+                 options.redirections + " &\nwait $!\n"
+           : options.stdin_prefix + " env " + env + program + " " +
+                 options.redirections + "\n") +
       "code=$?\n" + "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
       "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" + "mv " +
       Quote(state_dir_ + "/exit_code.tmp") + " " +
@@ -112,6 +114,27 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::SendText(const std::string& text) {
   Tmux("send-keys -l " + Quote(text));
+}
+
+bool TmuxSession::Resize(int width, int height) {
+  Tmux("resize-window -x " + std::to_string(width) + " -y " +
+       std::to_string(height));
+  // tmux gives the pane's terminal its new size a little later: awaited
+  // there, where the program asks.
+  const std::string size =
+      std::to_string(height) + " " + std::to_string(width) + "\n";
+  for (int tries = 0; tries < 500; ++tries) {
+    if (RunShell("stty size -F " + Quote(PaneTty()) + " 2>/dev/null") == size) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string TmuxSession::PaneTty() const {
+  const std::string tty = Tmux("display-message -p '#{pane_tty}'");
+  return tty.substr(0, tty.find('\n'));
 }
 
 std::string TmuxSession::Capture(bool escapes) const {
@@ -154,6 +177,10 @@ std::string TmuxSession::SttyBefore() const {
 
 std::string TmuxSession::SttyAfter() const {
   return ReadWhole(state_dir_ + "/stty_after");
+}
+
+std::string TmuxSession::SttyNow() const {
+  return RunShell("stty -a -F " + Quote(PaneTty()) + " 2>/dev/null");
 }
 
 std::pair<int, int> TmuxSession::CursorPosition() const {
