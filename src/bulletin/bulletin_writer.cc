@@ -173,7 +173,8 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
              "Last Callers Program from Quillmoor Software"})));
   CheckIo(bulletin.WriteLine());
   CheckIo(bulletin.WriteLine(" %PA"));
-  CheckIo(bulletin.Close());
+  // May wait for another run writing the same file in place.
+  CheckIo(bulletin.Close(), console);
 }
 
 }  // namespace
@@ -192,7 +193,8 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".ASC";
-  CheckIo(bulletin.Create(settings.screen_name));
+  // Never over the caller log, whatever name leads to it.
+  CheckIo(bulletin.Create(settings.screen_name, log.file.id()), console);
 
   // A configured or drawn 0 gives style 4, so a random choice never gives
   // style 7 here.
@@ -214,7 +216,7 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".RIP";
-  CheckIo(bulletin.Create(settings.screen_name));
+  CheckIo(bulletin.Create(settings.screen_name, log.file.id()), console);
 
   // A configured or drawn 0 gives style 7: every style has the same chance.
   settings.header_number = ChooseHeaderStyle(settings.header_number, 7, random);

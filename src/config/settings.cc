@@ -26,17 +26,19 @@ constexpr int64_t kInt32Limit = int64_t{1} << 31;  // magnitude of INT32_MIN
 // consumed, so everything after it reads as the end of the file.
 class ConfigReader {
  public:
-  explicit ConfigReader(TextFile& file) : file_(file) {}
+  ConfigReader(Console& console, TextFile& file)
+      : console_(console), file_(file) {}
 
-  // The next byte, or -1 at the end of the readable text.
+  // The next byte, or -1 at the end of the readable text. A file without
+  // end is read until Ctrl-Break.
   int Peek() {
     int byte = -1;
-    CheckIo(file_.PeekByte(byte));
+    CheckIo(file_.PeekByte(byte), console_);
     return byte == kCtrlZ ? -1 : byte;
   }
   void Advance() {
     int byte = -1;
-    CheckIo(file_.ReadByte(byte));
+    CheckIo(file_.ReadByte(byte), console_);
   }
 
   // Passes over the rest of the line: everything up to and including the
@@ -120,6 +122,7 @@ class ConfigReader {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
   }
 
+  Console& console_;
   TextFile& file_;
 };
 
@@ -130,7 +133,10 @@ void LoadSettings(Console& console, Settings& settings,
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
-  if (file.OpenRead(path) != dos::kOk) {
+  // A FIFO waits for its writer until Ctrl-Break.
+  const int opened = file.OpenRead(path);
+  if (opened == dos::kBreak) CheckIo(opened, console);
+  if (opened != dos::kOk) {
     console.SetTextColor(12);
     console.WriteLine("QUOLVARN.CFG NOT Found!");
     console.SetTextColor(28);
@@ -138,7 +144,7 @@ void LoadSettings(Console& console, Settings& settings,
     console.WriteLine("Run QUOLVARN ? for a list of options.");
     EndProgram(0);
   }
-  ConfigReader reader(file);
+  ConfigReader reader(console, file);
   for (std::string* text :
        {&settings.data_directory, &settings.screen_name, &settings.header_color,
         &settings.frame_color, &settings.name_color, &settings.time_color,
