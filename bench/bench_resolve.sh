@@ -2,11 +2,12 @@
 # Finding a board's files when their folders hold 20,000 names each: a
 # whole unattended run, its folder listings counted with strace. With every
 # name written as the board has it (the log named laston.dat, the name the
-# program appends), no folder may be listed. With a
+# program appends), no folder may be listed to find a name. With a
 # QUOLVARN.CFG written in small letters and backslashes, each path part
 # that is not there as written may cost one listing of its folder, no more:
 # DATA\ and laston.dat, and MISC\ and LASTCALL for each of the two
-# bulletins, six in all.
+# bulletins, six in all. The file layer's own look into the bulletins'
+# folder for temporary files left by a killed run is printed, not checked.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -46,18 +47,23 @@ config() {
   printf '%s\r\n' "$1" "$2" 14 01 15 14 11 12 16 09 0 0 > QUOLVARN.CFG
 }
 
-# listings: folders opened for listing during a whole run, then the
-# getdents64 calls that read them, as "OPENED READS"
+# listings: a whole run under strace, as "FOUND OTHER READS": folders
+# listed to find names (opened by their path, as the name lookup does),
+# folders listed otherwise (the file layer's look for temporary files a
+# killed run left, opened through the folder's descriptor), and the
+# getdents64 calls that read them all
 listings() {
   strace -f -qq -e trace=openat,getdents64 -o trace.txt "$BUILD/quolvarn" \
     >/dev/null 2>&1 </dev/null || {
     echo "FAIL  the run itself ended with exit code $?" >&2
     return 1
   }
-  opened=$(grep -c 'O_DIRECTORY' trace.txt || true)
+  found=$(grep 'O_DIRECTORY' trace.txt | grep -v 'O_PATH' |
+    grep -c 'openat(AT_FDCWD, ' || true)
+  all=$(grep 'O_DIRECTORY' trace.txt | grep -vc 'O_PATH' || true)
   reads=$(grep -c 'getdents64(' trace.txt || true)
   rm -f trace.txt
-  echo "$opened $reads"
+  echo "$found $((all - found)) $reads"
 }
 
 status=0
@@ -65,8 +71,8 @@ status=0
 mv DATA/LASTON.DAT DATA/laston.dat
 config 'DATA/' 'MISC/LASTCALL'
 set -- $(listings) || exit 1
-echo "      names as written: $1 listings, $2 getdents64 calls"
-check "folders listed, every name as written" "$1" 0 || status=1
+echo "      names as written: $1 listings to find names, $2 other listings, $3 getdents64 calls"
+check "folders listed to find names, every name as written" "$1" 0 || status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 
 # As DOS leaves it, LASTON.DAT.
@@ -74,8 +80,9 @@ mv DATA/laston.dat DATA/LASTON.DAT
 printf old > MISC/LASTCALL.ASC
 config 'data\' 'misc\lastcall'
 set -- $(listings) || exit 1
-echo "      small letters and backslashes: $1 listings, $2 getdents64 calls"
-check "folders listed, every name in other capitals" "$1" 6 || status=1
+echo "      small letters and backslashes: $1 listings to find names, $2 other listings, $3 getdents64 calls"
+check "folders listed to find names, every name in other capitals" "$1" 6 ||
+  status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 names=$(ls MISC | wc -l)
 if [ "$names" -eq 20002 ]; then
@@ -89,13 +96,14 @@ folded=$(config 'data\' 'misc\lastcall' && instructions "$BUILD/quolvarn")
 mv DATA/LASTON.DAT DATA/laston.dat
 exact=$(config 'DATA/' 'MISC/LASTCALL' && instructions "$BUILD/quolvarn")
 echo "      instructions: names as written $exact, in other capitals $folded"
-if measured "instructions, names as written" "$exact" &&
-  measured "instructions, names in other capitals" "$folded"; then
-  # Six listings of 20,002 names each: reading a name and comparing it
-  # with the part looked for.
+# Six listings of 20,002 names each: reading a name and comparing it with
+# the part looked for.
+if [ -n "$exact" ] && [ -n "$folded" ] && [ "$exact" -gt 0 ]; then
   per_name=$(python3 -c 'import sys; print("%.1f" % ((int(sys.argv[1]) - int(sys.argv[2])) / (6 * 20002)))' "$folded" "$exact")
-  check "instructions per listed name" "$per_name" 60 || status=1
+  check "instructions per name listed to find names" "$per_name" 60 ||
+    status=1
 else
+  echo "FAIL  instructions: nothing was measured ('$exact', '$folded')"
   status=1
 fi
 exit $status
