@@ -5,9 +5,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <source_location>
 
 #include "bulletin/header_styles.h"
+#include "config/settings_advice.h"
+#include "platform/diagnostics.h"
 
 namespace quolvarn {
 namespace {
@@ -51,7 +56,8 @@ class Line {
   void End(TextFile& file,
            std::source_location site = std::source_location::current()) {
     Append("\r\n");
-    CheckIo(file.Write(std::string_view(bytes_, size_)), site);
+    CheckIo(file.Write(std::string_view(bytes_, size_)), "write",
+            BulletinObject(file), file, site);
     size_ = 0;
   }
 
@@ -161,7 +167,32 @@ void WriteCallerRow(TextFile& file, const RowPieces& pieces,
       .End(file);
 }
 
+// What stopped the making of the bulletin file, and the remedy for a DOS
+// path or a folder or file this user may not write.
+std::vector<std::string> CreateReport(const TextFile& bulletin,
+                                      const Settings& settings, int result) {
+  std::vector<std::string> report = {
+      CannotLine(std::string("create ") + std::string(BulletinObject(bulletin)),
+                 bulletin.path(), bulletin.last_errno(), result)};
+  for (std::string& line : ScreenNameAdvice(settings)) {
+    report.push_back(std::move(line));
+  }
+  if (std::string remedy =
+          WriteAccessRemedy(bulletin.path(), bulletin.last_errno());
+      !remedy.empty()) {
+    report.push_back(std::move(remedy));
+  }
+  return report;
+}
+
 }  // namespace
+
+std::string_view BulletinObject(const TextFile& bulletin) {
+  const std::string& name = bulletin.name();
+  if (name.ends_with(".ASC")) return "the .ASC bulletin";
+  if (name.ends_with(".RIP")) return "the .RIP bulletin";
+  return "the bulletin";
+}
 
 int CallerRows(int16_t number_of_callers) {
   if (number_of_callers < 0) return 0;
@@ -188,7 +219,9 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name = Compose({settings.screen_name, pass.extension});
-  CheckIo(bulletin.Create(settings.screen_name));
+  if (const int result = bulletin.Create(settings.screen_name); result != 0) {
+    StopWithReport(result, CreateReport(bulletin, settings, result));
+  }
 
   settings.header_number =
       ChooseHeaderStyle(settings.header_number, pass.default_header, random);
@@ -196,7 +229,8 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   ReopenCallerLog(log);
 
   for (std::string_view text : pass.preamble) {
-    CheckIo(bulletin.WriteLine(text));
+    CheckIo(bulletin.WriteLine(text), "write", BulletinObject(bulletin),
+            bulletin);
   }
   if (!pass.console_intro.empty()) console.WriteLine(pass.console_intro);
 
@@ -214,6 +248,8 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
 
+  log.rows_listed = rows;
+  log.listed_by = pass.extension;
   const RowPieces pieces(settings);
   CallerRecord caller;
   for (int index = 0; index < rows; ++index) {
@@ -232,7 +268,17 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
       .End(bulletin);
   line.End(bulletin);
   line.Text(" %PA").End(bulletin);
-  CheckIo(bulletin.Close());
+  if (const int result = bulletin.Close(); result != 0) {
+    std::vector<std::string> report = {
+        CannotLine(std::string("finish ") + std::string(BulletinObject(bulletin)),
+                   bulletin.path(), bulletin.last_errno(), result)};
+    if (std::string remedy =
+            WriteAccessRemedy(bulletin.path(), bulletin.last_errno());
+        !remedy.empty()) {
+      report.push_back(std::move(remedy));
+    }
+    StopWithReport(result, std::move(report));
+  }
 }
 
 }  // namespace quolvarn

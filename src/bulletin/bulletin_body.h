@@ -32,6 +32,10 @@ struct BulletinPass {
   std::string_view console_intro;
 };
 
+// The bulletin in the operator's words, by the extension of its name:
+// "the .ASC bulletin", "the .RIP bulletin".
+std::string_view BulletinObject(const TextFile& bulletin);
+
 // The table's rows for a configured count: 10 for 0 or above 10, none for
 // a negative count, else the count.
 int CallerRows(int16_t number_of_callers);

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "bulletin/bulletin_body.h"
+#include "platform/diagnostics.h"
 #include "platform/files.h"
 
 namespace quolvarn {
@@ -182,7 +184,8 @@ void WriteHeaderStyle(TextFile& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
   for (const Piece& piece : kStyles[n - 1]) {
     CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text())
-                            : bulletin.Write(piece.text()));
+                            : bulletin.Write(piece.text()),
+            "write", BulletinObject(bulletin), bulletin);
   }
 }
 

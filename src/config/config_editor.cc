@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "config/input_field.h"
 #include "platform/files.h"
@@ -88,21 +90,38 @@ void DrawForm(Console& console) {
   DrawBorder(console, kBottomLeft, kBottomRight);
 }
 
+// What stopped the making of the file, and who may not write where.
+std::vector<std::string> WriteReport(std::string_view verb,
+                                     const TextFile& file, int result) {
+  std::vector<std::string> report = {
+      CannotLine(std::string(verb) + " the configuration file", file.path(),
+                 file.last_errno(), result)};
+  if (std::string remedy = WriteAccessRemedy(file.path(), file.last_errno());
+      !remedy.empty()) {
+    report.push_back(std::move(remedy));
+  }
+  return report;
+}
+
 }  // namespace
 
-void RunConfigEditor(Console& console, const std::string& path) {
+void RunConfigEditor(Console& console, Diagnostics& diagnostics,
+                     const std::string& path) {
   // DataDirectory, ScreenName, the eight colours, and the Number of Callers
   // and Header Number kept as the text typed: the file gets them unchanged.
   std::array<std::string, kFields.size()> values;
 
   console.ClearScreen();
   DrawForm(console);
+  Diagnostics* const echo = diagnostics.prompts_form() ? &diagnostics : nullptr;
+  if (echo != nullptr) echo->Repeat("Make Configuration Utility");
 
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& field = kFields[i];
+    if (echo != nullptr) echo->Echo(std::string(field.label) + " ");
     InputField(console, field.x, static_cast<int16_t>(kFirstFieldRow + i),
                field.max_len, kFieldForeground, kFieldBackground, kFieldFill,
-               field.mode, values[i]);
+               field.mode, values[i], echo);
     if (i == kBackgroundField) {
       // Black as a background PipeCode is 16; the screen keeps what was
       // typed.
@@ -114,9 +133,15 @@ void RunConfigEditor(Console& console, const std::string& path) {
   }
 
   TextFile file;
-  CheckIo(file.Create(path));
-  for (const std::string& value : values) CheckIo(file.WriteLine(value));
-  CheckIo(file.Close());
+  if (const int result = file.Create(path); result != 0) {
+    StopWithReport(result, WriteReport("create", file, result));
+  }
+  for (const std::string& value : values) {
+    CheckIo(file.WriteLine(value), "write the configuration file", file);
+  }
+  if (const int result = file.Close(); result != 0) {
+    StopWithReport(result, WriteReport("finish", file, result));
+  }
 
   // From behind the Header Number on row 16 down to row 19.
   console.WriteLine();
@@ -125,6 +150,9 @@ void RunConfigEditor(Console& console, const std::string& path) {
   console.SetTextColor(kMessageColor);
   console.WriteLine("Configuration file QUOLVARN.CFG has been made!");
   console.WriteLine();
+  if (echo != nullptr) {
+    echo->Repeat("Configuration file QUOLVARN.CFG has been made!");
+  }
   console.SetTextColor(7);
   EndProgram(1);
 }

@@ -48,13 +48,15 @@ struct SettingsFixture : ::testing::Test {
   ScriptedKeys keys;
   VirtualClock clock;
   Console console{display, keys, clock};
+  StringErrorOutput errors;
+  Diagnostics diagnostics{errors, {}};
 
   std::string ConfigPath() const { return dir.Join(kConfigFileName); }
 
   Loaded Load(Settings settings = {}) {
     Loaded loaded;
     try {
-      LoadSettings(console, settings, ConfigPath());
+      LoadSettings(console, diagnostics, settings, ConfigPath());
     } catch (const ProgramExit& exit) {
       loaded.exit = exit;
     }

@@ -10,6 +10,7 @@
 #include "driver/run_sequence.h"
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/program_exit.h"
 #include "platform/random_source.h"
 #include "platform/terminal.h"
@@ -25,29 +26,31 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   Platform platform = OpenPlatform();
-  int code = 0;
-  std::string message;
+  FdErrorOutput error_output(STDERR_FILENO);
+  // Standard error on a terminal while the screen is drawn is taken to be
+  // the screen's own terminal.
+  const bool drawn = platform.display->IsVisible();
+  Diagnostics diagnostics(
+      error_output,
+      {.screen_on_error_terminal = drawn && isatty(STDERR_FILENO) == 1,
+       .prompt_form = !drawn && isatty(STDIN_FILENO) == 1});
+  ProgramExit end;
   {
     Console console(*platform.display, *platform.keys, *platform.clock);
     VgaPorts vga(console);
     TimeSeededRandom random;
     try {
-      code = RunQuolvarn(console, vga, random, args);
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-      message = exit.message;
+      end.code = RunQuolvarn(console, diagnostics, vga, random, args);
+    } catch (ProgramExit& exit) {
+      end = std::move(exit);
     }
     console.Flush();
     platform.display->Finish();
   }
   platform.keys.reset();
   platform.display.reset();
-  // The failure stop's line goes to standard output, after the picture.
-  for (size_t done = 0; done < message.size();) {
-    const ssize_t n = write(STDOUT_FILENO, message.data() + done,
-                            message.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return code & 0xFF;
+  // The failure stop's line goes to standard output, after the picture;
+  // the operator's account follows on standard error.
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }
