@@ -24,8 +24,8 @@ void AddDosPathAdvice(const std::string& value, const char* field, int line,
                       const char* ending, std::vector<std::string>& advice) {
   if (!LooksLikeDosPath(value)) return;
   advice.push_back(std::string(field) + " (line " + std::to_string(line) +
-                   " of QUOLVARN.CFG) is a DOS path, " + Quoted(value) +
-                   ": write it as a Linux path, with / between folders" +
+                   " of QUOLVARN.CFG) is a DOS path: write it as a Linux "
+                   "path, with / between folders" +
                    ending);
 }
 
@@ -43,17 +43,17 @@ std::vector<std::string> DataDirectoryAdvice(const Settings& settings) {
   AddLineEndAdvice(settings, advice);
   if (!advice.empty()) return advice;
   const std::string& directory = settings.data_directory;
-  AddDosPathAdvice(directory, "Data Directory", 1, " and at the end",
-                   advice);
+  AddDosPathAdvice(directory, "Data Directory", 1, " and at the end", advice);
   struct stat st;
   if (!directory.empty() && directory.back() != '/' &&
       stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    advice.push_back("Data Directory (line 1 of QUOLVARN.CFG) names the "
-                     "folder " +
-                     Quoted(directory) +
-                     " but lacks its closing /: laston.dat is added "
-                     "without one; write " +
-                     Quoted(directory + "/"));
+    advice.push_back(
+        "Data Directory (line 1 of QUOLVARN.CFG) names the "
+        "folder " +
+        Quoted(directory) +
+        " but lacks its closing /: laston.dat is added "
+        "without one; write " +
+        Quoted(directory + "/"));
   }
   return advice;
 }

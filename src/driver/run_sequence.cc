@@ -38,10 +38,9 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   if (LooksLikeDosPath(screen_name)) {
     diagnostics.Report(
         "warning: Screen Name & Path (line 2 of QUOLVARN.CFG) is a DOS path, " +
-        Quoted(screen_name) + ": the bulletins were written as " +
-        Quoted(bulletin.path()) +
-        " and its .ASC twin; write it as a Linux path, with / between "
-        "folders");
+        Quoted(screen_name) +
+        ": the bulletins went to files of that name in the current folder; "
+        "write it as a Linux path, with / between folders");
   }
 
   console.SetTextColor(4);
