@@ -5,10 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
-#include <source_location>
 
 #include "bulletin/header_styles.h"
 #include "config/settings_advice.h"
@@ -269,9 +269,9 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   line.End(bulletin);
   line.Text(" %PA").End(bulletin);
   if (const int result = bulletin.Close(); result != 0) {
-    std::vector<std::string> report = {
-        CannotLine(std::string("finish ") + std::string(BulletinObject(bulletin)),
-                   bulletin.path(), bulletin.last_errno(), result)};
+    std::vector<std::string> report = {CannotLine(
+        std::string("finish ") + std::string(BulletinObject(bulletin)),
+        bulletin.path(), bulletin.last_errno(), result)};
     if (std::string remedy =
             WriteAccessRemedy(bulletin.path(), bulletin.last_errno());
         !remedy.empty()) {

@@ -55,9 +55,8 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
   log.path = FindFileCaseInsensitive(settings.data_directory + kCallerLogName);
   if (const int result = log.file.Open(log.path, kCallerRecordSize);
       result != 0) {
-    std::vector<std::string> report = {
-        CannotLine("open the caller log", log.file.path(),
-                   log.file.last_errno(), result)};
+    std::vector<std::string> report = {CannotLine(
+        "open the caller log", log.file.path(), log.file.last_errno(), result)};
     for (std::string& line : DataDirectoryAdvice(settings)) {
       report.push_back(std::move(line));
     }
@@ -79,8 +78,8 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
   if (const int result = log.file.Read(bytes); result != 0) {
     const std::string what =
         "read caller " + std::to_string(index + 1) + " from the caller log";
-    std::vector<std::string> report = {CannotLine(
-        what, log.file.path(), log.file.last_errno(), result)};
+    std::vector<std::string> report = {
+        CannotLine(what, log.file.path(), log.file.last_errno(), result)};
     struct stat st;
     if (result == dos::kReadShort && log.rows_listed > 0 &&
         stat(log.file.path().c_str(), &st) == 0) {
@@ -91,7 +90,8 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
           std::string(log.listed_by) + " bulletin lists " +
           std::to_string(log.rows_listed) +
           (records > 0 ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
-                         "to " + std::to_string(records) + " or less"
+                         "to " +
+                             std::to_string(records) + " or less"
                        : std::string()));
     }
     StopWithReport(result, std::move(report));

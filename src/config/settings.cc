@@ -131,9 +131,8 @@ class ConfigReader {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
   }
 
-  std::vector<std::string> NumberReport(std::string_view field,
-                                        int first_line, int line,
-                                        std::string_view run) const {
+  std::vector<std::string> NumberReport(std::string_view field, int first_line,
+                                        int line, std::string_view run) const {
     std::vector<std::string> report;
     report.push_back("cannot read " + std::string(field) + " from " +
                      Quoted(file_.path()) + ": line " + std::to_string(line) +

@@ -36,7 +36,8 @@ constexpr std::array<ScreenLine, 13> kUsageLines = {{
     {-1, kAdvertisementLines[2]},
 }};
 
-constexpr std::string_view kOptionsHint = "run quolvarn '?' for a list of options";
+constexpr std::string_view kOptionsHint =
+    "run quolvarn '?' for a list of options";
 
 // What the operator most likely meant by an argument that is not one, or
 // nothing.

@@ -115,9 +115,8 @@ void CheckIo(int result, std::string_view what, const File& file,
   if (result == 0) [[likely]] {
     return;
   }
-  StopWithReport(result,
-                 {CannotLine(what, file.path(), file.last_errno(), result)},
-                 site);
+  StopWithReport(
+      result, {CannotLine(what, file.path(), file.last_errno(), result)}, site);
 }
 
 // The same with the operation and its file apart: `verb` "write", `object`
@@ -131,9 +130,8 @@ void CheckIo(int result, std::string_view verb, std::string_view object,
   }
   std::string what(verb);
   what.append(" ").append(object);
-  StopWithReport(result,
-                 {CannotLine(what, file.path(), file.last_errno(), result)},
-                 site);
+  StopWithReport(
+      result, {CannotLine(what, file.path(), file.last_errno(), result)}, site);
 }
 
 // The end of a run: the stop's line on standard output, its report through
