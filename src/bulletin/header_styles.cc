@@ -1,11 +1,13 @@
 #include "bulletin/header_styles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "bulletin/bulletin_body.h"
+#include "platform/cp437_picture.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
 
@@ -15,71 +17,25 @@ namespace {
 // The blocks are spelt below in the glyphs a caller sees and turned into
 // code page 437 bytes while compiling, so the pictures stay legible here
 // and the program never converts anything at run time.
-struct Glyph {
-  char32_t look;
-  unsigned char code;
-};
+constexpr Cp437GlyphSet kBlockGlyphs = {u8"▄▀█▌∙·─║╥╓┐╟┤┬╙┘╨┴┼┌ßµÆÑΣ☼",
+                                        /*printable_ascii=*/true};
 
-constexpr Glyph kGlyphs[] = {
-    {U'▄', 0xDC}, {U'▀', 0xDF}, {U'█', 0xDB}, {U'▌', 0xDD}, {U'∙', 0xF9},
-    {U'·', 0xFA}, {U'─', 0xC4}, {U'║', 0xBA}, {U'╥', 0xD2}, {U'╓', 0xD6},
-    {U'┐', 0xBF}, {U'╟', 0xC7}, {U'┤', 0xB4}, {U'┬', 0xC2}, {U'╙', 0xD3},
-    {U'┘', 0xD9}, {U'╨', 0xD0}, {U'┴', 0xC1}, {U'┼', 0xC5}, {U'┌', 0xDA},
-    {U'ß', 0xE1}, {U'µ', 0xE6}, {U'Æ', 0x92}, {U'Ñ', 0xA5}, {U'Σ', 0xE4},
-    {U'☼', 0x0F},
-};
-
-// Reached only while compiling a block that holds a character outside
-// printable ASCII and kGlyphs, or a piece longer than kPieceCapacity: being
-// no constant expression, it turns that mistake into a compile error.
-inline void NotABulletinByte() {}
-
-constexpr size_t kPieceCapacity = 128;
+constexpr size_t kPieceRoom = 128;
 
 // One write of a block: its bytes, and whether CR LF follows them.
 struct Piece {
-  char bytes[kPieceCapacity];
-  size_t size;
+  Cp437Text<kPieceRoom> text;
   bool ends_line;
-
-  std::string_view text() const { return {bytes, size}; }
 };
 
-consteval unsigned char Cp437(char32_t look) {
-  if (look >= 0x20 && look < 0x7F) return static_cast<unsigned char>(look);
-  for (const Glyph& glyph : kGlyphs) {
-    if (glyph.look == look) return glyph.code;
-  }
-  NotABulletinByte();
-  return 0;
-}
-
-consteval Piece MakePiece(std::u8string_view utf8, bool ends_line) {
-  Piece piece{};
-  piece.ends_line = ends_line;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned lead = utf8[i];
-    // Bytes that follow the lead byte of this character.
-    const size_t follow = lead < 0x80   ? 0
-                          : lead < 0xE0 ? 1
-                          : lead < 0xF0 ? 2
-                                        : 3;
-    char32_t look = follow == 0 ? lead : lead & (0x3Fu >> follow);
-    for (size_t k = 1; k <= follow; ++k) {
-      look = (look << 6) | (utf8[i + k] & 0x3Fu);
-    }
-    i += follow + 1;
-    if (piece.size == kPieceCapacity) NotABulletinByte();
-    piece.bytes[piece.size++] = static_cast<char>(Cp437(look));
-  }
-  return piece;
-}
-
 // The last (or only) piece of a line; CR LF follows it.
-consteval Piece Line(std::u8string_view utf8) { return MakePiece(utf8, true); }
+consteval Piece Line(std::u8string_view utf8) {
+  return {ToCp437Text<kPieceRoom>(utf8, kBlockGlyphs), true};
+}
 // A piece that the next one continues on the same line.
-consteval Piece Part(std::u8string_view utf8) { return MakePiece(utf8, false); }
+consteval Piece Part(std::u8string_view utf8) {
+  return {ToCp437Text<kPieceRoom>(utf8, kBlockGlyphs), false};
+}
 
 // The blocks, line by line. Colours are PipeCodes (a bar and two digits)
 // and take no room on the caller's screen; every other byte takes one
@@ -178,13 +134,48 @@ constexpr std::span<const Piece> kStyles[] = {
     kStyle1, kStyle2, kStyle3, kStyle4, kStyle5, kStyle6, kStyle7,
 };
 
+// The screen columns of a block's widest line: a PipeCode takes none, every
+// other byte one.
+constexpr size_t Widest(std::span<const Piece> block) {
+  size_t widest = 0;
+  size_t columns = 0;
+  for (const Piece& piece : block) {
+    const std::string_view text = piece.text.view();
+    for (size_t i = 0; i < text.size(); ++i) {
+      const bool pipe_code = text[i] == '|' && i + 2 < text.size() &&
+                             text[i + 1] >= '0' && text[i + 1] <= '9' &&
+                             text[i + 2] >= '0' && text[i + 2] <= '9';
+      if (pipe_code) {
+        i += 2;
+      } else {
+        ++columns;
+      }
+    }
+    if (piece.ends_line) {
+      widest = std::max(widest, columns);
+      columns = 0;
+    }
+  }
+  return widest;
+}
+
+// Each block as wide as the host shows it, checked while compiling so that an
+// edit of a picture cannot widen or narrow it unnoticed.
+static_assert(Widest(kStyle1) == 66);
+static_assert(Widest(kStyle2) == 75);
+static_assert(Widest(kStyle3) == 68);
+static_assert(Widest(kStyle4) == 61);
+static_assert(Widest(kStyle5) == 73);
+static_assert(Widest(kStyle6) == 76);
+static_assert(Widest(kStyle7) == 78);
+
 }  // namespace
 
 void WriteHeaderStyle(TextFile& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
   for (const Piece& piece : kStyles[n - 1]) {
-    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text())
-                            : bulletin.Write(piece.text()),
+    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())
+                            : bulletin.Write(piece.text.view()),
             "write", BulletinObject(bulletin), bulletin);
   }
 }

@@ -38,5 +38,51 @@ TEST(Cp437Test, EveryCodeButZeroRoundTripsAndGlyphsAreDistinct) {
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 0x82);
 }
 
+// Characters fed byte by byte: what each byte makes of the character.
+TEST(Utf8DecoderTest, ReadsCharactersByteByByte) {
+  const struct {
+    std::string bytes;
+    std::string steps;   // B begun, - not begun, m more, c complete, x cut
+    char32_t character;  // when complete
+  } kCases[] = {
+      {"\xc3\xa9", "Bc", U'\u00E9'},
+      {"\xe2\x96\x91", "Bmc", U'\u2591'},
+      {"\xf0\x9f\x98\x80", "Bmmc", U'\U0001F600'},
+      {"\xc2\xa0", "Bc", U'\u00A0'},
+      {"\xe2x", "Bx", 0},
+      {"\xe2\x96\xe2", "Bmx", 0},
+      {"A", "-", 0},
+      {"\x80", "-", 0},  // a continuation byte begins nothing
+      {"\xc1", "-", 0},  // nor does the lead of an overlong ASCII
+      {"\xf5", "-", 0},  // nor one beyond Unicode
+      {"\xff", "-", 0},
+  };
+  for (const auto& c : kCases) {
+    Utf8Decoder decoder;
+    std::string steps;
+    for (size_t i = 0; i < c.bytes.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(c.bytes[i]);
+      if (i == 0) {
+        steps += decoder.Begin(byte) ? 'B' : '-';
+        continue;
+      }
+      switch (decoder.Continue(byte)) {
+        case Utf8Decoder::Step::kMore:
+          steps += 'm';
+          break;
+        case Utf8Decoder::Step::kComplete:
+          steps += 'c';
+          EXPECT_EQ(decoder.character(), c.character)
+              << ::testing::PrintToString(c.bytes);
+          break;
+        case Utf8Decoder::Step::kCut:
+          steps += 'x';
+          break;
+      }
+    }
+    EXPECT_EQ(steps, c.steps) << ::testing::PrintToString(c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace quolvarn

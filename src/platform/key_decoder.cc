@@ -134,10 +134,8 @@ void KeyDecoder::Ground(uint8_t byte) {
     state_ = State::kEscape;
   } else if (byte == 127 || byte == 8) {
     Code(8);  // Backspace, whichever of the two the terminal sends
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
+  } else if (utf8_.Begin(byte)) {
     state_ = State::kUtf8;
-    continuation_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    character_ = byte & (0x3F >> continuation_left_);
   } else {
     // Control keys, ASCII, and bytes that begin no UTF-8 character (a
     // terminal that sends code page 437 or Latin-1 itself).
@@ -205,18 +203,21 @@ void KeyDecoder::Ss3(uint8_t byte) {
 }
 
 void KeyDecoder::Utf8(uint8_t byte) {
-  if ((byte & 0xC0) != 0x80) {
-    // A cut character: drop it, the byte begins something new.
-    state_ = State::kGround;
-    Ground(byte);
-    return;
+  switch (utf8_.Continue(byte)) {
+    case Utf8Decoder::Step::kMore:
+      return;
+    case Utf8Decoder::Step::kCut:
+      // A cut character: drop it, the byte begins something new.
+      state_ = State::kGround;
+      Ground(byte);
+      return;
+    case Utf8Decoder::Step::kComplete:
+      break;
   }
-  character_ = (character_ << 6) | (byte & 0x3F);
-  if (--continuation_left_ > 0) return;
   state_ = State::kGround;
   // Only the characters above ASCII; a typed symbol of a control code (a
   // smiley for 1) must not arrive as that control code.
-  const int code = UnicodeToCp437(character_);
+  const int code = UnicodeToCp437(utf8_.character());
   if (code >= 0x80) Code(static_cast<uint8_t>(code));
 }
 

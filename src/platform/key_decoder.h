@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace quolvarn {
 
@@ -60,8 +61,7 @@ class KeyDecoder {
 
   State state_ = State::kGround;
   std::string parameters_;  // digits and ';' of a CSI or SS3 sequence
-  char32_t character_ = 0;  // UTF-8: the bits so far
-  int continuation_left_ = 0;
+  Utf8Decoder utf8_;        // the character under way in State::kUtf8
   std::deque<KeyRead> ready_;
 };
 

@@ -3,15 +3,26 @@
 #include <cstdint>
 
 namespace quolvarn {
+namespace {
+
+// The mode set brings the standard palette back on a blank screen.
+void EndFade(Console& console) {
+  console.ResetTextMode(3);
+  console.Refresh();
+}
+
+}  // namespace
+
+bool SkipUnseenFade(Console& console) {
+  // Nobody can see the palette of an unattended run: only the end state
+  // matters, and it is the same without the passes.
+  if (console.visible()) return false;
+  EndFade(console);
+  return true;
+}
 
 void FadePalette(Console& console, VgaPorts& vga) {
-  if (!console.visible()) {
-    // Nobody can see the palette of an unattended run: only the end state
-    // matters, and it is the same without the passes.
-    console.ResetTextMode(3);
-    console.Refresh();
-    return;
-  }
+  if (SkipUnseenFade(console)) return;
   constexpr uint16_t kStatus = VgaPorts::kInputStatus;
   constexpr uint8_t kRetrace = VgaPorts::kRetraceBit;
   for (int16_t pass = 63; pass >= 0; --pass) {
@@ -35,9 +46,7 @@ void FadePalette(Console& console, VgaPorts& vga) {
       vga.Out(VgaPorts::kDacData, static_cast<uint8_t>(blue));
     }
   }
-  // The mode set brings the standard palette back on a blank screen.
-  console.ResetTextMode(3);
-  console.Refresh();
+  EndFade(console);
 }
 
 }  // namespace quolvarn

@@ -10,6 +10,12 @@ namespace quolvarn {
 
 void FadePalette(Console& console, VgaPorts& vga);
 
+// The unattended shortcut: when nobody can see the console (cron, a board's
+// event), puts it straight into the state the fade ends in and returns
+// true; otherwise does nothing and returns false. A screen that ends in the
+// fade may skip everything before it the same way.
+bool SkipUnseenFade(Console& console);
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_SCREENS_PALETTE_FADE_H_

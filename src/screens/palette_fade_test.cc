@@ -113,5 +113,50 @@ TEST_F(FadeFixture, FirstPassWaitsForTheStartOfTheNextRetrace) {
   }
 }
 
+// Unattended, the fade and whatever a screen shows before it are left out:
+// the console goes straight into the state the fade ends in.
+TEST(FadeUnseen, SkipsStraightToTheEndState) {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  VgaPorts vga(console);
+  const auto scribble = [&] {
+    console.SetTextColor(12);
+    console.SetBackgroundColor(3);
+    console.MoveCursor(30, 10);
+    console.Write("left over");
+    console.dac().set_entry(4, {1, 1, 1});
+  };
+  const auto expect_end_state = [&](const char* how) {
+    EXPECT_TRUE(clock.sleeps().empty()) << how;
+    for (int row = 1; row <= console.rows(); ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        ASSERT_EQ(console.cell(column, row), (Cell{' ', 0x07})) << how;
+      }
+    }
+    EXPECT_EQ(console.text_attr(), Console::kStartupAttr) << how;
+    EXPECT_EQ(console.cursor_column(), 1) << how;
+    EXPECT_EQ(console.cursor_row(), 1) << how;
+    EXPECT_EQ(console.dac().entry(4), DacPalette::Standard()[4]) << how;
+  };
+  scribble();
+  EXPECT_TRUE(SkipUnseenFade(console));
+  expect_end_state("skipped");
+  scribble();
+  FadePalette(console, vga);
+  expect_end_state("faded");
+}
+
+TEST_F(FadeFixture, SeenTheShortcutLeavesTheConsoleAlone) {
+  console.SetTextColor(12);
+  console.Write("still here");
+  EXPECT_FALSE(SkipUnseenFade(console));
+  EXPECT_EQ(console.cell(1, 1), (Cell{'s', 0x0C}));
+  EXPECT_EQ(console.cursor_column(), 11);
+  EXPECT_TRUE(display.pictures.empty());
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
 }  // namespace
 }  // namespace quolvarn

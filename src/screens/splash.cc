@@ -3,61 +3,24 @@
 #include <array>
 #include <string_view>
 
+#include "platform/cp437_picture.h"
 #include "screens/palette_fade.h"
 
 namespace quolvarn {
 namespace {
 
-constexpr int kLogoWidth = 61;
-using LogoRow = std::array<char, kLogoWidth>;
-
-// The logo as drawn, one character a cell: '#' full block, '^' upper half
-// block, '_' lower half block, '-' horizontal line. Each text row carries two
-// pixel rows; the letters stand on the first three rows and only the tail
-// of the Q reaches into the fourth.
-constexpr std::string_view kLogoArt[4] = {
-    "               _^^^^_        ^ # #                           ",
-    "               #    #  #   # # # # #^^#^^_ _^^^_ _^^^_ #_^^  ",
-    "               ^__-_^  ^___# # # # #  #  # ^___^ ^___^ #     ",
-    "                   ^_                                        ",
+// The logo as drawn, four rows of 61 cells, in full, lower-half and
+// upper-half blocks and one horizontal line. Each text row carries two pixel
+// rows; the letters stand on the first three rows and only the tail of the Q
+// reaches into the fourth.
+constexpr std::array<std::u8string_view, 4> kLogoArt = {
+    u8"               ▄▀▀▀▀▄        ▀ █ █                           ",
+    u8"               █    █  █   █ █ █ █ █▀▀█▀▀▄ ▄▀▀▀▄ ▄▀▀▀▄ █▄▀▀  ",
+    u8"               ▀▄▄─▄▀  ▀▄▄▄█ █ █ █ █  █  █ ▀▄▄▄▀ ▀▄▄▄▀ █     ",
+    u8"                   ▀▄                                        ",
 };
-
-constexpr char Glyph(char art) {
-  switch (art) {
-    case '#':
-      return static_cast<char>(219);
-    case '_':
-      return static_cast<char>(220);
-    case '^':
-      return static_cast<char>(223);
-    case '-':
-      return static_cast<char>(196);
-    default:
-      return ' ';
-  }
-}
-
-constexpr std::array<LogoRow, 4> MakeLogo() {
-  std::array<LogoRow, 4> logo{};
-  for (size_t row = 0; row < logo.size(); ++row) {
-    for (size_t column = 0; column < kLogoWidth; ++column) {
-      logo[row][column] = Glyph(kLogoArt[row][column]);
-    }
-  }
-  return logo;
-}
-
-constexpr bool ArtFits() {
-  for (std::string_view row : kLogoArt) {
-    if (row.size() != kLogoWidth) return false;
-  }
-  return true;
-}
-static_assert(ArtFits(), "every logo row is 61 characters");
-
-constexpr std::array<LogoRow, 4> kLogo = MakeLogo();
-
-std::string_view View(const LogoRow& row) { return {row.data(), row.size()}; }
+constexpr Cp437GlyphSet kLogoGlyphs = {u8" █▄▀─"};
+constexpr auto kLogo = MakeCp437Picture<61>(kLogoArt, kLogoGlyphs);
 
 // 79 blanks: an 80th character would wrap the cursor by itself and the line
 // end would skip a row.
@@ -95,13 +58,9 @@ constexpr int kRed = 4;
 
 void ShowSplash(Console& console, VgaPorts& vga, int16_t first_row,
                 int16_t last_row) {
-  if (!console.visible()) {
-    // Nobody is watching (cron, a board's event): the whole splash ends in
-    // the text-mode reset, so it costs nothing to go straight there.
-    console.ResetTextMode(3);
-    console.Refresh();
-    return;
-  }
+  // Unseen, the slide and the credits end in the fade's end state as well:
+  // straight there, at no cost.
+  if (SkipUnseenFade(console)) return;
   console.ClearScreen();
   // An int counter: a last row of 32767 must not wrap the loop.
   for (int row = first_row; row <= last_row; ++row) {
@@ -110,7 +69,7 @@ void ShowSplash(Console& console, VgaPorts& vga, int16_t first_row,
     // wipe is in the colours the splash was entered with.
     console.WriteLine(kWipeLine);
     console.SetTextColor(kLightRed);
-    for (const LogoRow& logo_row : kLogo) console.WriteLine(View(logo_row));
+    for (std::string_view logo_row : kLogo.rows()) console.WriteLine(logo_row);
     console.Pause(40);
   }
   console.WriteLine();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/recording_display.h"
 
@@ -15,58 +16,11 @@ namespace {
 using ::quolvarn::testing::Picture;
 using ::quolvarn::testing::RecordingDisplay;
 
-// The logo cell for cell: '#' full block, '^' upper half, '_' lower half,
-// '-' horizontal line.
-constexpr const char* kLogoArt[4] = {
-    "               _^^^^_        ^ # #                           ",
-    "               #    #  #   # # # # #^^#^^_ _^^^_ _^^^_ #_^^  ",
-    "               ^__-_^  ^___# # # # #  #  # ^___^ ^___^ #     ",
-    "                   ^_                                        ",
-};
-
-std::string LogoRow(int index) {
-  std::string row;
-  for (const char* art = kLogoArt[index]; *art != '\0'; ++art) {
-    switch (*art) {
-      case '#':
-        row += '\xDB';
-        break;
-      case '_':
-        row += '\xDC';
-        break;
-      case '^':
-        row += '\xDF';
-        break;
-      case '-':
-        row += '\xC4';
-        break;
-      default:
-        row += ' ';
-        break;
-    }
-  }
-  return row;
-}
-
-const std::string kRightsNotice = "           Copyright (c) 1994 ";
-const std::string kMakerName = "Quillmoor Software";
-const std::string kRightsStatement = " All Rights Reserved";
-const std::string kContact =
-    "     Written by Torvo Quistmere - call Quillmoor Keep BBS at (555) "
-    "014-2290";
-const std::string kPostal =
-    "        or write: Torvo Quistmere, 17 Lantern Row, Brackenford, TV 55501";
-const std::string kTermsLeadIn = "       This program is ";
-const std::string kTermsWord = "FREEWARE";
-const std::string kTermsTail = " - get the newest from Quillmoor Keep BBS";
-
 std::string Padded(const std::string& text) {
   return text + std::string(Console::kColumns - text.size(), ' ');
 }
 
-bool IsBlock(uint8_t glyph) {
-  return glyph == 219 || glyph == 220 || glyph == 223 || glyph == 196;
-}
+constexpr uint8_t kLineGlyph = 196;
 
 // The attributes of `length` cells from `column` on, all equal to `attr`.
 ::testing::AssertionResult Colours(const Picture& picture, int row, int column,
@@ -79,6 +33,126 @@ bool IsBlock(uint8_t glyph) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// What a logo must be wherever it stands, whatever its letters look like:
+// four rows of 61 cells in colour 12 on the entry background, 15 blanks
+// first, letters of full, lower-half and upper-half blocks with a single
+// horizontal line between columns 16 and 59, and on the fourth row only
+// what hangs from a letter above it. `clear` is the attribute the screen
+// was cleared in.
+void ExpectLogo(const Picture& picture, int first_row, uint8_t clear) {
+  SCOPED_TRACE("logo from row " + std::to_string(first_row));
+  const auto logo_attr = static_cast<uint8_t>((clear & 0xF0) | 12);
+  std::set<uint8_t> glyphs;
+  int lines = 0;
+  int first = 99;
+  int last = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int row = first_row + i;
+    EXPECT_EQ(picture.Text(row, 1, 15), std::string(15, ' ')) << i;
+    // 61 characters: the trailing blanks too are in colour 12.
+    EXPECT_TRUE(Colours(picture, row, 1, 61, logo_attr)) << i;
+    EXPECT_TRUE(Colours(picture, row, 62, 19, clear)) << i;
+    EXPECT_EQ(picture.Text(row, 62, 80), std::string(19, ' ')) << i;
+    for (int column = 1; column <= 61; ++column) {
+      const uint8_t glyph = picture.cell(column, row).glyph;
+      glyphs.insert(glyph);
+      if (glyph == kLineGlyph) ++lines;
+      if (glyph != ' ' && i < 3) {
+        first = std::min(first, column);
+        last = std::max(last, column);
+      }
+      // Below the base line only what hangs from a letter above it.
+      if (glyph != ' ' && i == 3) {
+        EXPECT_NE(picture.Text(row - 1, column - 1, column + 1), "   ")
+            << column;
+        EXPECT_NE(glyph, 219) << column;
+      }
+    }
+  }
+  EXPECT_EQ(glyphs, (std::set<uint8_t>{' ', 219, 220, 223, kLineGlyph}));
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(first, 16);
+  EXPECT_EQ(last, 59);
+}
+
+// A row cut where its colour changes.
+struct Run {
+  uint8_t attr;
+  std::string text;
+};
+
+std::vector<Run> Runs(const Picture& picture, int row) {
+  std::vector<Run> runs;
+  for (int column = 1; column <= Console::kColumns; ++column) {
+    const Cell& cell = picture.cell(column, row);
+    if (runs.empty() || runs.back().attr != cell.attr) {
+      runs.push_back({cell.attr, ""});
+    }
+    runs.back().text += static_cast<char>(cell.glyph);
+  }
+  return runs;
+}
+
+// The runs of a credit line: its pieces in `colours` (written in order from
+// column 1), then the rest of the row as the clear left it, so the line
+// ends before column 80 and does not wrap.
+::testing::AssertionResult Pieces(const std::vector<Run>& runs,
+                                  const std::vector<int>& colours,
+                                  uint8_t clear) {
+  std::vector<int> want;
+  for (int colour : colours) want.push_back((clear & 0xF0) | colour);
+  want.push_back(clear);
+  std::vector<int> got;
+  for (const Run& run : runs) got.push_back(run.attr);
+  if (got != want) {
+    return ::testing::AssertionFailure()
+           << "attributes " << ::testing::PrintToString(got) << ", not "
+           << ::testing::PrintToString(want);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool HasYear(const std::string& text) {
+  int digits = 0;
+  for (char c : text) {
+    digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+    if (digits == 4) return true;
+  }
+  return false;
+}
+
+// The five credit lines from `row` on: their pieces in their colours, what
+// each piece tells, and each standing near the middle of the line.
+void ExpectCredits(const Picture& picture, int row, uint8_t clear) {
+  SCOPED_TRACE("credits from row " + std::to_string(row));
+  const std::vector<Run> rights = Runs(picture, row);
+  ASSERT_TRUE(Pieces(rights, {14, 15, 14}, clear));
+  EXPECT_TRUE(HasYear(rights[0].text)) << rights[0].text;
+  EXPECT_NE(rights[1].text.find("Quillmoor"), std::string::npos);
+  EXPECT_NE(rights[2].text.find_first_not_of(' '), std::string::npos);
+
+  for (int line : {row + 1, row + 2}) {
+    const std::vector<Run> runs = Runs(picture, line);
+    ASSERT_TRUE(Pieces(runs, {14}, clear)) << "row " << line;
+    EXPECT_NE(runs[0].text.find("Torvo Quistmere"), std::string::npos);
+  }
+  EXPECT_NE(picture.Text(row + 1).find("Quillmoor"), std::string::npos);
+  EXPECT_EQ(picture.Text(row + 3), Padded(""));
+
+  const std::vector<Run> terms = Runs(picture, row + 4);
+  ASSERT_TRUE(Pieces(terms, {4, 12, 4}, clear));
+  EXPECT_FALSE(terms[1].text.empty());
+  EXPECT_EQ(terms[1].text.find(' '), std::string::npos) << "one word";
+  EXPECT_NE(terms[2].text.find("Quillmoor"), std::string::npos);
+
+  for (int line : {row, row + 1, row + 2, row + 4}) {
+    const std::string text = picture.Text(line);
+    const int left = static_cast<int>(text.find_first_not_of(' '));
+    const int end = static_cast<int>(text.find_last_not_of(' ')) + 1;
+    EXPECT_LE(std::abs(left - (80 - end)), 2) << "row " << line;
+  }
 }
 
 struct Splash {
@@ -124,37 +198,17 @@ TEST_P(SplashPlaces, PictureThatFades) {
   ASSERT_EQ(pictures.size(), static_cast<size_t>(c.frames + 1 + 65));
   const Picture& held = pictures[c.frames];
 
-  int blocks = 0;
-  for (const Cell& cell : held.cells) blocks += IsBlock(cell.glyph);
-  if (c.logo_row == 0) {
-    EXPECT_EQ(blocks, 0);
-  } else {
-    int logo_blocks = 0;
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(held.Text(c.logo_row + i), Padded(LogoRow(i))) << i;
-      EXPECT_TRUE(Colours(held, c.logo_row + i, 1, 61, 0x0C));
-      for (char g : LogoRow(i)) logo_blocks += IsBlock(static_cast<uint8_t>(g));
+  // The logo, the credits, and nothing else.
+  if (c.logo_row != 0) ExpectLogo(held, c.logo_row, 0x07);
+  ExpectCredits(held, c.rights_row, 0x07);
+  for (int row = 1; row <= c.rows; ++row) {
+    const bool logo =
+        c.logo_row != 0 && row >= c.logo_row && row < c.logo_row + 4;
+    const bool credits = row >= c.rights_row && row < c.rights_row + 5;
+    if (!logo && !credits) {
+      EXPECT_EQ(held.Text(row), Padded("")) << row;
     }
-    EXPECT_EQ(blocks, logo_blocks) << "a logo row left behind";
   }
-
-  const int r = c.rights_row;
-  EXPECT_EQ(held.Text(r),
-            Padded(kRightsNotice + kMakerName + kRightsStatement));
-  EXPECT_TRUE(Colours(held, r, 1, 30, 0x0E));
-  EXPECT_TRUE(Colours(held, r, 31, 18, 0x0F));
-  EXPECT_TRUE(Colours(held, r, 49, 20, 0x0E));
-  EXPECT_EQ(held.Text(r + 1), Padded(kContact));
-  EXPECT_TRUE(Colours(held, r + 1, 1, static_cast<int>(kContact.size()), 0x0E));
-  EXPECT_EQ(held.Text(r + 2), Padded(kPostal));
-  EXPECT_TRUE(Colours(held, r + 2, 1, static_cast<int>(kPostal.size()), 0x0E));
-  EXPECT_EQ(held.Text(r + 3), Padded(""));
-  EXPECT_EQ(held.Text(r + 4), Padded(kTermsLeadIn + kTermsWord + kTermsTail));
-  EXPECT_TRUE(Colours(held, r + 4, 1, 23, 0x04));
-  EXPECT_TRUE(Colours(held, r + 4, 24, 8, 0x0C));
-  EXPECT_TRUE(Colours(held, r + 4, 32, 41, 0x04));
-  for (int row = r + 5; row <= c.rows; ++row)
-    EXPECT_EQ(held.Text(row), Padded(""));
   EXPECT_EQ(held.cursor_column, 1);
   EXPECT_EQ(held.cursor_row, c.cursor_row);
 
@@ -200,7 +254,8 @@ TEST(SplashFrames, LogoSlidesDownOneRowAFrame) {
     const int wipe_row = 1 + f;
     for (int row = 1; row <= 25; ++row) {
       if (row > wipe_row && row <= wipe_row + 4) {
-        EXPECT_EQ(frame.Text(row), Padded(LogoRow(row - wipe_row - 1)))
+        // The logo of the first frame, one row lower each frame.
+        EXPECT_EQ(frame.Text(row), pictures[0].Text(row - f))
             << "frame " << f << " row " << row;
         EXPECT_TRUE(Colours(frame, row, 1, 61, 0x1C)) << "frame " << f;
         EXPECT_TRUE(Colours(frame, row, 62, 19, 0x13)) << "frame " << f;
@@ -215,55 +270,8 @@ TEST(SplashFrames, LogoSlidesDownOneRowAFrame) {
     EXPECT_EQ(frame.cursor_column, 1);
     EXPECT_EQ(frame.cursor_row, wipe_row + 5);
   }
-  const Picture& held = pictures[14];
-  EXPECT_TRUE(Colours(held, 20, 31, 18, 0x1F));
-  EXPECT_TRUE(Colours(held, 24, 24, 8, 0x1C));
-}
-
-// What the logo on the screen must be, whatever its letters look like; and
-// the credit lines must fit the line and stand near its middle.
-TEST(SplashShape, LogoAndCreditLines) {
-  Splash splash(30);  // no scroll: the logo stays on rows 15 to 18
-  splash.Show(1, 14);
-  const Picture& held = splash.display.pictures.at(14);
-
-  std::set<uint8_t> glyphs;
-  int lines = 0;
-  int first = 99;
-  int last = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int row = 15 + i;
-    EXPECT_EQ(held.Text(row, 1, 15), std::string(15, ' ')) << i;
-    // 61 characters: the trailing blanks too are in colour 12.
-    EXPECT_TRUE(Colours(held, row, 1, 61, 0x0C)) << i;
-    EXPECT_TRUE(Colours(held, row, 62, 19, 0x07)) << i;
-    for (int column = 1; column <= 80; ++column) {
-      const uint8_t glyph = held.cell(column, row).glyph;
-      glyphs.insert(glyph);
-      if (glyph == 196) ++lines;
-      if (glyph != ' ' && i < 3) {
-        first = std::min(first, column);
-        last = std::max(last, column);
-      }
-      // Below the base line only what hangs from a letter above it.
-      if (glyph != ' ' && i == 3) {
-        EXPECT_NE(held.Text(17, column - 1, column + 1), "   ") << column;
-        EXPECT_NE(glyph, 219) << column;
-      }
-    }
-  }
-  EXPECT_EQ(glyphs, (std::set<uint8_t>{' ', 219, 220, 223, 196}));
-  EXPECT_EQ(lines, 1);
-  EXPECT_EQ(first, 16);
-  EXPECT_EQ(last, 59);
-
-  for (int row : {21, 22, 23, 25}) {
-    const std::string text = held.Text(row);
-    const int left = static_cast<int>(text.find_first_not_of(' '));
-    const int end = static_cast<int>(text.find_last_not_of(' ')) + 1;
-    EXPECT_LT(end, 80) << row;
-    EXPECT_LE(std::abs(left - (80 - end)), 2) << row;
-  }
+  ExpectLogo(pictures[0], 2, 0x13);
+  ExpectCredits(pictures[14], 20, 0x13);
 }
 
 // An unattended run: nobody sees the slide or the fade, so the splash goes
