@@ -323,21 +323,6 @@ TEST(DiagnosticsUnattended, SuccessfulRunWritesNothingAtAll) {
   }
 }
 
-TEST(DiagnosticsUnattended, BulletinsUnderADosNameAreMadeWithAWarning) {
-  Board board;
-  board.Write("laston.dat", LogOf(10));
-  board.Write("QUOLVARN.CFG", Config("", "C:\\RG\\LASTCALL"));
-  const RunResult result = board.Run();
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors,
-            "quolvarn: warning: Screen Name & Path (line 2 of QUOLVARN.CFG) "
-            "is a DOS path, \"C:\\RG\\LASTCALL\": the bulletins went to files "
-            "of that name in the current folder; write it as a Linux path, "
-            "with / between folders\n");
-  EXPECT_TRUE(FileExists(board.dir.Join("C:\\RG\\LASTCALL.RIP")));
-}
-
 TEST(DiagnosticsUnattended, FormThatMayNotWriteItsFileSaysWhoAndWhere) {
   Board board;
   chmod(board.dir.path().c_str(), 0555);

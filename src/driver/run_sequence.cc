@@ -4,7 +4,6 @@
 #include "bulletin/rip_bulletin.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
-#include "config/settings_advice.h"
 #include "driver/command_line.h"
 #include "platform/files.h"
 #include "screens/closing_screen.h"
@@ -31,17 +30,7 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
   LoadSettings(console, diagnostics, settings);
-  const std::string screen_name = settings.screen_name;
   WriteRipBulletin(console, settings, log, bulletin, random);
-  // Backslashes are no separators here: the bulletins went to a file of
-  // that odd name in the current folder, not where the board looks.
-  if (LooksLikeDosPath(screen_name)) {
-    diagnostics.Report(
-        "warning: Screen Name & Path (line 2 of QUOLVARN.CFG) is a DOS path, " +
-        Quoted(screen_name) +
-        ": the bulletins went to files of that name in the current folder; "
-        "write it as a Linux path, with / between folders");
-  }
 
   console.SetTextColor(4);
   ShowClosingScreen(console);
