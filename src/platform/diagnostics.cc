@@ -163,15 +163,13 @@ std::string CannotLine(std::string_view what, std::string_view path,
 std::string WriteAccessRemedy(const std::string& path, int error_number) {
   if (error_number != EACCES && error_number != EPERM) return {};
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-      access(path.c_str(), W_OK) != 0) {
-    return "the user " + UserName() + " may not write the file " +
-           Quoted(path) +
-           ": give that user write permission on it (chmod, chown) or run "
-           "quolvarn as its owner";
-  }
-  return "the user " + UserName() + " may not write to the folder " +
-         Quoted(FolderOf(path)) +
+  const bool file_refused = stat(path.c_str(), &st) == 0 &&
+                            !S_ISDIR(st.st_mode) &&
+                            access(path.c_str(), W_OK) != 0;
+  return "the user " + UserName() +
+         (file_refused
+              ? " may not write the file " + Quoted(path)
+              : " may not write to the folder " + Quoted(FolderOf(path))) +
          ": give that user write permission on it (chmod, chown) or run "
          "quolvarn as its owner";
 }
