@@ -167,22 +167,18 @@ void WriteCallerRow(TextFile& file, const RowPieces& pieces,
       .End(file);
 }
 
-// What stopped the making of the bulletin file, and the remedy for a DOS
-// path or a folder or file this user may not write.
-std::vector<std::string> CreateReport(const TextFile& bulletin,
-                                      const Settings& settings, int result) {
-  std::vector<std::string> report = {
-      CannotLine(std::string("create ") + std::string(BulletinObject(bulletin)),
-                 bulletin.path(), bulletin.last_errno(), result)};
-  for (std::string& line : ScreenNameAdvice(settings)) {
-    report.push_back(std::move(line));
-  }
-  if (std::string remedy =
-          WriteAccessRemedy(bulletin.path(), bulletin.last_errno());
-      !remedy.empty()) {
-    report.push_back(std::move(remedy));
-  }
-  return report;
+// What stopped making or finishing the bulletin file, with the remedy for
+// a DOS path and for a folder or file this user may not write.
+[[noreturn]] void StopOnBulletin(
+    int result, std::string_view verb, const TextFile& bulletin,
+    const Settings& settings,
+    std::source_location site = std::source_location::current()) {
+  std::vector<std::string> report = WriteFailureReport(
+      std::string(verb) + " " + std::string(BulletinObject(bulletin)),
+      bulletin.path(), bulletin.last_errno(), result);
+  const std::vector<std::string> advice = ScreenNameAdvice(settings);
+  report.insert(report.begin() + 1, advice.begin(), advice.end());
+  StopWithReport(result, std::move(report), site);
 }
 
 }  // namespace
@@ -220,7 +216,7 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
 
   settings.screen_name = Compose({settings.screen_name, pass.extension});
   if (const int result = bulletin.Create(settings.screen_name); result != 0) {
-    StopWithReport(result, CreateReport(bulletin, settings, result));
+    StopOnBulletin(result, "create", bulletin, settings);
   }
 
   settings.header_number =
@@ -269,15 +265,7 @@ void WriteBulletin(Console& console, Settings& settings, CallerLog& log,
   line.End(bulletin);
   line.Text(" %PA").End(bulletin);
   if (const int result = bulletin.Close(); result != 0) {
-    std::vector<std::string> report = {CannotLine(
-        std::string("finish ") + std::string(BulletinObject(bulletin)),
-        bulletin.path(), bulletin.last_errno(), result)};
-    if (std::string remedy =
-            WriteAccessRemedy(bulletin.path(), bulletin.last_errno());
-        !remedy.empty()) {
-      report.push_back(std::move(remedy));
-    }
-    StopWithReport(result, std::move(report));
+    StopOnBulletin(result, "finish", bulletin, settings);
   }
 }
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "config/input_field.h"
 #include "platform/files.h"
@@ -90,19 +88,6 @@ void DrawForm(Console& console) {
   DrawBorder(console, kBottomLeft, kBottomRight);
 }
 
-// What stopped the making of the file, and who may not write where.
-std::vector<std::string> WriteReport(std::string_view verb,
-                                     const TextFile& file, int result) {
-  std::vector<std::string> report = {
-      CannotLine(std::string(verb) + " the configuration file", file.path(),
-                 file.last_errno(), result)};
-  if (std::string remedy = WriteAccessRemedy(file.path(), file.last_errno());
-      !remedy.empty()) {
-    report.push_back(std::move(remedy));
-  }
-  return report;
-}
-
 }  // namespace
 
 void RunConfigEditor(Console& console, Diagnostics& diagnostics,
@@ -134,13 +119,17 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
 
   TextFile file;
   if (const int result = file.Create(path); result != 0) {
-    StopWithReport(result, WriteReport("create", file, result));
+    StopWithReport(
+        result, WriteFailureReport("create the configuration file", file.path(),
+                                   file.last_errno(), result));
   }
   for (const std::string& value : values) {
     CheckIo(file.WriteLine(value), "write the configuration file", file);
   }
   if (const int result = file.Close(); result != 0) {
-    StopWithReport(result, WriteReport("finish", file, result));
+    StopWithReport(
+        result, WriteFailureReport("finish the configuration file", file.path(),
+                                   file.last_errno(), result));
   }
 
   // From behind the Header Number on row 16 down to row 19.

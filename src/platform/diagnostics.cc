@@ -174,6 +174,18 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
          "quolvarn as its owner";
 }
 
+std::vector<std::string> WriteFailureReport(std::string_view what,
+                                            const std::string& path,
+                                            int error_number, int dos_error) {
+  std::vector<std::string> report = {
+      CannotLine(what, path, error_number, dos_error)};
+  if (std::string remedy = WriteAccessRemedy(path, error_number);
+      !remedy.empty()) {
+    report.push_back(std::move(remedy));
+  }
+  return report;
+}
+
 void StopWithReport(int result, std::vector<std::string> report,
                     std::source_location site) {
   throw ProgramExit{result,

@@ -100,6 +100,12 @@ std::string CannotLine(std::string_view what, std::string_view path,
 // write what, and what to do; empty for any other error.
 std::string WriteAccessRemedy(const std::string& path, int error_number);
 
+// What failed in making or finishing a file, and, when the system refused
+// this user, who may not write where.
+std::vector<std::string> WriteFailureReport(std::string_view what,
+                                            const std::string& path,
+                                            int error_number, int dos_error);
+
 // The failure stop with an account for the operator: the runtime error line
 // for standard output, `report` for standard error.
 [[noreturn]] void StopWithReport(
