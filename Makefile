@@ -1,52 +1,93 @@
-# A thin front for CMake. `make` builds, `make test` runs every test in a
-# normal and in a sanitizer build, `make demo` runs on the sample board.
+# A thin front for CMake.
+#   make           the programs, their manual pages and the portable programs
+#   make demo      runs quolvarn on a copy of the sample board
+#   make test      every test in a normal and in a sanitizer build, the fuzzers
+#   make install   PREFIX=/usr/local (and DESTDIR=) the programs, stripped
+#   make package   the Debian package and the portable .tar.gz in build/
+#   make bench     benchmarks, the programs' cold build time among them
+# The test suite and the fuzzers are built by `make test` (and `make build`,
+# the developer's build of the programs and the test binary) only.
 BUILD        ?= build
 BUILD_ASAN   ?= build-asan
 BUILD_FUZZ   ?= build-fuzz
 PREFIX       ?= /usr/local
+DESTDIR      ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS  ?=
 WERROR       ?= OFF
 FUZZ_SECONDS ?= 20
 
-.PHONY: all build test test-normal test-asan fuzz demo install bench clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
-all: build
+.PHONY: all programs build test test-tools test-normal test-asan fuzz demo \
+        install package bench clean
 
+all: programs
+
+programs:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+# The programs and the test binary (BUILD_TESTING needs GoogleTest).
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-normal test-asan fuzz
+test: test-tools test-normal test-asan fuzz
+
+# What the tests need beyond the compiler and GoogleTest, said up front.
+test-tools:
+	@missing=""; \
+	for tool in tmux python3 clang++; do \
+	  command -v $$tool >/dev/null 2>&1 || missing="$$missing $$tool"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "make test needs:$$missing (on Debian and Ubuntu: apt-get install tmux python3 clang libclang-rt-dev)" >&2; \
+	  exit 1; \
+	fi
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUOLVARN_SANITIZE=ON -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUOLVARN_SANITIZE=ON -DBUILD_TESTING=ON -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer targets, built with clang, each run for a bounded time.
+# libFuzzer targets, built with clang, all run side by side for a bounded
+# time; a failing one shows the end of its log.
 fuzz:
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOLVARN_FUZZ=ON -DQUOLVARN_TESTS=OFF -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOLVARN_FUZZ=ON -DBUILD_TESTING=OFF -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	@set -e; for f in $(BUILD_FUZZ)/*_fuzzer; do \
+	@set -e; pids=""; \
+	for f in $(BUILD_FUZZ)/*_fuzzer; do \
 	  [ -x "$$f" ] || continue; \
 	  name=$$(basename $$f); mkdir -p $(BUILD_FUZZ)/corpus/$$name; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $(BUILD_FUZZ)/corpus/$$name fuzz/seeds/$$name 2>$(BUILD_FUZZ)/$$name.log \
-	    || { tail -50 $(BUILD_FUZZ)/$$name.log; exit 1; }; \
-	done
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $(BUILD_FUZZ)/corpus/$$name fuzz/seeds/$$name \
+	    2>$(BUILD_FUZZ)/$$name.log & \
+	  pids="$$pids $$!:$$name"; \
+	done; \
+	status=0; \
+	for entry in $$pids; do \
+	  pid=$${entry%%:*}; name=$${entry#*:}; \
+	  if ! wait $$pid; then \
+	    echo "$$name failed:"; tail -50 $(BUILD_FUZZ)/$$name.log; status=1; \
+	  fi; \
+	done; \
+	exit $$status
 
-demo: build
+demo: programs
 	sh tools/demo.sh $(BUILD)
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-bench: build
-	sh bench/run.sh $(BUILD)
+package: programs
+	cd $(BUILD) && cpack
+
+bench: programs
+	JOBS=$(JOBS) sh bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -1,5 +1,5 @@
 // The sample board of the source tree and the tool that makes its caller
-// log: the committed laston.dat must be exactly what make_laston makes of
+// log: the committed laston.dat must be exactly what quolvarn-mklog makes of
 // callers.txt, and the board must run as it stands.
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(SampleBoard, CommittedLogIsMadeFromTheList) {
   const std::string made = ReadFileBytes(dir.Join("laston.dat"));
   EXPECT_EQ(made.size(), 10u * 92u);
   EXPECT_EQ(made, ReadFileBytes(kBoard + "/laston.dat"))
-      << "examples/board/laston.dat is stale: remake it with make_laston";
+      << "examples/board/laston.dat is stale: remake it with quolvarn-mklog";
 }
 
 TEST(SampleBoard, RunsAsItStands) {

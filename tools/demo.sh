@@ -1,6 +1,6 @@
 #!/bin/sh
 # `make demo`: runs quolvarn on a copy of the sample board under the build
-# folder, its laston.dat made afresh from callers.txt by make_laston, and
+# folder, its laston.dat made afresh from callers.txt by quolvarn-mklog, and
 # tells where the bulletins went. Usage: tools/demo.sh [BUILD_DIR]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -10,7 +10,7 @@ board="$build/demo-board"
 rm -rf "$board"
 mkdir -p "$board"
 cp "$source_board/QUOLVARN.CFG" "$source_board/callers.txt" "$board/"
-"$build/make_laston" "$board/callers.txt" "$board/laston.dat" >/dev/null
+"$build/quolvarn-mklog" "$board/callers.txt" "$board/laston.dat" >/dev/null
 
 cd "$board"
 code=0

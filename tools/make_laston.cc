@@ -1,7 +1,8 @@
-// make_laston: makes a caller log (laston.dat) from a readable list, so that
-// boards, colours and caller counts can be tried without a host system.
+// quolvarn-mklog: makes a caller log (laston.dat) from a readable list, so
+// that boards, colours and caller counts can be tried without a host system.
 //
-//   make_laston CALLERS.TXT LASTON.DAT     ("-" reads the list from stdin)
+//   quolvarn-mklog CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
+//   quolvarn-mklog --help | --version
 //
 // The list holds one caller per line, in the order of the log (the first
 // line becomes record 0, the newest caller):
@@ -91,18 +92,28 @@ std::string MakeRecord(std::string_view line, std::string& record) {
   return {};
 }
 
+constexpr char kUsage[] =
+    "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n"
+    "  one caller per line: handle|baud|time|new\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf("%s  \"-\" reads the list from standard input\n", kUsage);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quolvarn-mklog %s\n", QUOLVARN_VERSION);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: make_laston CALLERS.TXT LASTON.DAT\n"
-                 "  one caller per line: handle|baud|time|new\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string list;
   if (!ReadAll(argv[1], list)) {
-    std::fprintf(stderr, "make_laston: cannot read %s: %s\n", argv[1],
+    std::fprintf(stderr, "quolvarn-mklog: cannot read %s: %s\n", argv[1],
                  std::strerror(errno));
     return 1;
   }
@@ -130,7 +141,7 @@ int main(int argc, char** argv) {
   if (result == 0) result = out.Write(log);
   if (result == 0) result = out.Close();
   if (result != 0) {
-    std::fprintf(stderr, "make_laston: cannot write %s (DOS error %d)\n",
+    std::fprintf(stderr, "quolvarn-mklog: cannot write %s (DOS error %d)\n",
                  argv[2], result);
     return 1;
   }

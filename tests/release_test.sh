@@ -1,0 +1,294 @@
+#!/bin/sh
+# What a user installs: `make install` into a temporary prefix (and under
+# DESTDIR), the manual pages as man renders them, the Debian package and the
+# portable .tar.gz as dpkg-deb, dpkg -x and tar see them, and the portable
+# program run with an empty environment and in an empty chroot, writing the
+# same bulletins as the normal build.
+#
+# Usage: release_test.sh BUILD_DIR SOURCE_DIR
+# Environment: QUOLVARN_VERSION, QUOLVARN_PROGRAMS (installed names),
+# QUOLVARN_MAN_PAGES (e.g. quolvarn.1), set by the build.
+set -u
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+version=$QUOLVARN_VERSION
+programs=$QUOLVARN_PROGRAMS
+man_pages=$QUOLVARN_MAN_PAGES
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-release-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+ok() { echo "ok    $*"; }
+fail() {
+  echo "FAIL  $*"
+  failures=$((failures + 1))
+}
+# expect_same NAME EXPECTED_FILE ACTUAL_FILE
+expect_same() {
+  if cmp -s "$2" "$3"; then
+    ok "$1"
+  else
+    fail "$1:"
+    diff -u "$2" "$3" | sed 's/^/      /'
+  fi
+}
+
+# The files every installation holds, below its prefix.
+expected_files() {
+  for program in $programs; do echo "bin/$program"; done
+  for page in $man_pages; do
+    echo "share/man/man${page##*.}/$page.gz"
+  done
+  cat <<'EOF'
+share/doc/quolvarn/README.md
+share/doc/quolvarn/examples/board-event.sh
+share/doc/quolvarn/examples/board/QUOLVARN.CFG
+share/doc/quolvarn/examples/board/callers.txt
+share/doc/quolvarn/examples/board/laston.dat
+share/doc/quolvarn/examples/quolvarn.cron
+share/doc/quolvarn/examples/quolvarn.service
+share/doc/quolvarn/examples/quolvarn.timer
+EOF
+}
+# list_files DIR: every file below DIR, relative, sorted
+list_files() {
+  (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
+}
+is_stripped() {
+  ! readelf -S "$1" 2>/dev/null | grep -q '\.symtab'
+}
+is_static() {
+  ! readelf -l "$1" 2>/dev/null | grep -q 'INTERP' &&
+    ! readelf -d "$1" 2>/dev/null | grep -q 'NEEDED'
+}
+# check_programs NAME DIR STATIC: stripped, static or not, --version
+check_programs() {
+  for program in $programs; do
+    binary="$2/bin/$program"
+    if is_stripped "$binary"; then ok "$1: $program is stripped"; else fail "$1: $program is not stripped"; fi
+    if [ "$3" = static ]; then
+      if is_static "$binary"; then
+        ok "$1: $program is statically linked"
+      else
+        fail "$1: $program needs the dynamic loader or libraries"
+      fi
+      # A static C library loads name-service modules at run time for user,
+      # group and host look-ups; the programs make none.
+      if grep -a -q -e 'nsswitch\.conf' -e 'libnss_' "$binary"; then
+        fail "$1: $program holds the name service (it would load libnss_* at run time)"
+      else
+        ok "$1: $program asks no name service"
+      fi
+    else
+      needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p' | tr '\n' ' ')
+      case "$needed" in
+        *libstdc++*|*libgcc_s*) fail "$1: $program needs $needed" ;;
+        *) ok "$1: $program needs only $needed" ;;
+      esac
+    fi
+    # quolvarn itself has no --version: its command line is the board's.
+    [ "$program" = quolvarn ] && continue
+    printed=$("$binary" --version 2>&1)
+    if [ "$printed" = "$program $version" ]; then
+      ok "$1: $program --version prints $printed"
+    else
+      fail "$1: $program --version printed '$printed', not '$program $version'"
+    fi
+  done
+}
+# A board of the sample's configuration and caller log in DIR.
+make_board() {
+  mkdir -p "$1"
+  cp "$source/examples/board/QUOLVARN.CFG" "$source/examples/board/laston.dat" "$1"/
+}
+# run_unattended BINARY DIR: a run as cron starts it, no terminal, no
+# environment; prints the exit code
+run_unattended() {
+  (cd "$2" && env -i "$(command -v setsid)" -w "$1" </dev/null >"$2.stdout" 2>"$2.stderr")
+  echo $?
+}
+expect_bulletins() {
+  for bulletin in LASTCALL.ASC LASTCALL.RIP; do
+    if [ ! -f "$3/$bulletin" ]; then
+      fail "$1: no $bulletin written"
+    elif cmp -s "$2/$bulletin" "$3/$bulletin"; then
+      ok "$1: $bulletin is the normal build's, byte for byte"
+    else
+      fail "$1: $bulletin differs from the normal build's"
+    fi
+  done
+}
+
+echo "== make install into a temporary prefix"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
+  { fail "cmake --install"; cat "$work/install.log"; }
+{ expected_files; echo share/doc/quolvarn/LICENSE; } | LC_ALL=C sort >"$work/expected-install"
+list_files "$prefix" >"$work/installed"
+expect_same "installed files" "$work/expected-install" "$work/installed"
+check_programs "install" "$prefix" dynamic
+if cmp -s "$source/LICENSE" "$prefix/share/doc/quolvarn/LICENSE" &&
+   grep -q '^MIT License' "$prefix/share/doc/quolvarn/LICENSE"; then
+  ok "install: the MIT licence is installed with the docs"
+else
+  fail "install: share/doc/quolvarn/LICENSE is not the MIT licence of the source"
+fi
+
+examples="$prefix/share/doc/quolvarn/examples"
+if sh -n "$examples/board-event.sh"; then
+  ok "install: the board's event script is valid sh"
+else
+  fail "install: board-event.sh does not parse"
+fi
+if command -v systemd-analyze >/dev/null; then
+  if out=$(cd "$examples" && systemd-analyze verify --man=no ./quolvarn.service ./quolvarn.timer 2>&1) &&
+     [ -z "$out" ]; then
+    ok "install: systemd-analyze verify accepts the service and the timer"
+  else
+    fail "install: systemd-analyze verify on the service and the timer:"
+    echo "$out" | sed 's/^/      /'
+  fi
+else
+  echo "SKIP  install: no systemd-analyze to check the service and the timer"
+fi
+
+echo "== make install with DESTDIR"
+DESTDIR="$work/staging" cmake --install "$build" --prefix /opt/quolvarn --strip >/dev/null 2>&1
+list_files "$work/staging/opt/quolvarn" >"$work/staged"
+expect_same "files under DESTDIR/prefix" "$work/expected-install" "$work/staged"
+
+echo "== manual pages"
+for page in $man_pages; do
+  file="$prefix/share/man/man${page##*.}/$page.gz"
+  [ -f "$file" ] || continue
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/page.txt")
+  if [ -z "$warnings" ]; then
+    ok "$page renders without warnings"
+  else
+    fail "$page: man --warnings says:"
+    echo "$warnings" | sed 's/^/      /'
+  fi
+  if grep -q "^NAME" "$work/page.txt" && grep -q "quolvarn $version" "$work/page.txt"; then
+    ok "$page names the release, quolvarn $version"
+  else
+    fail "$page: no NAME section or no 'quolvarn $version' in the rendered page"
+  fi
+  if grep -q '@[A-Z_]*@' "$work/page.txt"; then
+    fail "$page keeps an unreplaced @VARIABLE@"
+  fi
+done
+
+echo "== packages"
+packages="$work/packages"
+(cd "$build" && cpack -B "$packages" >"$work/cpack.log" 2>&1) ||
+  { fail "cpack"; cat "$work/cpack.log"; }
+deb=$(ls "$packages"/quolvarn_"$version"_*.deb 2>/dev/null | head -1)
+tgz=$(ls "$packages"/quolvarn-"$version"-linux-*.tar.gz 2>/dev/null | head -1)
+if [ -z "$deb" ]; then
+  fail "no quolvarn_${version}_*.deb made"
+else
+  ok "made $(basename "$deb")"
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = quolvarn ] && [ "$(field Version)" = "$version" ] &&
+    ok ".deb: package quolvarn, version $version" ||
+    fail ".deb: package '$(field Package)', version '$(field Version)'"
+  case "$(field Depends)" in
+    *libc6*) ok ".deb: computed dependencies: $(field Depends)" ;;
+    *) fail ".deb: Depends is '$(field Depends)', computed dependencies expected" ;;
+  esac
+  { expected_files; echo share/doc/quolvarn/changelog.gz; echo share/doc/quolvarn/copyright; } |
+    sed 's|^|usr/|' | LC_ALL=C sort >"$work/expected-deb"
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort >"$work/deb-files"
+  expect_same ".deb: file list (dpkg-deb -c)" "$work/expected-deb" "$work/deb-files"
+  # What `apt install ./file.deb` would do, simulated: the dependencies
+  # resolve on this machine. Nothing is installed.
+  if command -v apt-get >/dev/null; then
+    if apt-get install -s "$deb" 2>&1 | grep -q -e "^Inst quolvarn ($version" -e "quolvarn is already the newest version ($version)"; then
+      ok ".deb: apt-get install -s accepts it"
+    else
+      fail ".deb: apt-get install -s does not install it:"
+      apt-get install -s "$deb" 2>&1 | tail -5 | sed 's/^/      /'
+    fi
+  fi
+  if command -v lintian >/dev/null; then
+    if lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+      ok ".deb: no lintian errors"
+    else
+      fail ".deb: lintian finds errors:"
+      sed 's/^/      /' "$work/lintian.log"
+    fi
+  else
+    echo "SKIP  .deb: lintian is not installed (.ci/run installs it)"
+  fi
+  dpkg -x "$deb" "$work/deb"
+  check_programs ".deb" "$work/deb/usr" dynamic
+  if cmp -s "$source/LICENSE" "$work/deb/usr/share/doc/quolvarn/copyright"; then
+    ok ".deb: the licence is the Debian copyright file"
+  else
+    fail ".deb: usr/share/doc/quolvarn/copyright is not the licence"
+  fi
+  if gzip -dc "$work/deb/usr/share/doc/quolvarn/changelog.gz" | head -1 | grep -q "^quolvarn ($version)"; then
+    ok ".deb: the changelog's first entry is $version"
+  else
+    fail ".deb: the changelog does not open with quolvarn ($version)"
+  fi
+  bad_modes=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || ($1 !~ /^-rw-r--r--$|^-rwxr-xr-x$|^drwxr-xr-x$/)')
+  [ -z "$bad_modes" ] && ok ".deb: every entry root/root, 644, 755 or a 755 folder" ||
+    { fail ".deb: entries with other owners or modes:"; echo "$bad_modes" | sed 's/^/      /'; }
+fi
+
+portable=""
+if [ -z "$tgz" ]; then
+  fail "no quolvarn-${version}-linux-*.tar.gz made"
+else
+  ok "made $(basename "$tgz")"
+  top=$(basename "$tgz" .tar.gz)
+  { expected_files; echo share/doc/quolvarn/LICENSE; } | sed "s|^|$top/|" | LC_ALL=C sort >"$work/expected-tgz"
+  tar tzf "$tgz" | grep -v '/$' | LC_ALL=C sort -u >"$work/tgz-files"
+  expect_same ".tar.gz: file list, in one folder" "$work/expected-tgz" "$work/tgz-files"
+  mkdir -p "$work/tgz" && tar xzf "$tgz" -C "$work/tgz"
+  check_programs ".tar.gz" "$work/tgz/$top" static
+  portable="$work/tgz/$top/bin/quolvarn"
+fi
+
+echo "== the portable program on the sample board"
+make_board "$work/normal"
+code=$(run_unattended "$build/quolvarn" "$work/normal")
+[ "$code" = 0 ] || fail "the normal build's run on the sample board ended with $code"
+if [ -n "$portable" ] && [ -x "$portable" ]; then
+  make_board "$work/portable"
+  code=$(run_unattended "$portable" "$work/portable")
+  [ "$code" = 0 ] && ok "env -i: the portable run ends with exit code 0" ||
+    fail "env -i: the portable run ended with exit code $code"
+  [ -s "$work/portable.stdout" ] || [ -s "$work/portable.stderr" ] &&
+    fail "env -i: the portable run wrote output: $(cat "$work/portable.stdout" "$work/portable.stderr")" ||
+    ok "env -i: the portable run is silent"
+  expect_bulletins "env -i" "$work/normal" "$work/portable"
+
+  # An empty root holding only the program and a board: no libraries, no
+  # /etc (so no name service), no /dev, no /tmp.
+  if [ "$(id -u)" != 0 ]; then
+    echo "SKIP  empty chroot: needs root to chroot (run the tests as root to check it)"
+  elif ! command -v chroot >/dev/null; then
+    echo "SKIP  empty chroot: no chroot command"
+  else
+    root="$work/root"
+    make_board "$root"
+    cp "$portable" "$root/quolvarn"
+    env -i "$(command -v chroot)" "$root" /quolvarn </dev/null >"$work/chroot.stdout" 2>"$work/chroot.stderr"
+    code=$?
+    [ "$code" = 0 ] && ok "chroot: the portable run in an empty root ends with exit code 0" ||
+      fail "chroot: the run ended with exit code $code: $(cat "$work/chroot.stdout" "$work/chroot.stderr")"
+    printf '%s\n' LASTCALL.ASC LASTCALL.RIP QUOLVARN.CFG laston.dat quolvarn >"$work/expected-root"
+    list_files "$root" >"$work/root-files"
+    expect_same "chroot: the root holds the program, the board and the two bulletins" \
+      "$work/expected-root" "$work/root-files"
+    expect_bulletins "chroot" "$work/normal" "$root"
+  fi
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all release checks passed"
