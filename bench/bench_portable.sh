@@ -43,4 +43,4 @@ normal=$(instructions_without_environment "$BUILD/quolvarn")
 empty=$(instructions_without_environment "$(baseline_binary)")
 echo "      instructions: portable run $run, normal run $normal, empty main $empty"
 echo "      normal build's run / empty main: $(ratio "$normal" "$empty")"
-check "instructions of the portable run / empty main" "$(ratio "$run" "$empty")" 1
+check_ratio "instructions of the portable run / empty main" "$run" "$empty" 1

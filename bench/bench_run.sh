@@ -37,9 +37,9 @@ writers=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
 echo "      instructions: run $run, both bulletin passes $writers, empty main $empty"
 rss=$(peak_rss_kib "$BUILD/quolvarn")
 status=0
-check "instructions of the whole run / empty main" "$(ratio "$run" "$empty")" 2 ||
+check_ratio "instructions of the whole run / empty main" "$run" "$empty" 2 ||
   status=1
-check "instructions of the bulletin passes / empty main" \
-  "$(ratio "$writers" "$empty")" 1 || status=1
+check_ratio "instructions of the bulletin passes / empty main" \
+  "$writers" "$empty" 1 || status=1
 check "peak resident memory of the run (KiB)" "$rss" 2048 || status=1
 exit $status

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The splash and its palette fade on a terminal: a whole normal run on a
 # board, under a pseudo-terminal of 80 x 25 with 24-bit colour.
-#  - bytes the terminal receives per fade pass (the frames of the fade are
-#    the bursts of output one retrace apart after the 200 ms hold);
+#  - bytes the terminal receives per fade pass, the mean and the largest
+#    (the frames of the fade are the bursts of output one retrace apart
+#    after the 200 ms hold); about 633 is the least a terminal needs;
 #  - CPU time of the run as a share of its wall time: the waits sleep;
 #  - wall time against the designed waits: 14 frames of 40 ms, the 200 ms
 #    hold and 64 retraces at 70 Hz.
@@ -11,26 +12,22 @@ set -eu
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
+# A caller log of eleven callers, made by the tool that knows the layout.
+i=0
+while [ $i -lt 11 ]; do
+  echo "Caller $i|2400|12:00|1"
+  i=$((i + 1))
+done | "$BUILD/quolvarn-mklog" - "$board/laston.dat" >/dev/null
 
 figures=$(python3 - "$BUILD/quolvarn" "$board" <<'PY'
 import os, pty, resource, select, struct, sys, fcntl, termios, time
 
 binary, board = sys.argv[1], sys.argv[2]
 
-# A board with a configuration and a caller log of eleven callers.
+# The board's configuration; its caller log is made above.
 with open(os.path.join(board, "QUOLVARN.CFG"), "wb") as f:
     f.write(b"\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
             b"09\r\n10\r\n1\r\n")
-def record(handle):
-    r = bytearray(92)
-    r[4] = len(handle); r[5:5 + len(handle)] = handle
-    r[74] = 4; r[75:79] = b"2400"
-    r[80] = 5; r[81:86] = b"12:00"
-    r[91] = 1
-    return bytes(r)
-with open(os.path.join(board, "laston.dat"), "wb") as f:
-    for i in range(11):
-        f.write(record(b"Caller %d" % i))
 
 env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor")
 start = time.monotonic()
@@ -91,11 +88,12 @@ PY
 )
 value() { echo "$figures" | sed -n "s/^$1 //p"; }
 
-echo "run exit code $(value status); fade frames seen $(value frames), mean bytes a pass $(value mean_pass_bytes)"
+echo "run exit code $(value status); fade frames seen $(value frames)"
 echo "fade from the end of the hold to the reset: $(value fade_ms) ms (64 retraces: 914 ms)"
 echo "wall $(value wall_ms) ms against designed waits of $(value designed_ms) ms"
 status=0
-check "bytes per fade pass (largest)" "$(value max_pass_bytes)" 4096 || status=1
+check "bytes per fade pass (mean)" "$(value mean_pass_bytes)" 665 || status=1
+check "bytes per fade pass (largest)" "$(value max_pass_bytes)" 720 || status=1
 check "CPU time, percent of wall time" "$(value cpu_percent)" 5 || status=1
 check "wall time off the designed waits, percent" "$(value wall_off_percent)" 10 || status=1
 exit $status

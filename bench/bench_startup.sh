@@ -28,8 +28,8 @@ trap 'rm -rf "$board"' EXIT
 program=$(cd "$board" && export TERM=dumb && instructions "$binary" '?')
 empty=$(baseline_instructions)
 echo "      instructions: quolvarn ? $program, empty main $empty"
-check "instructions of headless 'quolvarn ?' / empty main" \
-  "$(ratio "$program" "$empty")" 2 || status=1
+check_ratio "instructions of headless 'quolvarn ?' / empty main" \
+  "$program" "$empty" 2 || status=1
 
 # The usage screen drawn on an 80 x 25 pseudo-terminal in 24-bit colour:
 # everything the program sends counts.

@@ -78,3 +78,17 @@ check() {
     return 1
   fi
 }
+
+# check_ratio NAME A B LIMIT: checks A / B against LIMIT. Fails, saying so,
+# when A or B is empty or 0, as when valgrind did not run or a function
+# name to collect matched nothing: such a ratio would pass any limit.
+check_ratio() {
+  for figure in "$2" "$3"; do
+    case "$figure" in
+      '' | 0)
+        echo "FAIL  $1: nothing was measured ('$2' / '$3')"
+        return 1 ;;
+    esac
+  done
+  check "$1" "$(ratio "$2" "$3")" "$4"
+}

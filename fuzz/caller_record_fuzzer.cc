@@ -18,14 +18,15 @@
 namespace {
 
 using quolvarn::CallerRecord;
+using quolvarn::CallerTextField;
 using quolvarn::kCallerRecordSize;
 
 // A text of the record must be a leading part of its field's room: the
 // bytes behind its length byte, up to the next field.
-void CheckText(const std::string& text, const uint8_t* record, size_t offset,
-               size_t room) {
-  if (text.size() > room) __builtin_trap();
-  if (std::memcmp(text.data(), record + offset + 1, text.size()) != 0) {
+void CheckText(const std::string& text, const uint8_t* record,
+               CallerTextField field) {
+  if (text.size() > static_cast<size_t>(field.room)) __builtin_trap();
+  if (std::memcmp(text.data(), record + field.offset + 1, text.size()) != 0) {
     __builtin_trap();
   }
 }
@@ -34,9 +35,10 @@ CallerRecord Decode(const uint8_t* bytes) {
   uint8_t record[kCallerRecordSize];
   std::memcpy(record, bytes, sizeof record);
   const CallerRecord decoded = quolvarn::DecodeCallerRecord(record);
-  CheckText(decoded.handle, record, 4, 69);
-  CheckText(decoded.baud, record, 74, 5);
-  CheckText(decoded.time, record, 80, 10);
+  CheckText(decoded.handle, record, quolvarn::kHandleField);
+  CheckText(decoded.baud, record, quolvarn::kBaudField);
+  CheckText(decoded.time, record, quolvarn::kTimeField);
+  if (decoded.is_new != record[quolvarn::kIsNewOffset]) __builtin_trap();
   return decoded;
 }
 

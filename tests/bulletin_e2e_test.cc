@@ -22,11 +22,11 @@ namespace quolvarn {
 namespace {
 
 using testing::Caller;
-using testing::Foregrounds;
 using testing::CallerLogBytes;
 using testing::Codes;
 using testing::ExpectedTable;
 using testing::FileExists;
+using testing::Foregrounds;
 using testing::HeaderBytes;
 using testing::kRipPreambleLines;
 using testing::ReadFileBytes;

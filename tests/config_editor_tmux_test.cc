@@ -8,134 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn::testing {
 namespace {
 
-// One cell of the pane as capture-pane -e tells it: the UTF-8 glyph and the
-// colours in force, "r,g,b" for 24-bit ones and "" for the default.
-struct PaneCell {
-  std::string glyph = " ";
-  std::string fg;
-  std::string bg;
-};
-
-// The pane's rows (from 1) and columns (from 1), read from a capture with
-// escapes. Cells the capture leaves out (trailing blanks) are blanks.
-class Pane {
- public:
-  explicit Pane(const std::string& capture) {
-    std::vector<PaneCell> row;
-    std::string fg;
-    std::string bg;
-    for (size_t i = 0; i < capture.size();) {
-      const unsigned char c = static_cast<unsigned char>(capture[i]);
-      if (c == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
-        const size_t end = capture.find('m', i);
-        if (end == std::string::npos) break;
-        ApplySgr(capture.substr(i + 2, end - i - 2), fg, bg);
-        i = end + 1;
-      } else if (c == '\n') {
-        rows_.push_back(row);
-        row.clear();
-        ++i;
-      } else {
-        size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        row.push_back({capture.substr(i, length), fg, bg});
-        i += length;
-      }
-    }
-    if (!row.empty()) rows_.push_back(row);
-  }
-
-  PaneCell Cell(int row, int column) const {
-    if (row < 1 || row > static_cast<int>(rows_.size())) return {};
-    const auto& cells = rows_[row - 1];
-    if (column < 1 || column > static_cast<int>(cells.size())) return {};
-    return cells[column - 1];
-  }
-  std::string Text(int row, int from, int to) const {
-    std::string text;
-    for (int column = from; column <= to; ++column) {
-      text += Cell(row, column).glyph;
-    }
-    return text;
-  }
-  // The foreground of the glyphs in columns `from` to `to` ("mixed" when
-  // they differ); blanks have none to show.
-  std::string Fg(int row, int from, int to) const {
-    std::string fg = "none";
-    for (int column = from; column <= to; ++column) {
-      const PaneCell cell = Cell(row, column);
-      if (cell.glyph == " ") continue;
-      if (fg == "none") {
-        fg = cell.fg;
-      } else if (cell.fg != fg) {
-        return "mixed";
-      }
-    }
-    return fg;
-  }
-
- private:
-  // A palette colour, told apart from 24-bit ones.
-  static std::string Indexed(int index) {
-    std::string color = "#";
-    color += std::to_string(index);
-    return color;
-  }
-  static void ApplySgr(const std::string& parameters, std::string& fg,
-                       std::string& bg) {
-    std::vector<int> values;
-    size_t start = 0;
-    while (start <= parameters.size()) {
-      const size_t end =
-          std::min(parameters.find(';', start), parameters.size());
-      const std::string part = parameters.substr(start, end - start);
-      values.push_back(part.empty() ? 0 : std::stoi(part));
-      start = end + 1;
-    }
-    for (size_t i = 0; i < values.size(); ++i) {
-      const int v = values[i];
-      if (v == 0) {
-        fg.clear();
-        bg.clear();
-      } else if ((v == 38 || v == 48) && i + 1 < values.size()) {
-        std::string color;
-        if (values[i + 1] == 2 && i + 4 < values.size()) {
-          color = std::to_string(values[i + 2]) + "," +
-                  std::to_string(values[i + 3]) + "," +
-                  std::to_string(values[i + 4]);
-          i += 4;
-        } else if (values[i + 1] == 5 && i + 2 < values.size()) {
-          color = Indexed(values[i + 2]);
-          i += 2;
-        }
-        (v == 38 ? fg : bg) = color;
-      } else if (v == 39) {
-        fg.clear();
-      } else if (v == 49) {
-        bg.clear();
-      } else if (v >= 30 && v <= 37) {
-        fg = Indexed(v - 30);
-      } else if (v >= 90 && v <= 97) {
-        fg = Indexed(v - 90 + 8);
-      } else if (v >= 40 && v <= 47) {
-        bg = Indexed(v - 40);
-      }
+// The foreground of the glyphs in columns `from` to `to` ("mixed" when
+// they differ); blanks have none to show.
+std::string Fg(const Pane& pane, int row, int from, int to) {
+  std::string fg = "none";
+  for (int column = from; column <= to; ++column) {
+    const PaneCell& cell = pane.Cell(row, column);
+    if (cell.glyph == " ") continue;
+    if (fg == "none") {
+      fg = cell.foreground;
+    } else if (cell.foreground != fg) {
+      return "mixed";
     }
   }
-
-  std::vector<std::vector<PaneCell>> rows_;
-};
+  return fg;
+}
 
 // The standard VGA colours in 24 bits.
-constexpr char kDarkGrey[] = "85,85,85";
-constexpr char kMagenta[] = "170,0,170";
-constexpr char kLightGrey[] = "170,170,170";
-constexpr char kLightMagenta[] = "255,85,255";
+constexpr char kDarkGrey[] = "38;2;85;85;85";
+constexpr char kMagenta[] = "38;2;170;0;170";
+constexpr char kLightGrey[] = "38;2;170;170;170";
+constexpr char kLightMagenta[] = "38;2;255;85;255";
 
 constexpr char kDot[] = "\u00B7";
 constexpr char kBar[] = "\u2502";
@@ -182,8 +82,8 @@ bool WaitForEmptyField(const TmuxSession& tmux, int index) {
         return pane.Text(5 + index, field.column,
                          field.column + field.width - 1) ==
                    Repeat(kDot, field.width) &&
-               pane.Fg(5 + index, field.column,
-                       field.column + field.width - 1) == kLightGrey;
+               Fg(pane, 5 + index, field.column,
+                  field.column + field.width - 1) == kLightGrey;
       },
       20000, true);
 }
@@ -200,28 +100,28 @@ std::vector<std::string> Entries(const std::string& directory) {
 void ExpectBoxes(const Pane& pane) {
   for (int row : {1, 4}) {
     EXPECT_EQ(pane.Text(row, 1, 63), kTop) << row;
-    EXPECT_EQ(pane.Fg(row, 9, 63), kDarkGrey) << row;
+    EXPECT_EQ(Fg(pane, row, 9, 63), kDarkGrey) << row;
   }
   for (int row : {3, 17}) {
     EXPECT_EQ(pane.Text(row, 1, 63), kBottom) << row;
-    EXPECT_EQ(pane.Fg(row, 9, 63), kDarkGrey) << row;
+    EXPECT_EQ(Fg(pane, row, 9, 63), kDarkGrey) << row;
   }
   EXPECT_EQ(pane.Text(2, 9, 63),
             std::string(kBar) + "              Make Configuration Utility" +
                 "             " + kBar);
-  EXPECT_EQ(pane.Fg(2, 24, 49), kLightMagenta);
+  EXPECT_EQ(Fg(pane, 2, 24, 49), kLightMagenta);
   for (int row = 2; row <= 16; ++row) {
     if (row == 3 || row == 4) continue;
     EXPECT_EQ(pane.Text(row, 9, 9), kBar) << row;
     EXPECT_EQ(pane.Text(row, 63, 63), kBar) << row;
-    EXPECT_EQ(pane.Fg(row, 9, 9), kDarkGrey) << row;
-    EXPECT_EQ(pane.Fg(row, 63, 63), kDarkGrey) << row;
+    EXPECT_EQ(Fg(pane, row, 9, 9), kDarkGrey) << row;
+    EXPECT_EQ(Fg(pane, row, 63, 63), kDarkGrey) << row;
   }
   for (int i = 0; i < 12; ++i) {
     const std::string label = kFields[i].label;
     const int last = 10 + static_cast<int>(label.size());
     EXPECT_EQ(pane.Text(5 + i, 11, last), label) << label;
-    EXPECT_EQ(pane.Fg(5 + i, 11, last), kMagenta) << label;
+    EXPECT_EQ(Fg(pane, 5 + i, 11, last), kMagenta) << label;
   }
 }
 
@@ -303,13 +203,14 @@ TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
     std::string expected = value;
     expected.resize(static_cast<size_t>(kFields[i].width), ' ');
     EXPECT_EQ(pane.Text(5 + i, first, last), expected) << i;
-    EXPECT_EQ(pane.Fg(5 + i, first, first + static_cast<int>(value.size()) - 1),
-              kLightGrey)
+    EXPECT_EQ(
+        Fg(pane, 5 + i, first, first + static_cast<int>(value.size()) - 1),
+        kLightGrey)
         << i;
   }
   EXPECT_EQ(pane.Text(19, 1, 46),
             "Configuration file QUOLVARN.CFG has been made!");
-  EXPECT_EQ(pane.Fg(19, 1, 46), kLightMagenta);
+  EXPECT_EQ(Fg(pane, 19, 1, 46), kLightMagenta);
   // The shell's prompt comes back on row 21, below the message and a blank
   // row.
   EXPECT_EQ(tmux.CursorPosition().second, 20);

@@ -2,9 +2,14 @@
 // log: the committed laston.dat must be exactly what quolvarn-mklog makes of
 // callers.txt, and the board must run as it stands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/caller_records.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn::testing {
@@ -21,16 +26,8 @@ RunResult MakeLaston(const TempDir& dir, const std::string& list) {
 
 // One record as the host writes it, every unused byte zero.
 std::string Record(const std::string& handle, const std::string& baud,
-                   const std::string& time, int is_new) {
-  std::string record(92, '\0');
-  record[4] = static_cast<char>(handle.size());
-  record.replace(5, handle.size(), handle);
-  record[74] = static_cast<char>(baud.size());
-  record.replace(75, baud.size(), baud);
-  record[80] = static_cast<char>(time.size());
-  record.replace(81, time.size(), time);
-  record[91] = static_cast<char>(is_new);
-  return record;
+                   const std::string& time, uint8_t is_new) {
+  return CallerRecordBytes({baud, handle, time, is_new});
 }
 
 TEST(MakeLaston, WritesOneRecordPerCaller) {
@@ -75,12 +72,63 @@ TEST(MakeLaston, RefusesABadLineAndWritesNothing) {
   }
 }
 
+TEST(MakeLaston, AFailedWriteSaysSoAndLeavesNothingBehind) {
+  struct {
+    const char* target;
+    const char* error;
+  } cases[] = {
+      {"missing/laston.dat",
+       "quolvarn-mklog: cannot write missing/laston.dat "
+       "(DOS error 3)"},
+      {"board", "quolvarn-mklog: cannot write board (DOS error 5)"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.Join("callers.txt"), "Ann|2400|1:00pm|0\n");
+    ASSERT_EQ(mkdir(dir.Join("board").c_str(), 0755), 0);
+    RunOptions options;
+    options.directory = dir.path();
+    options.args = {"callers.txt", c.target};
+    const RunResult result = RunProgram(QUOLVARN_MAKE_LASTON, options);
+    EXPECT_EQ(result.exit_code, 1) << c.target;
+    EXPECT_EQ(result.errors, std::string(c.error) + "\n") << c.target;
+    EXPECT_EQ(result.output, "") << c.target;
+    // No temporary file is left anywhere.
+    std::vector<std::string> left;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(dir.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"board", "callers.txt"}))
+        << c.target;
+  }
+}
+
+TEST(MakeLaston, ReplacesAnOldLogWhole) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("laston.dat"),
+                 std::string(5 * kCallerRecordSize, 'x'));
+  WriteFileBytes(dir.Join("callers.txt"), "Ann|2400|1:00pm|0\n");
+  const RunResult result = MakeLaston(dir, "callers.txt");
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.output, "laston.dat: 1 callers\n");
+  EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")),
+            Record("Ann", "2400", "1:00pm", 0));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"callers.txt", "laston.dat"}));
+}
+
 TEST(SampleBoard, CommittedLogIsMadeFromTheList) {
   TempDir dir;
   const RunResult result = MakeLaston(dir, kBoard + "/callers.txt");
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   const std::string made = ReadFileBytes(dir.Join("laston.dat"));
-  EXPECT_EQ(made.size(), 10u * 92u);
+  EXPECT_EQ(made.size(), 10u * kCallerRecordSize);
   EXPECT_EQ(made, ReadFileBytes(kBoard + "/laston.dat"))
       << "examples/board/laston.dat is stale: remake it with quolvarn-mklog";
 }

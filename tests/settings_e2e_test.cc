@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
+#include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
@@ -112,59 +113,12 @@ TEST(SettingsHeadless, ALogInTheDataDirectoryIsFound) {
   EXPECT_EQ(result.output, "");
 }
 
-// The SGR state in force at the first character of `text` in a capture
-// with escapes (tmux carries the state from row to row): the blink flag and
-// the foreground colour as the terminal got it.
-struct Pen {
-  bool blink = false;
-  std::string foreground;
-};
-
-Pen PenAt(const std::string& capture, const std::string& text) {
-  Pen pen;
-  const size_t stop = capture.find(text);
-  for (size_t i = capture.find("\x1b["); i < stop;
-       i = capture.find("\x1b[", i)) {
-    const size_t end = capture.find('m', i);
-    if (end == std::string::npos || end > stop) break;
-    std::vector<std::string> codes;
-    std::string code;
-    for (size_t j = i + 2; j <= end; ++j) {
-      if (capture[j] == ';' || j == end) {
-        codes.push_back(code);
-        code.clear();
-      } else {
-        code += capture[j];
-      }
-    }
-    for (size_t k = 0; k < codes.size(); ++k) {
-      const std::string& c = codes[k];
-      if (c == "38" || c == "48" || c == "58") {
-        // An extended colour: 5;n or 2;r;g;b.
-        const size_t count =
-            k + 1 < codes.size() && codes[k + 1] == "2" ? 4 : 2;
-        std::string colour = c;
-        for (size_t m = 1; m <= count && k + m < codes.size(); ++m) {
-          colour += ";" + codes[k + m];
-        }
-        if (c == "38") pen.foreground = colour;
-        k += count;
-      } else if (c.empty() || c == "0") {
-        pen = {};
-      } else if (c == "5") {
-        pen.blink = true;
-      } else if (c == "25") {
-        pen.blink = false;
-      } else if (c == "39") {
-        pen.foreground.clear();
-      } else if (c.size() == 2 && (c[0] == '3' || c[0] == '9') && c[1] >= '0' &&
-                 c[1] <= '7') {
-        pen.foreground = c;
-      }
-    }
-    i = end + 1;
-  }
-  return pen;
+// The pen at the first character of `text` in a capture with escapes:
+// the blink flag and the foreground colour as the terminal got it.
+PaneCell PenAt(const std::string& capture, const std::string& text) {
+  const Pane pane(capture);
+  const auto [row, column] = pane.Find(text);
+  return pane.Cell(row, column);
 }
 
 TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
@@ -183,9 +137,9 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
   EXPECT_EQ(rows[1], "PROGRAM ABORTING!");
   EXPECT_EQ(rows[2], "Run QUOLVARN ? for a list of options.");
   // The first word of each row: tmux may restate the pen between words.
-  const Pen found = PenAt(screen, "QUOLVARN.CFG");
-  const Pen aborting = PenAt(screen, "PROGRAM");
-  const Pen run = PenAt(screen, "Run");
+  const PaneCell found = PenAt(screen, "QUOLVARN.CFG");
+  const PaneCell aborting = PenAt(screen, "PROGRAM");
+  const PaneCell run = PenAt(screen, "Run");
   // Light red is VGA colour 12: the palette's 255,85,85 in 24-bit colour,
   // its nearest 256-colour entry or the bright red of 16 colours.
   const std::regex light_red("38;2;255;85;85|38;5;(9|203)|91");
@@ -193,7 +147,7 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
       << found.foreground << "\n"
       << screen;
   EXPECT_FALSE(found.blink) << screen;
-  for (const Pen& pen : {aborting, run}) {
+  for (const PaneCell& pen : {aborting, run}) {
     EXPECT_EQ(pen.foreground, found.foreground) << screen;
     EXPECT_TRUE(pen.blink) << screen;
   }

@@ -46,6 +46,13 @@ const ColourTerminal kTerminals[] = {
      "38;5;203",
      "38;5;227"},
     {"16 colours", {"TERM=screen", "COLORTERM="}, "36", "96", "91", "93"},
+    // A plain ANSI terminal, whatever COLORTERM says.
+    {"TERM unset",
+     {"-u", "TERM", "COLORTERM=truecolor"},
+     "36",
+     "96",
+     "91",
+     "93"},
 };
 
 struct ScreenLine {
@@ -197,11 +204,99 @@ TEST(TerminalEndToEndTest, CtrlCInTheConfigurationFormRestoresTheTerminal) {
   // The form waits for keys until it is left; its first picture comes at
   // the first key read.
   const BreakResult result = BreakIn({"MAKECFG"}, 0);
-  EXPECT_TRUE(result.waited) << "ended at once with exit code "
-                             << result.exit_code.value_or(-1);
+  EXPECT_TRUE(result.waited)
+      << "ended at once with exit code " << result.exit_code.value_or(-1);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_NE(result.screen.find("^C"), std::string::npos) << result.screen;
   EXPECT_TRUE(result.stty_same);
+}
+
+// The glyphs of a pane's row from `first` (from 1), `count` of them.
+std::string PaneText(const std::string& capture, int row, int first,
+                     int count) {
+  const std::vector<std::string> rows = SplitRows(capture);
+  if (row < 1 || row > static_cast<int>(rows.size())) return "";
+  // The form's dots and frame are UTF-8: count characters, not bytes.
+  std::string text;
+  int column = 1;
+  const std::string& line = rows[row - 1];
+  for (size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                                        : 4;
+    if (column >= first && column < first + count) {
+      text += line.substr(i, length);
+    }
+    ++column;
+    i += length;
+  }
+  return text;
+}
+
+TEST(TerminalEndToEndTest, AResizeThereAndBackWhileAFieldWaitsRedrawsTheForm) {
+  TempDir board;
+  TmuxOptions options;
+  options.directory = board.path();
+  options.args = {"MAKECFG"};
+  TmuxSession session(options);
+  const std::string dots = [] {
+    std::string text;
+    for (int i = 0; i < 36; ++i) text += "\u00B7";
+    return text;
+  }();
+  // The first field (row 5, from column 26, 36 wide) waits for keys.
+  ASSERT_TRUE(session.WaitFor([&](const std::string& capture) {
+    return PaneText(capture, 5, 26, 36) == dots;
+  })) << session.Capture();
+  session.SendText("/bbs/");
+  const std::string typed = "/bbs/" + dots.substr(5 * 2);
+  ASSERT_TRUE(session.WaitFor([&](const std::string& capture) {
+    return PaneText(capture, 5, 26, 36) == typed;
+  })) << session.Capture();
+
+  // The form as it stands while the field waits, on a terminal `width`
+  // wide (at most 80): clipped where the terminal ends.
+  const auto form_stands = [&](const std::string& capture,
+                               const std::string& field, int width = 80) {
+    return PaneText(capture, 4, 9, 1) == "\u250C" &&
+           PaneText(capture, 5, 9, 17) == "\u2502 Data Directory:" &&
+           PaneText(capture, 5, 26, 36) == PaneText(field, 1, 1, width - 25) &&
+           (width < 63 || PaneText(capture, 5, 62, 2) == " \u2502") &&
+           PaneText(capture, 6, 9, 21) == "\u2502 Screen Name & Path:" &&
+           (width < 63 || PaneText(capture, 6, 63, 1) == "\u2502") &&
+           PaneText(capture, 17, 9, 1) == "\u2514";
+  };
+  // Narrower: the terminal rewraps the rows of the form and moves the
+  // cursor; the program draws the form again at once, clipped, while the
+  // field still waits. Then back, and the whole form stands again.
+  ASSERT_TRUE(session.Resize(40, 25));
+  EXPECT_TRUE(session.WaitFor([&](const std::string& capture) {
+    return form_stands(capture, typed, 40);
+  })) << session.Capture();
+  ASSERT_TRUE(session.Resize(80, 25));
+  EXPECT_TRUE(session.WaitFor([&](const std::string& capture) {
+    return form_stands(capture, typed);
+  })) << session.Capture();
+
+  // What is typed next lands in the field, in its row.
+  session.SendText("data/");
+  session.SendKeys({"Enter"});
+  const std::string entry = "/bbs/data/" + std::string(26, ' ');
+  EXPECT_TRUE(session.WaitFor([&](const std::string& capture) {
+    return form_stands(capture, entry) &&
+           PaneText(capture, 6, 30, 1) == "\u00B7";
+  })) << session.Capture();
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (row == 4) continue;
+    EXPECT_EQ(rows[row].find("data/"), std::string::npos)
+        << "row " << row + 1 << ": " << rows[row];
+  }
+  session.SendKeys({"C-c"});
+  EXPECT_EQ(session.WaitForExit(), 255);
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
 }  // namespace

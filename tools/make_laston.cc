@@ -17,10 +17,10 @@
 //           empty means 0
 //
 // Empty lines and lines starting with "#" are skipped; a CR before the line
-// end is dropped. Bytes pass unchanged (code page 437). Each record is 92
-// bytes: four zero bytes, then Handle, Baud and Time as a length byte and
-// their characters at offsets 4, 74 and 80, and IsNew at 91; every other
-// byte is zero. The log is written to a temporary file and renamed over
+// end is dropped. Bytes pass unchanged (code page 437). Each record is laid
+// out as the host keeps it (callers/caller_log.h): Handle, Baud and Time as
+// a length byte and their characters, and the IsNew byte; every other byte
+// is zero. The log is written to a temporary file and renamed over
 // LASTON.DAT only when complete.
 #include <cerrno>
 #include <cstdio>
@@ -29,21 +29,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "callers/caller_log.h"
+#include "laston_writer.h"
 
 namespace {
 
-constexpr size_t kRecordSize = 92;
-
+// The list's fields as the messages name them.
 struct Field {
   const char* name;
-  size_t offset;  // of the length byte
-  size_t room;    // characters that fit before the next field
+  quolvarn::CallerTextField layout;
 };
-constexpr Field kHandle = {"handle", 4, 69};
-constexpr Field kBaud = {"baud", 74, 5};
-constexpr Field kTime = {"time", 80, 10};
-constexpr size_t kIsNewOffset = 91;
+constexpr Field kFields[] = {{"handle", quolvarn::kHandleField},
+                             {"baud", quolvarn::kBaudField},
+                             {"time", quolvarn::kTimeField}};
 
 bool ReadAll(const char* path, std::string& bytes) {
   FILE* in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
@@ -57,8 +55,10 @@ bool ReadAll(const char* path, std::string& bytes) {
   return ok;
 }
 
-// Fills one record from a list line; an error text when the line is bad.
-std::string MakeRecord(std::string_view line, std::string& record) {
+// Adds the record of one list line to `log`; an error text when the line
+// is bad.
+std::string AddRecord(std::string_view line,
+                      quolvarn::tools::LastonWriter& log) {
   std::vector<size_t> bars;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '|') bars.push_back(i);
@@ -71,16 +71,12 @@ std::string MakeRecord(std::string_view line, std::string& record) {
                                     line.substr(b + 1, c - b - 1)};
   const std::string_view is_new = line.substr(c + 1);
 
-  record.assign(kRecordSize, '\0');
-  const Field* fields[] = {&kHandle, &kBaud, &kTime};
   for (int i = 0; i < 3; ++i) {
-    const Field& field = *fields[i];
-    if (texts[i].size() > field.room) {
-      return std::string(field.name) + " longer than " +
-             std::to_string(field.room) + " characters";
+    const size_t room = static_cast<size_t>(kFields[i].layout.room);
+    if (texts[i].size() > room) {
+      return std::string(kFields[i].name) + " longer than " +
+             std::to_string(room) + " characters";
     }
-    record[field.offset] = static_cast<char>(texts[i].size());
-    record.replace(field.offset + 1, texts[i].size(), texts[i]);
   }
   int value = 0;
   for (const char digit : is_new) {
@@ -88,7 +84,7 @@ std::string MakeRecord(std::string_view line, std::string& record) {
     value = value * 10 + (digit - '0');
     if (value > 255) return "new must be a number 0 to 255";
   }
-  record[kIsNewOffset] = static_cast<char>(value);
+  log.Add(texts[0], texts[1], texts[2], static_cast<uint8_t>(value));
   return {};
 }
 
@@ -117,8 +113,7 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return 1;
   }
-  std::string log;
-  std::string record;
+  quolvarn::tools::LastonWriter log;
   int line_number = 0;
   for (size_t start = 0; start < list.size();) {
     size_t end = list.find('\n', start);
@@ -128,23 +123,18 @@ int main(int argc, char** argv) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    const std::string error = MakeRecord(line, record);
+    const std::string error = AddRecord(line, log);
     if (!error.empty()) {
       std::fprintf(stderr, "%s:%d: %s\n", argv[1], line_number, error.c_str());
       return 1;
     }
-    log += record;
   }
 
-  quolvarn::TextFile out;
-  int result = out.Create(argv[2]);
-  if (result == 0) result = out.Write(log);
-  if (result == 0) result = out.Close();
-  if (result != 0) {
+  if (const int result = log.WriteTo(argv[2]); result != 0) {
     std::fprintf(stderr, "quolvarn-mklog: cannot write %s (DOS error %d)\n",
                  argv[2], result);
     return 1;
   }
-  std::printf("%s: %zu callers\n", argv[2], log.size() / kRecordSize);
+  std::printf("%s: %zu callers\n", argv[2], log.records());
   return 0;
 }

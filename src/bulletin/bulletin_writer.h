@@ -1,8 +1,11 @@
-// The pipe-code bulletin <ScreenName>.ASC: header block, the framed table
-// of the latest callers, the credit line and the host's pause code. The
-// table body is shared with the RIP bulletin.
+// The two bulletins of a run: <ScreenName>.ASC (header block, the framed
+// table of the latest callers, the credit line and the host's pause code)
+// and <ScreenName>.RIP (the RIPscrip preamble, then the same body), with
+// progress lines on the console while the caller log is read.
 #ifndef QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
 #define QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
+
+#include <string_view>
 
 #include "callers/caller_log.h"
 #include "config/settings.h"
@@ -12,14 +15,27 @@
 
 namespace quolvarn {
 
+// The bulletin in the operator's words, by the extension of its name:
+// "the .ASC bulletin", "the .RIP bulletin".
+std::string_view BulletinObject(const TextFile& bulletin);
+
 // Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
 // random one), the table of callers 0 to N - 1 for a count N clamped to 1
 // to 10 (0 gives 10, a negative count no row), with progress lines on the
 // console, then the footer. The caller log is reopened and left closed; the
 // old bulletin stays until the new one is complete. Changes `settings` in
 // place (bars before the colours, ".ASC" behind ScreenName, the highest
-// index read as NumberOfCallers, the style used).
+// index read as NumberOfCallers, the style used). Every file operation and
+// console write is followed by CheckIo.
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
+                      TextFile& bulletin, RandomSource& random);
+
+// Writes <ScreenName>.RIP: the RIPscrip preamble, "Creating Rip Screen..."
+// on the console, then the same body as the .ASC bulletin for the same
+// callers, with style 7 for HeaderNumber 0 and a draw of its own for 10.
+// Changes `settings` in place as the .ASC pass does, except that
+// NumberOfCallers ends as the clamped count itself.
+void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 
 }  // namespace quolvarn

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bulletin/header_styles.h"
-#include "bulletin/rip_bulletin.h"
 #include "platform/program_exit.h"
 #include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
@@ -229,33 +228,41 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
   Settings settings = BoardSettings();
   settings.frame_color = std::string(300, '7');
   settings.credit_line_color = std::string(255, '9');
+  settings.header_color = std::string(256, '4');
+  settings.name_color = std::string(254, '5');
   settings.number_of_callers = 1;
   settings.header_number = 8;
-  // 253 characters of name: the extension loses its last two.
+  // 253 characters of name: the file name is not a piece of the bulletin
+  // and keeps its whole extension.
   settings.screen_name =
       board.Join(std::string(253 - board.path().size() - 1, 'n'));
   const std::string frame = "|" + std::string(254, '7');  // the colour, cut
   const std::string credit = "|" + std::string(254, '9');
+  const std::string header = "|" + std::string(254, '4');
+  const std::string name = "|" + std::string(254, '5');  // 255: not cut
   const std::string table =
-      testing::ExpectedHeading(kBoardCodes) + frame + "\r\n" +
+      // The heading's first write loses the words behind the colour; its
+      // second write stands whole.
+      std::string(19, ' ') + "|16" + header.substr(0, 233) +
+      " Time    New?\r\n" + frame + "\r\n" +
       // 16 spaces, then the colour up to the 255th character; the rest of
       // that write is gone.
       std::string(16, ' ') + frame.substr(0, 239) + "300  " +
-      (" " + frame).substr(0, 255) + "|15|16" + "Night Owl" +
-      std::string(14, ' ') + frame + "21:05  " + frame +
-      ("|12 Yes  " + frame).substr(0, 255) + "\r\n" + frame + "\r\n" +
-      std::string(18, ' ') + (credit + "Last Callers").substr(0, 237) +
-      "\r\n\r\n %PA\r\n";
+      (" " + frame).substr(0, 255) + name + "Night Owl" + std::string(14, ' ') +
+      frame + "21:05  " + frame + ("|12 Yes  " + frame).substr(0, 255) +
+      "\r\n" + frame + "\r\n" + std::string(18, ' ') +
+      (credit + "Last Callers").substr(0, 237) + "\r\n\r\n %PA\r\n";
   ASSERT_EQ((std::string(18, ' ') + credit).size(), 273u);
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
     BulletinRun run({{"300", "Night Owl", "21:05", 1}}, settings);
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
-    const std::string name =
-        settings.screen_name + (writer == Writer::kAsc ? ".A" : ".R");
-    EXPECT_EQ(run.settings().screen_name, name);
+    const std::string file =
+        settings.screen_name + (writer == Writer::kAsc ? ".ASC" : ".RIP");
+    EXPECT_EQ(run.settings().screen_name, file);
     EXPECT_EQ(run.settings().frame_color, frame);
-    EXPECT_EQ(ReadFileBytes(name),
+    EXPECT_EQ(run.settings().name_color, name);
+    EXPECT_EQ(ReadFileBytes(file),
               (writer == Writer::kAsc ? "" : kRipPreambleLines) + table)
         << NameOf(writer);
   }

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "bulletin/bulletin_body.h"
+#include "bulletin/bulletin_writer.h"
 #include "platform/cp437_picture.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"

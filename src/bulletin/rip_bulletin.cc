@@ -2,15 +2,15 @@
 
 #include <string_view>
 
-#include "bulletin/bulletin_body.h"
+#include "bulletin/bulletin_writer.h"
+#include "platform/diagnostics.h"
 
 namespace quolvarn {
 namespace {
 
 // RIPscrip commands: a bar in colour 7 from (10,8) to (630,272) with light
 // bevels top and left and dark ones right and bottom, a black panel inside,
-// an empty button below, then a text window over the panel in which the
-// terminal shows the pipe-code body.
+// an empty button below, then a text window over the panel.
 // One line each, as the file holds them.
 // clang-format off
 constexpr std::string_view kRipPreamble[] = {
@@ -25,17 +25,11 @@ constexpr std::string_view kRipPreamble[] = {
 
 }  // namespace
 
-void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
-  // A configured or drawn 0 gives style 7: every style has the same chance.
-  static constexpr BulletinPass kRipPass = {
-      .extension = ".RIP",
-      .default_header = 7,
-      .count_becomes_highest_index = false,
-      .preamble = kRipPreamble,
-      .console_intro = "Creating Rip Screen...",
-  };
-  WriteBulletin(console, settings, log, bulletin, random, kRipPass);
+void WriteRipPreamble(TextFile& bulletin) {
+  for (std::string_view line : kRipPreamble) {
+    CheckIo(bulletin.WriteLine(line), "write", BulletinObject(bulletin),
+            bulletin);
+  }
 }
 
 }  // namespace quolvarn

@@ -1,23 +1,16 @@
-// The RIPscrip bulletin <ScreenName>.RIP: a fixed preamble that draws a
-// framed panel and opens a text window, then the same body as the .ASC.
+// The RIPscrip preamble that opens every .RIP bulletin: six fixed command
+// lines that draw a framed panel and open a text window over it, in which
+// the terminal then shows the pipe-code body of the bulletin.
 #ifndef QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 #define QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 
-#include "callers/caller_log.h"
-#include "config/settings.h"
-#include "platform/console.h"
 #include "platform/files.h"
-#include "platform/random_source.h"
 
 namespace quolvarn {
 
-// Writes <ScreenName>.RIP: the fixed RIPscrip preamble, "Creating Rip
-// Screen..." on the console, then the same body as the .ASC bulletin for
-// the same callers, with style 7 for HeaderNumber 0 and a draw of its own
-// for 10. Changes `settings` in place (bars before the colours, ".RIP"
-// behind ScreenName, the clamped count, the style used).
-void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random);
+// Writes the six preamble lines into the open bulletin, each as one write
+// and CR LF followed by CheckIo. They take nothing from the settings.
+void WriteRipPreamble(TextFile& bulletin);
 
 }  // namespace quolvarn
 

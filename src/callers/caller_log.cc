@@ -12,22 +12,11 @@
 namespace quolvarn {
 namespace {
 
-// Where each text the bulletins show begins, and how many characters fit
-// before the next field that is read.
-struct TextField {
-  int offset;
-  int room;
-};
-constexpr TextField kHandleField = {4, 69};
-constexpr TextField kBaudField = {74, 5};
-constexpr TextField kTimeField = {80, 10};
-constexpr int kIsNewOffset = 91;
-
 // The length byte and the characters it counts, never more than the room:
 // a larger length byte is cut to it, so nothing outside the field is read.
 // The text keeps its storage from one record to the next.
-void DecodeText(const uint8_t (&bytes)[kCallerRecordSize], TextField field,
-                std::string& text) {
+void DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
+                CallerTextField field, std::string& text) {
   const int length = std::min<int>(bytes[field.offset], field.room);
   const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
   text.assign(first, static_cast<size_t>(length));
@@ -86,8 +75,8 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
       const long long records = st.st_size / kCallerRecordSize;
       report.push_back(
           "the caller log holds " + std::to_string(records) +
-          (records == 1 ? " whole record" : " whole records") + ", the " +
-          std::string(log.listed_by) + " bulletin lists " +
+          (records == 1 ? " whole record" : " whole records") + ", " +
+          std::string(log.listed_by) + " lists " +
           std::to_string(log.rows_listed) +
           (records > 0 ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
                          "to " +

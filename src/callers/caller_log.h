@@ -12,8 +12,26 @@
 
 namespace quolvarn {
 
-inline constexpr int kCallerRecordSize = 92;
 inline constexpr char kCallerLogName[] = "laston.dat";
+
+// The host's record layout, the one place it is written down. A text the
+// bulletins show is a length byte at `offset` and the characters it
+// counts, of which at most `room` fit before the next field that is read;
+// IsNew is a single byte. Every other byte is the host's own.
+struct CallerTextField {
+  int offset;
+  int room;
+};
+inline constexpr int kCallerRecordSize = 92;
+inline constexpr CallerTextField kHandleField = {4, 69};
+inline constexpr CallerTextField kBaudField = {74, 5};
+inline constexpr CallerTextField kTimeField = {80, 10};
+inline constexpr int kIsNewOffset = 91;
+static_assert(kHandleField.offset + 1 + kHandleField.room ==
+                  kBaudField.offset &&
+              kBaudField.offset + 1 + kBaudField.room == kTimeField.offset &&
+              kTimeField.offset + 1 + kTimeField.room == kIsNewOffset &&
+              kIsNewOffset + 1 == kCallerRecordSize);
 
 struct CallerRecord {
   std::string handle;  // at most 69 characters
@@ -29,7 +47,8 @@ struct CallerLog {
   std::string path;  // bound by OpenCallerLog
   RecordFile file;
   // Set by the bulletin being written, for the operator when the log runs
-  // short: how many callers it lists, and which bulletin it is (".ASC").
+  // short: how many callers it lists, and which bulletin it is ("the .ASC
+  // bulletin").
   int rows_listed = 0;
   std::string_view listed_by;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/program_exit.h"
+#include "tests/support/caller_records.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn {
@@ -24,16 +25,9 @@ using testing::WriteFileBytes;
 std::string Record(const std::string& handle, const std::string& baud,
                    const std::string& time, uint8_t is_new,
                    char room_fill = '\0') {
-  std::string bytes(kCallerRecordSize, room_fill);
+  std::string bytes =
+      testing::CallerRecordBytes({baud, handle, time, is_new}, room_fill);
   bytes[0] = 'H';
-  auto put = [&bytes](size_t offset, const std::string& text) {
-    bytes[offset] = static_cast<char>(text.size());
-    bytes.replace(offset + 1, text.size(), text);
-  };
-  put(4, handle);
-  put(74, baud);
-  put(80, time);
-  bytes[91] = static_cast<char>(is_new);
   return bytes;
 }
 
@@ -78,9 +72,9 @@ TEST(DecodeCallerRecord, LengthBeyondTheRoomIsCutToIt) {
 
   // One more than the room takes the room and not the next field's length.
   std::string record = Record(std::string(69, 'a'), "12345", "0123456789", 1);
-  record[4] = 70;
-  record[74] = 6;
-  record[80] = 11;
+  record[kHandleField.offset] = 70;
+  record[kBaudField.offset] = 6;
+  record[kTimeField.offset] = 11;
   const CallerRecord cut = Decode(record);
   EXPECT_EQ(cut.handle, std::string(69, 'a'));
   EXPECT_EQ(cut.baud, "12345");

@@ -8,45 +8,25 @@
 
 #include "config/settings.h"
 #include "platform/program_exit.h"
+#include "tests/support/console_text.h"
+#include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn {
 namespace {
 
 using ::quolvarn::testing::FileExists;
+using ::quolvarn::testing::Picture;
 using ::quolvarn::testing::ReadFileBytes;
+using ::quolvarn::testing::RecordingDisplay;
+using ::quolvarn::testing::RowText;
 using ::quolvarn::testing::TempDir;
 using ::quolvarn::testing::WriteFileBytes;
 
-// Keeps a copy of the screen as it stood at the first key read: the whole
-// form must be there before the first field is edited.
-class FirstReadDisplay final : public Display {
- public:
-  int Rows() const override { return 25; }
-  void Show(const Console& console) override {
-    if (first_wait.empty() && console.cursor_row() == 5 &&
-        console.cell(26, 5).glyph == 0xFA) {
-      ++shows_on_field_one;
-      if (shows_on_field_one == 5) {  // after the four pictures of the flash
-        for (int row = 1; row <= 25; ++row) {
-          std::vector<Cell> cells;
-          for (int column = 1; column <= 80; ++column) {
-            cells.push_back(console.cell(column, row));
-          }
-          first_wait.push_back(cells);
-        }
-      }
-    }
-  }
-  void Beep() override {}
-  std::vector<std::vector<Cell>> first_wait;
-  int shows_on_field_one = 0;
-};
-
 struct Form {
-  FirstReadDisplay display;
-  ScriptedKeys keys;
   VirtualClock clock;
+  RecordingDisplay display{clock};
+  ScriptedKeys keys;
   Console console{display, keys, clock};
   StringErrorOutput errors;
   Diagnostics diagnostics{errors, {}};
@@ -67,11 +47,21 @@ struct Form {
   }
 
   std::string Text(int row, int from = 1, int to = 80) const {
-    std::string text;
-    for (int column = from; column <= to; ++column) {
-      text += static_cast<char>(console.cell(column, row).glyph);
+    return RowText(console, row, from, to);
+  }
+  // The screen as it stood at the first key read: the fifth picture with
+  // the cursor on the first field and its dots drawn, after the four of
+  // the flash. The whole form must be there before the first field is
+  // edited.
+  const Picture* FirstWait() const {
+    int shows_on_field_one = 0;
+    for (const Picture& picture : display.pictures) {
+      if (picture.cursor_row == 5 && picture.cell(26, 5).glyph == 0xFA &&
+          ++shows_on_field_one == 5) {
+        return &picture;
+      }
     }
-    return text;
+    return nullptr;
   }
   // The attributes of columns `from` to `to` when they are all equal, else
   // -1.
@@ -155,24 +145,18 @@ TEST(ConfigEditor, DrawsTheTitleBoxAndTheFieldBoxInTheirColours) {
 TEST(ConfigEditor, TheWholeFormStandsBeforeTheFirstFieldWaits) {
   Form form;
   ASSERT_EQ(form.Run(std::string(12, '\r')).code, 1);
-  ASSERT_EQ(form.display.first_wait.size(), 25u);
-  const auto& screen = form.display.first_wait;
-  const auto row_text = [&](int row, int from, int to) {
-    std::string text;
-    for (int column = from; column <= to; ++column) {
-      text += static_cast<char>(screen[row - 1][column - 1].glyph);
-    }
-    return text;
-  };
-  EXPECT_EQ(row_text(17, 9, 9), "\xC0");
-  EXPECT_EQ(row_text(16, 11, 24), "Header Number:");
+  const Picture* first_wait = form.FirstWait();
+  ASSERT_NE(first_wait, nullptr);
+  const Picture& screen = *first_wait;
+  EXPECT_EQ(screen.Text(17, 9, 9), "\xC0");
+  EXPECT_EQ(screen.Text(16, 11, 24), "Header Number:");
   // The first field: 36 dots in 7 on 0 from column 26; the others not yet
   // drawn.
-  EXPECT_EQ(row_text(5, 26, 62), std::string(36, '\xFA') + " ");
+  EXPECT_EQ(screen.Text(5, 26, 62), std::string(36, '\xFA') + " ");
   for (int column = 26; column <= 61; ++column) {
-    EXPECT_EQ(screen[4][column - 1].attr, 0x07) << column;
+    EXPECT_EQ(screen.cell(column, 5).attr, 0x07) << column;
   }
-  EXPECT_EQ(row_text(6, 30, 62), std::string(33, ' '));
+  EXPECT_EQ(screen.Text(6, 30, 62), std::string(33, ' '));
 }
 
 TEST(ConfigEditor, TypedValuesGoToTheFileAndStayOnTheScreen) {

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/program_exit.h"
+#include "tests/support/recording_display.h"
 
 namespace quolvarn {
 namespace {
+
+using ::quolvarn::testing::Picture;
+using ::quolvarn::testing::RecordingDisplay;
 
 constexpr int kX = 10;
 constexpr int kY = 7;
@@ -36,51 +40,17 @@ std::vector<KeyRead> operator+(std::vector<KeyRead> a,
   return a;
 }
 
-// What the user saw each time the console was shown (at every pause and
-// key read): the cells of row kY from the field's first column on, and the
-// cursor.
-struct Picture {
-  std::string glyphs;
-  std::vector<uint8_t> attrs;
-  int cursor_column;
-  int cursor_row;
-  int64_t at_micros;
-};
-
-class RecordingDisplay final : public Display {
- public:
-  RecordingDisplay(int span, const VirtualClock& clock)
-      : span_(span), clock_(clock) {}
-  int Rows() const override { return 25; }
-  void Show(const Console& console) override {
-    Picture picture{{},
-                    {},
-                    console.cursor_column(),
-                    console.cursor_row(),
-                    clock_.sleeps().empty() ? 0 : TotalSlept()};
-    for (int column = kX; column < kX + span_ && column <= 80; ++column) {
-      picture.glyphs += static_cast<char>(console.cell(column, kY).glyph);
-      picture.attrs.push_back(console.cell(column, kY).attr);
-    }
-    pictures.push_back(picture);
-  }
-  void Beep() override {}
-  std::vector<Picture> pictures;
-
- private:
-  int64_t TotalSlept() const {
-    int64_t total = 0;
-    for (int64_t sleep : clock_.sleeps()) total += sleep;
-    return total;
-  }
-  int span_;
-  const VirtualClock& clock_;
-};
-
+// A field on row kY from column kX, with a display that keeps every
+// picture the user saw (at each pause and key read).
 struct Field {
-  explicit Field(int max_len) : display(max_len + 1, clock) {}
+  explicit Field(int max_len) : span(max_len + 1) {}
+  // The field's cells in a picture, and the one behind them.
+  std::string Glyphs(const Picture& picture) const {
+    return picture.Text(kY, kX, kX + span - 1);
+  }
+  int span;
   VirtualClock clock;
-  RecordingDisplay display;
+  RecordingDisplay display{clock};
   ScriptedKeys keys;
   Console console{display, keys, clock};
 
@@ -253,12 +223,13 @@ TEST(InputField, DrawsFillsThenBlinksTwiceIn300Ms) {
   ASSERT_GE(field.display.pictures.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     const Picture& picture = field.display.pictures[i];
-    EXPECT_EQ(picture.glyphs, fills + " ") << i;
-    EXPECT_EQ(picture.at_micros, expected[i].at) << i;
+    EXPECT_EQ(field.Glyphs(picture), fills + " ") << i;
+    EXPECT_EQ(picture.micros, expected[i].at) << i;
     for (int cell = 0; cell < 4; ++cell) {
-      EXPECT_EQ(picture.attrs[cell], expected[i].attr) << i << cell;
+      EXPECT_EQ(picture.cell(kX + cell, kY).attr, expected[i].attr)
+          << i << cell;
     }
-    EXPECT_EQ(picture.attrs[4], 0x07) << "beyond the field, " << i;
+    EXPECT_EQ(picture.cell(kX + 4, kY).attr, 0x07) << "beyond the field, " << i;
     // Behind the field's last cell, which is where an empty field waits.
     EXPECT_EQ(picture.cursor_column, kX + 4) << i;
     EXPECT_EQ(picture.cursor_row, kY) << i;
@@ -274,7 +245,7 @@ TEST(InputField, InitialValueStandsOverTheFillsWithTheCursorBehindIt) {
   std::string value = "ab";
   ASSERT_TRUE(field.Run(5, '.', value));
   const Picture& waiting = field.display.pictures.back();
-  EXPECT_EQ(waiting.glyphs, "ab\xFA\xFA\xFA ");
+  EXPECT_EQ(field.Glyphs(waiting), "ab\xFA\xFA\xFA ");
   EXPECT_EQ(waiting.cursor_column, kX + 2);
 }
 
@@ -297,7 +268,7 @@ TEST(InputField, TypingGoesToTheNextCellAndBackspaceRestoresTheFill) {
   ASSERT_EQ(field.display.pictures.size(), 4u + 5u);
   for (int i = 0; i < 5; ++i) {
     const Picture& picture = field.display.pictures[4 + i];
-    EXPECT_EQ(picture.glyphs, expected[i].glyphs) << i;
+    EXPECT_EQ(field.Glyphs(picture), expected[i].glyphs) << i;
     EXPECT_EQ(picture.cursor_column, expected[i].cursor) << i;
   }
   EXPECT_EQ(value, "b");
@@ -322,11 +293,11 @@ TEST(InputField, CtrlXWipesFromRightToLeftOneStepPer5Ms) {
   ASSERT_EQ(field.display.pictures.size(), 4u + 4u + 4u + 1u);
   for (int i = 0; i < 4; ++i) {
     const Picture& picture = field.display.pictures[8 + i];
-    EXPECT_EQ(picture.glyphs, steps[i].glyphs) << i;
+    EXPECT_EQ(field.Glyphs(picture), steps[i].glyphs) << i;
     EXPECT_EQ(picture.cursor_column, steps[i].cursor) << i;
-    EXPECT_EQ(picture.at_micros, 300000 + 5000 * i) << i;
+    EXPECT_EQ(picture.micros, 300000 + 5000 * i) << i;
   }
-  EXPECT_EQ(field.display.pictures.back().glyphs, "\xFA\xFA\xFA\xFA ");
+  EXPECT_EQ(field.Glyphs(field.display.pictures.back()), "\xFA\xFA\xFA\xFA ");
   EXPECT_EQ(value, "");
 }
 

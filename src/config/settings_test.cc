@@ -67,7 +67,9 @@ struct SettingsFixture : ::testing::Test {
     WriteFileBytes(ConfigPath(), bytes);
     return Load();
   }
-  std::string Row(int row) const { return testing::RowText(console, row); }
+  std::string Row(int row) const {
+    return testing::TrimmedRowText(console, row);
+  }
 };
 
 std::string Printable(const std::string& bytes) {

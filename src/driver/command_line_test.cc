@@ -37,7 +37,9 @@ struct Screen {
   StringErrorOutput errors;
   Diagnostics diagnostics;
 
-  std::string Row(int row) const { return testing::RowText(console, row); }
+  std::string Row(int row) const {
+    return testing::TrimmedRowText(console, row);
+  }
   // The attribute of the row's first cell (the row's text colour).
   uint8_t Attr(int row) const { return console.cell(1, row).attr; }
 };

@@ -26,32 +26,28 @@ int main(int argc, char** argv) {
   InstallBreakHandlers();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The terminal's modes are its session's: given back when the platform
+  // goes, whichever way the run ended.
   Platform platform = OpenPlatform();
   FdErrorOutput error_output(STDERR_FILENO);
-  // Standard error on a terminal while the screen is drawn is taken to be
-  // the screen's own terminal.
-  const bool drawn = platform.display->IsVisible();
   Diagnostics diagnostics(
-      error_output,
-      {.screen_on_error_terminal = drawn && isatty(STDERR_FILENO) == 1,
-       .prompt_form = !drawn && isatty(STDIN_FILENO) == 1});
+      error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
+                     .prompt_form = !platform.display->IsVisible() &&
+                                    isatty(STDIN_FILENO) == 1});
+  Console console(*platform.display, *platform.keys, *platform.clock);
+  VgaPorts vga(console);
+  TimeSeededRandom random;
   ProgramExit end;
-  {
-    Console console(*platform.display, *platform.keys, *platform.clock);
-    VgaPorts vga(console);
-    TimeSeededRandom random;
-    try {
-      end.code = RunQuolvarn(console, diagnostics, vga, random, args);
-    } catch (ProgramExit& exit) {
-      end = std::move(exit);
-    }
-    console.Flush();
-    platform.display->Finish();
+  try {
+    end.code = RunQuolvarn(console, diagnostics, vga, random, args);
+  } catch (ProgramExit& exit) {
+    end = std::move(exit);
   }
-  platform.keys.reset();
-  platform.display.reset();
-  // The failure stop's line goes to standard output, after the picture;
-  // the operator's account follows on standard error.
+  // The last picture stays, with the prompt at the model's cursor; the
+  // failure stop's line goes to standard output after it, and the
+  // operator's account follows on standard error.
+  console.Flush();
+  platform.display->Finish();
   WriteRunEnd(end, diagnostics);
   return end.code & 0xFF;
 }

@@ -1,7 +1,6 @@
 #include "driver/run_sequence.h"
 
 #include "bulletin/bulletin_writer.h"
-#include "bulletin/rip_bulletin.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "driver/command_line.h"

@@ -17,9 +17,6 @@ class Clock {
   // Sleeps until NowMicros() >= deadline, or less when a signal arrives
   // (the caller checks the break flag).
   virtual void SleepUntilMicros(int64_t deadline) = 0;
-  void SleepMicros(int64_t duration) {
-    SleepUntilMicros(NowMicros() + duration);
-  }
 };
 
 class RealClock final : public Clock {

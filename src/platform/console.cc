@@ -167,7 +167,7 @@ void Console::ScrollUp() {
 
 void Console::Pause(int milliseconds) {
   CheckBreak();
-  display_.Show(*this);
+  display_.ShowMoving(*this);
   const int64_t deadline =
       clock_.NowMicros() + static_cast<int64_t>(milliseconds) * 1000;
   while (clock_.NowMicros() < deadline) {
@@ -197,6 +197,8 @@ uint8_t Console::ReadKey() {
         BreakNow();
       case KeyRead::Kind::kInterrupted:
         CheckBreak();
+        // The terminal may have changed size while the program waited.
+        display_.Show(*this);
         break;
     }
   }
@@ -215,6 +217,11 @@ void Console::ResetTextMode(int /*mode*/) {
 void Console::Refresh() {
   CheckBreak();
   display_.Show(*this);
+}
+
+void Console::RefreshMoving() {
+  CheckBreak();
+  display_.ShowMoving(*this);
 }
 
 void Console::Flush() { display_.Show(*this); }

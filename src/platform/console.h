@@ -32,6 +32,9 @@ class Display {
   virtual int Rows() const = 0;
   // Brings the device up to date with the model (only the difference).
   virtual void Show(const Console& console) = 0;
+  // The same for one frame of a moving picture (a pause's, a retrace's):
+  // a device with a cursor keeps it hidden until a frame that is not one.
+  virtual void ShowMoving(const Console& console) { Show(console); }
   // BEL: sound the speaker.
   virtual void Beep() = 0;
   // False when nobody can see the device (an unattended run): effects
@@ -111,6 +114,8 @@ class Console {
 
   // Shows the model now; honours a pending Ctrl-Break first.
   void Refresh();
+  // The same as one frame of a moving picture, such as a retrace's.
+  void RefreshMoving();
   // Shows the model now, whatever is pending (the way out of the program).
   void Flush();
   // Ends the run like Ctrl-Break when one is pending: "^C", a line end,

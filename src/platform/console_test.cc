@@ -16,8 +16,13 @@ class CountingDisplay final : public Display {
   explicit CountingDisplay(int rows = 25) : rows_(rows) {}
   int Rows() const override { return rows_; }
   void Show(const Console&) override { ++shows; }
+  void ShowMoving(const Console&) override {
+    ++shows;
+    ++moving_shows;
+  }
   void Beep() override { ++beeps; }
   int shows = 0;
+  int moving_shows = 0;  // of them, frames of a moving picture
   int beeps = 0;
 
  private:
@@ -30,9 +35,7 @@ struct ConsoleFixture : ::testing::Test {
   VirtualClock clock;
   Console console{display, keys, clock};
 
-  std::string Row(int row) const {
-    return testing::RowText(console, row, /*trim=*/false);
-  }
+  std::string Row(int row) const { return testing::RowText(console, row); }
   void TearDown() override { ClearBreak(); }
 };
 
@@ -77,19 +80,19 @@ TEST_P(ConsoleWrite, MovesTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleWrite,
-    ::testing::Values(
-        WriteCase{"glyphs advance", "abc", 1, 1, 4, 1},
-        WriteCase{"column 80 wraps at once", "x", 80, 3, 1, 4},
-        WriteCase{"79 then line end stays on the next row",
-                  std::string(79, '-') + "\r\n", 1, 1, 1, 2},
-        WriteCase{"80 then line end skips a row",
-                  std::string(80, '-') + "\r\n", 1, 1, 1, 3},
-        WriteCase{"CR to column 1", "\r", 40, 7, 1, 7},
-        WriteCase{"LF keeps the column", "\n", 40, 7, 40, 8},
-        WriteCase{"BS one left", "\b", 40, 7, 39, 7},
-        WriteCase{"BS not past column 1", "\b\b", 1, 7, 1, 7},
-        WriteCase{"BEL does not move", "\a", 5, 5, 5, 5},
-        WriteCase{"LF on the last row stays there", "\n", 3, 25, 3, 25}),
+    ::testing::Values(WriteCase{"glyphs advance", "abc", 1, 1, 4, 1},
+                      WriteCase{"column 80 wraps at once", "x", 80, 3, 1, 4},
+                      WriteCase{"79 then line end stays on the next row",
+                                std::string(79, '-') + "\r\n", 1, 1, 1, 2},
+                      WriteCase{"80 then line end skips a row",
+                                std::string(80, '-') + "\r\n", 1, 1, 1, 3},
+                      WriteCase{"CR to column 1", "\r", 40, 7, 1, 7},
+                      WriteCase{"LF keeps the column", "\n", 40, 7, 40, 8},
+                      WriteCase{"BS one left", "\b", 40, 7, 39, 7},
+                      WriteCase{"BS not past column 1", "\b\b", 1, 7, 1, 7},
+                      WriteCase{"BEL does not move", "\a", 5, 5, 5, 5},
+                      WriteCase{"LF on the last row stays there", "\n", 3, 25,
+                                3, 25}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -113,7 +116,8 @@ TEST_F(ConsoleFixture, BelSoundsAndLeavesNoGlyph) {
   EXPECT_EQ(Row(1).substr(0, 3), "ab ");
 }
 
-TEST_F(ConsoleFixture, LineFeedOnTheLastRowScrollsWithABlankRowInTheCurrentColours) {
+TEST_F(ConsoleFixture,
+       LineFeedOnTheLastRowScrollsWithABlankRowInTheCurrentColours) {
   console.MoveCursor(1, 1);
   console.Write("top");
   console.MoveCursor(1, 25);
@@ -137,9 +141,9 @@ TEST_F(ConsoleFixture, WrapOnTheLastRowScrolls) {
 
 TEST_F(ConsoleFixture, MovesOffTheScreenAreIgnored) {
   console.MoveCursor(10, 5);
-  for (const auto& [column, row] : {std::pair{0, 5}, std::pair{81, 5},
-                                     std::pair{10, 0}, std::pair{10, 26},
-                                     std::pair{-1, -1}}) {
+  for (const auto& [column, row] :
+       {std::pair{0, 5}, std::pair{81, 5}, std::pair{10, 0}, std::pair{10, 26},
+        std::pair{-1, -1}}) {
     console.MoveCursor(column, row);
     EXPECT_EQ(console.cursor_column(), 10) << column << "," << row;
     EXPECT_EQ(console.cursor_row(), 5) << column << "," << row;
@@ -154,9 +158,8 @@ TEST_F(ConsoleFixture, ColourRules) {
     int background;
     uint8_t attr;
   } cases[] = {
-      {0, 0, 0x00},   {15, 0, 0x0F},  {12, 1, 0x1C},  {16, 0, 0x80},
-      {28, 0, 0x8C},  {31, 7, 0xFF},  {4, 8, 0x04},   {14, 9, 0x1E},
-      {7, 15, 0x77},
+      {0, 0, 0x00},  {15, 0, 0x0F}, {12, 1, 0x1C}, {16, 0, 0x80}, {28, 0, 0x8C},
+      {31, 7, 0xFF}, {4, 8, 0x04},  {14, 9, 0x1E}, {7, 15, 0x77},
   };
   for (const auto& c : cases) {
     console.SetTextColor(c.text);
@@ -197,6 +200,7 @@ TEST_F(ConsoleFixture, ResetTextModeRestoresPaletteColoursAndScreen) {
 TEST_F(ConsoleFixture, PauseShowsTheModelThenWaits) {
   console.Pause(40);
   EXPECT_EQ(display.shows, 1);
+  EXPECT_EQ(display.moving_shows, 1);  // a pause is a step of a picture
   ASSERT_EQ(clock.sleeps().size(), 1u);
   EXPECT_EQ(clock.sleeps()[0], 40000);
 }
@@ -213,6 +217,20 @@ TEST(ConsoleKeys, ScanCodesArriveAsZeroThenTheCode) {
   EXPECT_EQ(console.ReadKey(), 75);
   EXPECT_EQ(console.ReadKey(), 13);
   EXPECT_EQ(keys.reads(), 3);
+}
+
+TEST(ConsoleKeys, AnInterruptedWaitShowsTheModelAgain) {
+  // The terminal may have changed size while the program waited: the
+  // display looks again, and the wait goes on.
+  CountingDisplay display;
+  ScriptedKeys keys({{KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kCode, 'a'}});
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_EQ(display.shows, 3);
+  EXPECT_EQ(display.moving_shows, 0);
 }
 
 TEST(ConsoleKeys, EndOfInputEndsLikeCtrlBreak) {
@@ -246,6 +264,7 @@ TEST(ConsoleBreak, HonouredAtTheNextOperation) {
       {"pause", [](Console& c) { c.Pause(10); }},
       {"key", [](Console& c) { c.ReadKey(); }},
       {"refresh", [](Console& c) { c.Refresh(); }},
+      {"moving refresh", [](Console& c) { c.RefreshMoving(); }},
   };
   for (const Step& step : steps) {
     CountingDisplay display;

@@ -14,6 +14,9 @@ namespace {
 
 // A run of this many blanks or more is erased (ECH) rather than written.
 constexpr int kEraseRunMin = 5;
+// A gap of this many unchanged blanks or fewer is written over again
+// rather than stepped over: spaces are shorter than CSI n C.
+constexpr int kRewriteGapMax = 3;
 
 // The sixteen ANSI colours as a PC shows them, in ANSI order (red is 1,
 // blue 4): the standard text colours then land on their own ANSI colour.
@@ -85,25 +88,20 @@ void AppendCsi(std::string& out, int n, char final_byte) {
 }  // namespace
 
 ColorDepth ColorDepthFor(const char* term, const char* colorterm) {
+  if (term == nullptr || term[0] == '\0') return ColorDepth::k16;
   if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
                                std::strcmp(colorterm, "24bit") == 0)) {
     return ColorDepth::kTrueColor;
   }
-  if (term != nullptr && std::strstr(term, "256color") != nullptr) {
+  if (std::strstr(term, "256color") != nullptr) {
     return ColorDepth::k256;
   }
   return ColorDepth::k16;
 }
 
-TtyDevice::TtyDevice(int fd) : fd_(fd) {
-  have_saved_ = tcgetattr(fd_, &saved_) == 0;
-}
-
-TtyDevice::~TtyDevice() { close(fd_); }
-
 void TtyDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = write(terminal_->fd(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && errno == EINTR) {
@@ -116,24 +114,11 @@ void TtyDevice::Write(std::string_view bytes) {
 
 TerminalSize TtyDevice::Size() {
   winsize size = {};
-  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+  if (ioctl(terminal_->fd(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
       size.ws_col == 0) {
     return {};
   }
   return {size.ws_row, size.ws_col};
-}
-
-void TtyDevice::RestoreModes() {
-  if (!have_saved_) return;
-  termios now = {};
-  if (tcgetattr(fd_, &now) == 0 && now.c_iflag == saved_.c_iflag &&
-      now.c_oflag == saved_.c_oflag && now.c_cflag == saved_.c_cflag &&
-      now.c_lflag == saved_.c_lflag &&
-      std::memcmp(now.c_cc, saved_.c_cc, sizeof now.c_cc) == 0) {
-    return;
-  }
-  while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
-  }
 }
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalDevice> device,
@@ -254,6 +239,25 @@ void TerminalDisplay::MoveTo(int column, int row) {
   cursor_row_ = row;
 }
 
+void TerminalDisplay::StepTo(const Shown* shown, int column, int row) {
+  const int gap = column - cursor_column_;
+  if (row == cursor_row_ && cursor_column_ > 0 && gap > 0 &&
+      gap <= kRewriteGapMax && pen_known_) {
+    // Blanks in the pen's background look the same written again.
+    bool blanks = true;
+    for (int c = cursor_column_; c < column; ++c) {
+      blanks =
+          blanks && shown[c - 1].glyph == ' ' && shown[c - 1].bg == pen_.bg;
+    }
+    if (blanks) {
+      out_.append(static_cast<size_t>(gap), ' ');
+      cursor_column_ = column;
+      return;
+    }
+  }
+  MoveTo(column, row);
+}
+
 void TerminalDisplay::ClearArea(const Console& console) {
   // Erases in the background most of a fresh screen has, so that a mostly
   // empty picture needs little more.
@@ -277,7 +281,7 @@ void TerminalDisplay::DrawRow(const Console& console, int row, int columns) {
       out_ += "\x1b[?25l";
       cursor_hidden_ = true;
     }
-    MoveTo(column, row);
+    StepTo(shown, column, row);
     Pen(want);
     if (want.glyph == ' ') {
       // The run of blanks on this background, up to the last one that
@@ -310,15 +314,27 @@ void TerminalDisplay::DrawRow(const Console& console, int row, int columns) {
 }
 
 void TerminalDisplay::Show(const Console& console) {
+  Draw(console, /*cursor_visible=*/true);
+}
+
+void TerminalDisplay::ShowMoving(const Console& console) {
+  Draw(console, /*cursor_visible=*/false);
+}
+
+void TerminalDisplay::Draw(const Console& console, bool cursor_visible) {
   if (finished_) return;
+  // Asked before the size, so that a change after it is seen next time.
+  const bool resized = device_->Resized();
   const TerminalSize size = device_->Size();
-  if (!(size == size_) || shown_.size() != static_cast<size_t>(console.rows()) *
-                                               Console::kColumns) {
+  if (resized || !(size == size_) ||
+      shown_.size() !=
+          static_cast<size_t>(console.rows()) * Console::kColumns) {
     size_ = size;
     first_frame_ = true;
   }
   if (!first_frame_ && !bell_ && shown_once_ &&
-      console.generation() == shown_generation_) {
+      console.generation() == shown_generation_ &&
+      !(cursor_visible && cursor_hidden_)) {
     return;
   }
   out_.clear();
@@ -329,7 +345,8 @@ void TerminalDisplay::Show(const Console& console) {
   const int columns = std::min(Console::kColumns, size_.columns);
   if (first_frame_) {
     // Nothing the terminal shows is known, not even where its cursor went
-    // when it was resized.
+    // when it was resized (a terminal that rewraps its lines moves it):
+    // the frame starts from an absolute place and paints everything.
     cursor_column_ = cursor_row_ = 0;
     pen_known_ = false;
     shown_.assign(static_cast<size_t>(console.rows()) * Console::kColumns,
@@ -340,7 +357,7 @@ void TerminalDisplay::Show(const Console& console) {
   for (int row = 1; row <= rows; ++row) DrawRow(console, row, columns);
   MoveTo(std::min(console.cursor_column(), columns),
          std::min(console.cursor_row(), rows));
-  if (cursor_hidden_) {
+  if (cursor_visible && cursor_hidden_) {
     out_ += "\x1b[?25h";
     cursor_hidden_ = false;
   }
@@ -356,7 +373,6 @@ void TerminalDisplay::Finish() {
   if (bell_) out_ += '\a';
   out_ += "\x1b[0m\x1b[?25h";
   device_->Write(out_);
-  device_->RestoreModes();
 }
 
 }  // namespace quolvarn

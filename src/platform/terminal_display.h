@@ -4,23 +4,24 @@
 #ifndef QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 #define QUOLVARN_PLATFORM_TERMINAL_DISPLAY_H_
 
-#include <termios.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/terminal_session.h"
 
 namespace quolvarn {
 
 enum class ColorDepth { k16, k256, kTrueColor };
 
-// COLORTERM "truecolor" or "24bit": 24-bit; a TERM naming 256color: 256;
-// anything else 16. Either may be null (unset).
+// TERM unset or empty: a plain ANSI terminal, 16. Else COLORTERM
+// "truecolor" or "24bit": 24-bit; a TERM naming 256color: 256; anything
+// else 16. Either may be null (unset).
 ColorDepth ColorDepthFor(const char* term, const char* colorterm);
 
 struct TerminalSize {
@@ -37,32 +38,27 @@ class TerminalDevice {
   // Sends all of `bytes` (one frame).
   virtual void Write(std::string_view bytes) = 0;
   virtual TerminalSize Size() = 0;
-  // Gives the terminal back the modes it had when this device was made.
-  virtual void RestoreModes() = 0;
+  // Whether the terminal changed size since the last call, even when it
+  // has its old size again: it may have moved what it shows.
+  virtual bool Resized() = 0;
 };
 
-// A terminal on a file descriptor (normally /dev/tty), which this owns.
-// It remembers the terminal's modes at once, before anybody changes them.
+// The terminal of a session (normally /dev/tty); its modes are the
+// session's business.
 class TtyDevice final : public TerminalDevice {
  public:
-  explicit TtyDevice(int fd);
-  ~TtyDevice() override;
-  TtyDevice(const TtyDevice&) = delete;
-  TtyDevice& operator=(const TtyDevice&) = delete;
+  explicit TtyDevice(std::shared_ptr<TerminalSession> terminal)
+      : terminal_(std::move(terminal)) {}
 
   // One write(), continued after a signal or a partial write; given up on
   // a real error (a terminal that has gone away).
   void Write(std::string_view bytes) override;
   // The window size; 25 x 80 when the terminal does not tell.
   TerminalSize Size() override;
-  // Only when they changed, so that a program in the background is not
-  // stopped for touching the terminal.
-  void RestoreModes() override;
+  bool Resized() override { return terminal_->TakeResize(); }
 
  private:
-  int fd_;
-  termios saved_ = {};
-  bool have_saved_ = false;
+  std::shared_ptr<TerminalSession> terminal_;
 };
 
 class TerminalDisplay final : public Display {
@@ -71,12 +67,16 @@ class TerminalDisplay final : public Display {
 
   // The terminal's rows when the display was made.
   int Rows() const override { return rows_; }
+  // The cursor is hidden while a frame is drawn, then shown at the model's
+  // cursor.
   void Show(const Console& console) override;
+  // The cursor is hidden at the first change and stays hidden from frame to
+  // frame (it would flicker), until a frame of Show().
+  void ShowMoving(const Console& console) override;
   // Sent as BEL with the next frame.
   void Beep() override { bell_ = true; }
-  // Sends a pending BEL, resets the attributes, shows the cursor (left at
-  // the model's cursor by the last frame) and restores the terminal's
-  // modes. Nothing is drawn after it.
+  // Sends a pending BEL, resets the attributes and shows the cursor (left
+  // at the model's cursor by the last frame). Nothing is drawn after it.
   void Finish() override;
 
  private:
@@ -102,7 +102,10 @@ class TerminalDisplay final : public Display {
   void Pen(const Shown& cell);
   void AppendColor(bool foreground, TermColor color);
   void MoveTo(int column, int row);
+  // MoveTo(), or over a short gap of blanks by writing them again.
+  void StepTo(const Shown* shown, int column, int row);
   void DrawRow(const Console& console, int row, int columns);
+  void Draw(const Console& console, bool cursor_visible);
   void ClearArea(const Console& console);
 
   std::unique_ptr<TerminalDevice> device_;

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -15,8 +16,8 @@ namespace {
 struct DeviceLog {
   std::string bytes;
   int writes = 0;
-  int restores = 0;
   TerminalSize size;
+  bool resized = false;  // taken by the next Resized()
 };
 
 class FakeDevice final : public TerminalDevice {
@@ -27,7 +28,7 @@ class FakeDevice final : public TerminalDevice {
     ++log_.writes;
   }
   TerminalSize Size() override { return log_.size; }
-  void RestoreModes() override { ++log_.restores; }
+  bool Resized() override { return std::exchange(log_.resized, false); }
 
  private:
   DeviceLog& log_;
@@ -38,7 +39,7 @@ class Screen {
  public:
   explicit Screen(ColorDepth depth = ColorDepth::kTrueColor,
                   TerminalSize size = {})
-      : log_{{}, 0, 0, size},
+      : log_{{}, 0, size, false},
         display_(std::make_unique<FakeDevice>(log_), depth),
         console_(display_, keys_, clock_) {}
 
@@ -113,6 +114,61 @@ TEST(TerminalDisplayTest, SendsOnlyWhatChangedInOneWrite) {
   console.MoveCursor(10, 5);
   console.Write(" ");
   EXPECT_EQ(Printable(screen.Frame()), "\\e[?25l\\e[5;10H \\e[?25h");
+}
+
+TEST(TerminalDisplayTest, ShortGapsOfBlanksAreWrittenAsSpaces) {
+  const struct {
+    const char* name;
+    // Drawn first, then every "x" becomes "y"; the pen and the cursor stay
+    // where the first frame left them (light red, column 1).
+    std::string row;
+    int gap_background;  // of the cells that are not "x"
+    const char* frame;
+  } kCases[] = {
+      {"one blank", "x x", 0, "\\e[?25ly y\r\\e[?25h"},
+      {"three blanks", "x   x", 0, "\\e[?25ly   y\r\\e[?25h"},
+      // Four spaces are no shorter than CSI 4 C.
+      {"four blanks", "x    x", 0, "\\e[?25ly\\e[4Cy\r\\e[?25h"},
+      // A glyph that stays is stepped over; so are blanks of another
+      // background than the pen's.
+      {"a glyph", "xzx", 0, "\\e[?25ly\\e[Cy\r\\e[?25h"},
+      {"another background", "x x", 1, "\\e[?25ly\\e[Cy\r\\e[?25h"},
+  };
+  for (const auto& c : kCases) {
+    Screen screen(ColorDepth::k16);
+    Console& console = screen.console();
+    const auto draw = [&](char glyph) {
+      console.MoveCursor(1, 1);
+      for (char cell : c.row) {
+        console.SetTextColor(12);
+        console.SetBackgroundColor(cell == 'x' ? 0 : c.gap_background);
+        console.Write(std::string(1, cell == 'x' ? glyph : cell));
+      }
+      console.MoveCursor(1, 1);
+    };
+    draw('x');
+    screen.Frame();
+    draw('y');
+    EXPECT_EQ(Printable(screen.Frame()), c.frame) << c.name;
+  }
+}
+
+TEST(TerminalDisplayTest, TheCursorStaysHiddenFromOneMovingFrameToTheNext) {
+  Screen screen(ColorDepth::k16);
+  Console& console = screen.console();
+  screen.Frame();
+  console.Write("a");
+  screen.display().ShowMoving(console);
+  EXPECT_EQ(Printable(screen.Take()), "\\e[?25l\\e[37ma");
+  console.Write("b");
+  screen.display().ShowMoving(console);
+  EXPECT_EQ(Printable(screen.Take()), "b");
+  // Nothing changed: a moving frame sends nothing, the next plain frame
+  // shows the cursor even so.
+  screen.display().ShowMoving(console);
+  EXPECT_EQ(screen.Take(), "");
+  EXPECT_EQ(Printable(screen.Frame()), "\\e[?25h");
+  EXPECT_EQ(screen.Frame(), "");
 }
 
 TEST(TerminalDisplayTest, AnUnchangedModelSendsNothing) {
@@ -221,6 +277,9 @@ TEST(TerminalDisplayTest, ColourDepthFromTheEnvironment) {
       {"xterm", "yes", ColorDepth::k16},
       {"linux", nullptr, ColorDepth::k16},
       {nullptr, nullptr, ColorDepth::k16},
+      // TERM unset: a plain ANSI terminal, whatever COLORTERM says.
+      {nullptr, "truecolor", ColorDepth::k16},
+      {"", "24bit", ColorDepth::k16},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ColorDepthFor(c.term, c.colorterm), c.depth)
@@ -234,19 +293,17 @@ TEST(TerminalDisplayTest, TheModelHasTheTerminalsRowsWhenItHasMore) {
   EXPECT_EQ(Screen(ColorDepth::k16, {10, 40}).console().rows(), 25);
 }
 
-TEST(TerminalDisplayTest, FinishRestoresTheTerminalOnce) {
+TEST(TerminalDisplayTest, FinishResetsTheTerminalOnce) {
   Screen screen;
   screen.console().Write("x");
   screen.Frame();
   screen.console().Write("\a");
   screen.display().Finish();
   EXPECT_EQ(Printable(screen.Take()), "\\a\\e[0m\\e[?25h");
-  EXPECT_EQ(screen.log().restores, 1);
   screen.display().Finish();
   screen.console().Write("more");
   screen.console().Refresh();
   EXPECT_EQ(screen.Take(), "");
-  EXPECT_EQ(screen.log().restores, 1);
 }
 
 TEST(TerminalDisplayTest, BellGoesWithTheNextFrame) {
@@ -498,13 +555,21 @@ TEST(TerminalDisplayTest, TheTerminalAlwaysShowsTheModel) {
           console.Write(std::string(static_cast<size_t>(pick(90)), ' '));
           break;
       }
-      console.Refresh();
+      // Now and then the terminal went narrower and back: the frame
+      // paints all of it, as the first one does.
+      const bool resized = pick(20) == 0;
+      screen.log().resized = resized;
+      if (pick(2) == 0) {
+        console.Refresh();
+      } else {
+        console.RefreshMoving();
+      }
       term.Feed(screen.Take());
       ASSERT_NO_FATAL_FAILURE(ExpectSamePicture(console, term, size, step))
           << size.columns << "x" << size.rows;
-      if (step == 0) term.ClearTouched();
+      if (step == 0 || resized) term.ClearTouched();
     }
-    // Beyond column 80 nothing was touched after the first frame.
+    // Beyond column 80 nothing was touched but by frames that paint all.
     for (int row = 1; row <= size.rows; ++row) {
       for (int column = 81; column <= size.columns; ++column) {
         EXPECT_FALSE(term.at(column, row).touched) << column << "," << row;
@@ -534,6 +599,27 @@ TEST(TerminalDisplayTest, AResizedTerminalIsDrawnAfresh) {
   screen.log().size = {25, 2};
   EXPECT_EQ(Printable(screen.Frame()),
             "\\e[H\\e[0;40m\\e[2J\\e[?25l\\e[37mke\\e[1;2H\\e[?25h");
+}
+
+TEST(TerminalDisplayTest, AResizeThereAndBackIsDrawnAfresh) {
+  // Between two frames the terminal got narrower and wide again, and may
+  // have rewrapped its lines: nothing it shows is where it was, also not
+  // its cursor, so the frame starts from an absolute place.
+  Screen screen(ColorDepth::k16, {25, 80});
+  Console& console = screen.console();
+  console.Write("field: ab");
+  screen.Frame();
+  screen.log().resized = true;
+  console.Write("c");
+  EXPECT_EQ(Printable(screen.Frame()),
+            "\\e[H\\e[0;40m\\e[2J\\e[?25l\\e[37mfield: abc\\e[?25h");
+  // Once only.
+  console.Write("d");
+  EXPECT_EQ(Printable(screen.Frame()), "\\e[?25ld\\e[?25h");
+  // Also when the model did not change.
+  screen.log().resized = true;
+  EXPECT_EQ(Printable(screen.Frame()),
+            "\\e[H\\e[0;40m\\e[2J\\e[?25l\\e[37mfield: abcd\\e[?25h");
 }
 
 }  // namespace

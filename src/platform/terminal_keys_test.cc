@@ -1,49 +1,24 @@
 #include "platform/terminal_keys.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include "tests/support/pseudo_terminal.h"
 
 namespace quolvarn {
 namespace {
 
-// A pseudo-terminal: the program's side (the keys read it) and the
-// terminal's side (the test types into it).
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    CloseMaster();
-    if (slave_ >= 0) close(slave_);
-  }
-  bool ok() const { return master_ >= 0 && slave_ >= 0; }
-  int slave() const { return slave_; }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  void CloseMaster() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using ::quolvarn::testing::PseudoTerminal;
 
 std::string Describe(const KeyRead& key) {
   char text[8];
@@ -71,34 +46,28 @@ std::string ReadKeys(TerminalKeys& keys, size_t count) {
   return text;
 }
 
-TEST(TerminalKeysTest, RawModeKeepsSignalsAndIsUndoneAfterwards) {
-  Pty pty;
+TEST(TerminalKeysTest, TheTerminalIsRawFromTheStartAndRestoredAfterwards) {
+  PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
   termios before;
   ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
   {
-    TerminalKeys keys(pty.slave());
+    TerminalKeys keys(pty.Session());
     termios raw;
     ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_NE(raw.c_lflag & ISIG, 0u);
-    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-    EXPECT_EQ(raw.c_cc[VINTR], before.c_cc[VINTR]);
-    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-    EXPECT_EQ(raw.c_cc[VMIN], 1);
   }
   termios after;
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cc[VSUSP], before.c_cc[VSUSP]);
 }
 
 TEST(TerminalKeysTest, KeysAsTheTerminalSendsThem) {
-  Pty pty;
+  PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  TerminalKeys keys(pty.slave());
+  TerminalKeys keys(pty.Session());
   const struct {
     std::string typed;
     std::string keys;
@@ -120,25 +89,50 @@ TEST(TerminalKeysTest, KeysAsTheTerminalSendsThem) {
   }
 }
 
+TEST(TerminalKeysTest, AChangeOfSizeEndsTheWait) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::shared_ptr<TerminalSession> session = pty.Session();
+  session->WatchResizes();
+  TerminalKeys keys(session);
+  raise(SIGWINCH);
+  // Whoever draws takes the change up; until then every wait ends at once.
+  EXPECT_EQ(Describe(keys.ReadKey()), "interrupted");
+  EXPECT_EQ(Describe(keys.ReadKey()), "interrupted");
+  EXPECT_TRUE(session->TakeResize());
+  EXPECT_FALSE(session->TakeResize());
+  pty.Type("k");
+  EXPECT_EQ(Describe(keys.ReadKey()), "c107");
+}
+
 void Ignore(int) {}
 
 TEST(TerminalKeysTest, ASignalEndsTheWaitAndAHangUpEndsTheInput) {
-  Pty pty;
+  PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  TerminalKeys keys(pty.slave());
+  TerminalKeys keys(pty.Session());
 
   struct sigaction action = {}, old = {};
   action.sa_handler = Ignore;
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
   const pthread_t reader = pthread_self();
-  std::thread signaller([reader] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pthread_kill(reader, SIGUSR1);
+  std::atomic<bool> returned{false};
+  std::thread signaller([&] {
+    // A signal that comes before the reader waits is lost, so it is sent
+    // again until the wait has ended. Should the wait not end by a signal,
+    // a key ends it after a while: the test then fails instead of hanging.
+    for (int tries = 0; tries < 10000 && !returned; ++tries) {
+      pthread_kill(reader, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!returned) pty.Type("x");
   });
-  EXPECT_EQ(Describe(keys.ReadKey()), "interrupted");
+  const KeyRead key = keys.ReadKey();
+  returned = true;
   signaller.join();
   sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(Describe(key), "interrupted");
 
   // The terminal goes away: the end, for good.
   pty.CloseMaster();

@@ -57,7 +57,7 @@ uint8_t VgaPorts::ReadStatus() {
   const bool retrace_began = bit == 1 && last_status_bit_ == 0;
   last_status_bit_ = bit;
   // The palette as it stands goes on the screen at the start of a frame.
-  if (retrace_began) console_.Refresh();
+  if (retrace_began) console_.RefreshMoving();
   return bit == 1 ? kRetraceBit : 0;
 }
 
@@ -65,10 +65,6 @@ uint8_t VgaPorts::In(uint16_t port) {
   switch (port) {
     case kInputStatus:
       return ReadStatus();
-    case kDacReadIndex:
-      return reading_ ? 0x03 : 0x00;  // the DAC state register
-    case kDacWriteIndex:
-      return write_index_;
     case kDacData: {
       const Rgb6& entry = console_.dac().entry(read_index_);
       const uint8_t components[3] = {entry.red, entry.green, entry.blue};
@@ -89,12 +85,10 @@ void VgaPorts::Out(uint16_t port, uint8_t value) {
     case kDacReadIndex:
       read_index_ = value;
       read_component_ = 0;
-      reading_ = true;
       break;
     case kDacWriteIndex:
       write_index_ = value;
       write_component_ = 0;
-      reading_ = false;
       break;
     case kDacData:
       // The DAC keeps 6 bits and takes the entry once blue has come.

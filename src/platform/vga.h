@@ -30,7 +30,8 @@ class VgaPorts {
   // A read of the input status that would give the same retrace bit as the
   // read before it first sleeps until the bit changes, so that a polling
   // loop waits without spinning. A read that sees a retrace begin shows the
-  // console (and so honours a pending Ctrl-Break). Ports without a device
+  // console (and so honours a pending Ctrl-Break). Of the DAC's ports only
+  // the data port is read back; the others, like ports without a device,
   // read as 0xFF.
   uint8_t In(uint16_t port);
   // Writes to ports without a device are ignored.
@@ -51,7 +52,6 @@ class VgaPorts {
   uint8_t write_index_ = 0;
   int write_component_ = 0;
   uint8_t written_[3] = {0, 0, 0};
-  bool reading_ = false;  // the DAC state port: last index set was 0x3C7
 };
 
 }  // namespace quolvarn

@@ -9,13 +9,14 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/header_styles.h"
-#include "bulletin/rip_bulletin.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program_exit.h"
+#include "tests/support/console_text.h"
 #include "tests/support/expected_bulletin.h"
+#include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn::testing {
@@ -36,22 +37,6 @@ inline std::string HeaderBytes(int16_t style) {
   CheckIo(file.Close());
   return ReadFileBytes(dir.Join("header"));
 }
-
-// Keeps what row 1 shows each time the console is drawn, up to the "!"
-// that ends a progress line.
-class RowOneRecorder final : public Display {
- public:
-  int Rows() const override { return 25; }
-  void Show(const Console& console) override {
-    std::string row;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      row += static_cast<char>(console.cell(column, 1).glyph);
-    }
-    shown.push_back(row.substr(0, row.find('!') + 1));
-  }
-  void Beep() override {}
-  std::vector<std::string> shown;
-};
 
 // One writer run on a board of its own, with a headless console; the
 // bulletin goes there as LASTCALL unless the settings name a place.
@@ -81,30 +66,32 @@ class BulletinRun {
     return 0;
   }
 
-  std::string Screen(int row) const {
-    std::string text;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      text += static_cast<char>(console_.cell(column, row).glyph);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string Screen(int row) const { return TrimmedRowText(console_, row); }
 
   const TempDir& board() const { return board_; }
   Settings& settings() { return settings_; }
   const CallerLog& log() const { return log_; }
   TextFile& bulletin() { return bulletin_; }
   const Console& console() const { return console_; }
-  // Row 1 at each drawing of the console.
-  const std::vector<std::string>& shown() const { return display_.shown; }
+  // Row 1 at each drawing of the console, up to the "!" that ends a
+  // progress line.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> rows;
+    for (const Picture& picture : display_.pictures) {
+      const std::string row = RowText(picture, 1);
+      rows.push_back(row.substr(0, row.find('!') + 1));
+    }
+    return rows;
+  }
 
  private:
   TempDir board_;
   Settings settings_;
   CallerLog log_;
   TextFile bulletin_;
-  RowOneRecorder display_;
-  ScriptedKeys keys_;
   VirtualClock clock_;
+  RecordingDisplay display_{clock_};
+  ScriptedKeys keys_;
   Console console_{display_, keys_, clock_};
 };
 

@@ -1,4 +1,5 @@
-// The text a console model shows on one row, for tests that read screens.
+// The text a screen shows on one row, for tests that read screens: the
+// console model itself or a picture a display kept of it.
 #ifndef QUOLVARN_TESTS_SUPPORT_CONSOLE_TEXT_H_
 #define QUOLVARN_TESTS_SUPPORT_CONSOLE_TEXT_H_
 
@@ -8,14 +9,23 @@
 
 namespace quolvarn::testing {
 
-// The glyphs of all 80 columns of `row`; without its trailing blanks when
-// `trim` is set.
-inline std::string RowText(const Console& console, int row, bool trim = true) {
+// The glyphs (CP437 bytes) of columns `first` to `last` of `row`, from
+// anything that gives its cells as cell(column, row).
+template <typename Screen>
+std::string RowText(const Screen& screen, int row, int first = 1,
+                    int last = Console::kColumns) {
   std::string text;
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    text += static_cast<char>(console.cell(column, row).glyph);
+  for (int column = first; column <= last; ++column) {
+    text += static_cast<char>(screen.cell(column, row).glyph);
   }
-  return trim ? text.substr(0, text.find_last_not_of(' ') + 1) : text;
+  return text;
+}
+
+// The whole row without its trailing blanks.
+template <typename Screen>
+std::string TrimmedRowText(const Screen& screen, int row) {
+  const std::string text = RowText(screen, row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 }  // namespace quolvarn::testing

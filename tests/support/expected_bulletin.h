@@ -1,7 +1,7 @@
 // What a bulletin must hold, spelled out the long way for the tests: the
 // column heading, the borders, one row of the caller table and the footer,
-// built from the colour codes (bar included) and the caller's texts. Also
-// a caller log maker and the six lines that open every .RIP bulletin.
+// built from the colour codes (bar included) and the caller's texts; the
+// ten callers of a full log and the six lines that open every .RIP bulletin.
 #ifndef QUOLVARN_TESTS_SUPPORT_EXPECTED_BULLETIN_H_
 #define QUOLVARN_TESTS_SUPPORT_EXPECTED_BULLETIN_H_
 
@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace quolvarn::testing {
+#include "tests/support/caller_records.h"
 
-struct Caller {
-  std::string baud, handle, time;
-  uint8_t is_new = 0;
-};
+namespace quolvarn::testing {
 
 // Ten callers of a full log, with new and old ones and texts of every
 // length up to the columns' widths.
@@ -30,24 +27,6 @@ inline const std::vector<Caller> kTenCallers = {
 struct Codes {
   std::string header, frame, name, time, baud, is_new, background, credit;
 };
-
-// One 92-byte record per caller, laid out as the host keeps them.
-inline std::string CallerLogBytes(const std::vector<Caller>& callers) {
-  std::string log;
-  for (const Caller& caller : callers) {
-    std::string record(92, '\0');
-    auto put = [&record](size_t offset, const std::string& text) {
-      record[offset] = static_cast<char>(text.size());
-      record.replace(offset + 1, text.size(), text);
-    };
-    put(4, caller.handle);
-    put(74, caller.baud);
-    put(80, caller.time);
-    record[91] = static_cast<char>(caller.is_new);
-    log += record;
-  }
-  return log;
-}
 
 inline std::string Spaces(size_t n) { return std::string(n, ' '); }
 inline std::string FillTo(const std::string& text, size_t width) {

@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/dac_palette.h"
+#include "tests/support/console_text.h"
 
 namespace quolvarn::testing {
 
@@ -26,11 +27,7 @@ struct Picture {
   }
   // The glyphs of columns first to last of a row.
   std::string Text(int row, int first = 1, int last = Console::kColumns) const {
-    std::string text;
-    for (int column = first; column <= last; ++column) {
-      text += static_cast<char>(cell(column, row).glyph);
-    }
-    return text;
+    return RowText(*this, row, first, last);
   }
 };
 

@@ -33,7 +33,8 @@ std::string RunShell(const std::string& command) {
   if (pipe == nullptr) return output;
   char buffer[4096];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, n);
   pclose(pipe);
   return output;
 }
@@ -45,7 +46,9 @@ std::string ReadWhole(const std::string& path) {
   return bytes.str();
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
@@ -69,19 +72,19 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   // and records the program's exit code.
   const std::string script =
       "trap : INT\n"
-      "cd " + Quote(options.directory) + " || exit 1\n" +
-      "stty -a > " + Quote(state_dir_ + "/stty_before") + "\n" +
-      "echo $$ > " + Quote(state_dir_ + "/shell_pid") + "\n" +
+      "cd " +
+      Quote(options.directory) + " || exit 1\n" + "stty -a > " +
+      Quote(state_dir_ + "/stty_before") + "\n" + "echo $$ > " +
+      Quote(state_dir_ + "/shell_pid") + "\n" +
       (options.in_background
-           ? "set -m\n" + options.stdin_prefix + " env " + env + program +
-                 " &\nwait $!\n"
-           : options.stdin_prefix + " env " + env + program + "\n") +
-      "code=$?\n" +
-      "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
-      "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" +
-      "mv " + Quote(state_dir_ + "/exit_code.tmp") + " " +
-      Quote(state_dir_ + "/exit_code") + "\n" +
-      "exec sleep 3600\n";
+           ? "set -m\n" + options.stdin_prefix + " env " + env + program + " " +
+                 options.redirections + " &\nwait $!\n"
+           : options.stdin_prefix + " env " + env + program + " " +
+                 options.redirections + "\n") +
+      "code=$?\n" + "stty -a > " + Quote(state_dir_ + "/stty_after") + "\n" +
+      "echo $code > " + Quote(state_dir_ + "/exit_code.tmp") + "\n" + "mv " +
+      Quote(state_dir_ + "/exit_code.tmp") + " " +
+      Quote(state_dir_ + "/exit_code") + "\n" + "exec sleep 3600\n";
   std::ofstream(state_dir_ + "/run.sh") << script;
   Tmux("-f /dev/null new-session -d -x " + std::to_string(options.width) +
        " -y " + std::to_string(options.height) + " sh " +
@@ -110,6 +113,27 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::SendText(const std::string& text) {
   Tmux("send-keys -l " + Quote(text));
+}
+
+bool TmuxSession::Resize(int width, int height) {
+  Tmux("resize-window -x " + std::to_string(width) + " -y " +
+       std::to_string(height));
+  // tmux gives the pane's terminal its new size a little later: awaited
+  // there, where the program asks.
+  const std::string size =
+      std::to_string(height) + " " + std::to_string(width) + "\n";
+  for (int tries = 0; tries < 500; ++tries) {
+    if (RunShell("stty size -F " + Quote(PaneTty()) + " 2>/dev/null") == size) {
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string TmuxSession::PaneTty() const {
+  const std::string tty = Tmux("display-message -p '#{pane_tty}'");
+  return tty.substr(0, tty.find('\n'));
 }
 
 std::string TmuxSession::Capture(bool escapes) const {
@@ -154,9 +178,12 @@ std::string TmuxSession::SttyAfter() const {
   return ReadWhole(state_dir_ + "/stty_after");
 }
 
+std::string TmuxSession::SttyNow() const {
+  return RunShell("stty -a -F " + Quote(PaneTty()) + " 2>/dev/null");
+}
+
 std::pair<int, int> TmuxSession::CursorPosition() const {
-  const std::string text =
-      Tmux("display-message -p '#{cursor_x} #{cursor_y}'");
+  const std::string text = Tmux("display-message -p '#{cursor_x} #{cursor_y}'");
   int x = -1, y = -1;
   std::sscanf(text.c_str(), "%d %d", &x, &y);
   return {x, y};

@@ -21,6 +21,8 @@ struct TmuxOptions {
   std::vector<std::string> environment;
   // A shell fragment placed before the program, e.g. "printf x |".
   std::string stdin_prefix;
+  // Redirections placed after the program, e.g. "</dev/null >log 2>&1".
+  std::string redirections;
   // Started as a background job of a shell with job control (`prog &`), in
   // a process group other than the terminal's foreground one.
   bool in_background = false;
@@ -37,6 +39,10 @@ class TmuxSession {
   void SendKeys(const std::vector<std::string>& keys);
   // tmux send-keys -l: the text typed as it stands.
   void SendText(const std::string& text);
+  // The window gets a new size, and once the pane's terminal has it too,
+  // this returns (false when it did not come). tmux rewraps the lines it
+  // shows, as most terminals do.
+  bool Resize(int width, int height);
   // The visible pane: capture-pane -p, with -e for colours when asked.
   std::string Capture(bool escapes = false) const;
   // Polls the pane until `done` holds; false after `timeout_ms`.
@@ -48,6 +54,8 @@ class TmuxSession {
   // `stty -a` of the pane's terminal before and after the program.
   std::string SttyBefore() const;
   std::string SttyAfter() const;
+  // `stty -a` of the pane's terminal now, while the program runs.
+  std::string SttyNow() const;
   // The cursor's place after the program, 0-based (tmux's #{cursor_x/y}).
   std::pair<int, int> CursorPosition() const;
   // The pid of the program itself (for sending signals), 0 if unknown.
@@ -55,6 +63,8 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& arguments) const;
+  // The device of the pane's terminal, e.g. /dev/pts/3.
+  std::string PaneTty() const;
 
   std::string socket_;
   std::string state_dir_;
