@@ -184,7 +184,8 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
          options.file_size_limit = 100;
        },
        101,
-       "quolvarn: cannot finish the .ASC bulletin \"LASTCALL.ASC\": File too "
+       "quolvarn: cannot finish the .ASC bulletin \"{board}/LASTCALL.ASC\": "
+       "File too "
        "large (error 27)\n"},
       {"a full disk while the .RIP bulletin is written",
        [](const Board& b, RunOptions& options) {
@@ -200,7 +201,8 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
              ReadFileBytes(sizing.dir.Join("LASTCALL.ASC")).size());
        },
        101,
-       "quolvarn: cannot finish the .RIP bulletin \"LASTCALL.RIP\": File too "
+       "quolvarn: cannot finish the .RIP bulletin \"{board}/LASTCALL.RIP\": "
+       "File too "
        "large (error 27)\n"},
       {"a bulletin folder this user may not write",
        [](const Board& b, RunOptions& options) {
@@ -211,11 +213,13 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
          options.unprivileged = true;
        },
        5,
-       "quolvarn: cannot create the .ASC bulletin \"display/LASTCALL.ASC\": "
+       "quolvarn: cannot create the .ASC bulletin "
+       "\"{board}/display/LASTCALL.ASC\": "
        "Permission denied (error 13)\n"
        "quolvarn: the user \"" +
            user +
-           "\" may not write to the folder \"display\": give that user write "
+           "\" may not write to the folder \"{board}/display\": give that user "
+           "write "
            "permission on it (chmod, chown) or run quolvarn as its owner\n"},
       {"a bulletin file this user may not write",
        [](const Board& b, RunOptions& options) {
@@ -335,9 +339,9 @@ TEST(DiagnosticsUnattended, FormThatMayNotWriteItsFileSaysWhoAndWhere) {
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.output.rfind(StopLine(5), 0), 0u) << result.output;
   EXPECT_EQ(result.errors,
-            "quolvarn: cannot create the configuration file \"QUOLVARN.CFG\": "
-            "Permission denied (error 13)\n"
-            "quolvarn: the user \"" +
+            "quolvarn: cannot create the configuration file \"" + board.real +
+                "/QUOLVARN.CFG\": Permission denied (error 13)\n"
+                "quolvarn: the user \"" +
                 UnprivilegedUser() + "\" may not write to the folder \"" +
                 board.real +
                 "\": give that user write permission on it (chmod, chown) "

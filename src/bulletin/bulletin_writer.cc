@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,16 +18,19 @@ namespace {
 
 // CheckIo for a write to the bulletin, which names it by its extension.
 void CheckWrite(const TextFile& bulletin, int result,
-                std::source_location site = std::source_location::current()) {
+                SourceSite site = SourceSite::current()) {
   CheckIo(result, "write", BulletinObject(bulletin), bulletin, site);
 }
 
 // What stopped making or finishing the bulletin file, with the remedy for
-// a DOS path and for a folder or file this user may not write.
-[[noreturn]] void StopOnBulletin(
-    int result, std::string_view verb, const TextFile& bulletin,
-    const Settings& settings,
-    std::source_location site = std::source_location::current()) {
+// a DOS path and for a folder or file this user may not write; Ctrl-Break
+// while it waited ends the run as the console does.
+[[noreturn]] void StopOnBulletin(Console& console, int result,
+                                 std::string_view verb,
+                                 const TextFile& bulletin,
+                                 const Settings& settings,
+                                 SourceSite site = SourceSite::current()) {
+  if (result == dos::kBreak) console.CheckBreak();
   std::vector<std::string> report = WriteFailureReport(
       std::string(verb) + " " + std::string(BulletinObject(bulletin)),
       bulletin.path(), bulletin.last_errno(), result);
@@ -202,8 +204,9 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
                             "Last Callers Program from Quillmoor Software"})));
   CheckWrite(bulletin, bulletin.WriteLine());
   CheckWrite(bulletin, bulletin.WriteLine(" %PA"));
+  // May wait for another run writing the same file in place.
   if (const int result = bulletin.Close(); result != 0) {
-    StopOnBulletin(result, "finish", bulletin, settings);
+    StopOnBulletin(console, result, "finish", bulletin, settings);
   }
 }
 
@@ -230,8 +233,10 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".ASC";
-  if (const int result = bulletin.Create(settings.screen_name); result != 0) {
-    StopOnBulletin(result, "create", bulletin, settings);
+  // Never over the caller log, whatever name leads to it.
+  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
+      result != 0) {
+    StopOnBulletin(console, result, "create", bulletin, settings);
   }
 
   // A configured or drawn 0 gives style 4, so a random choice never gives
@@ -254,8 +259,9 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".RIP";
-  if (const int result = bulletin.Create(settings.screen_name); result != 0) {
-    StopOnBulletin(result, "create", bulletin, settings);
+  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
+      result != 0) {
+    StopOnBulletin(console, result, "create", bulletin, settings);
   }
 
   // A configured or drawn 0 gives style 7: every style has the same chance.

@@ -119,6 +119,7 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
 
   TextFile file;
   if (const int result = file.Create(path); result != 0) {
+    if (result == dos::kBreak) console.CheckBreak();
     StopWithReport(
         result, WriteFailureReport("create the configuration file", file.path(),
                                    file.last_errno(), result));
@@ -126,7 +127,9 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
   for (const std::string& value : values) {
     CheckIo(file.WriteLine(value), "write the configuration file", file);
   }
+  // May wait for another run writing the same file in place.
   if (const int result = file.Close(); result != 0) {
+    if (result == dos::kBreak) console.CheckBreak();
     StopWithReport(
         result, WriteFailureReport("finish the configuration file", file.path(),
                                    file.last_errno(), result));

@@ -29,17 +29,19 @@ constexpr int64_t kInt32Limit = int64_t{1} << 31;  // magnitude of INT32_MIN
 // consumed, so everything after it reads as the end of the file.
 class ConfigReader {
  public:
-  explicit ConfigReader(TextFile& file) : file_(file) {}
+  ConfigReader(Console& console, TextFile& file)
+      : console_(console), file_(file) {}
 
-  // The next byte, or -1 at the end of the readable text.
+  // The next byte, or -1 at the end of the readable text. A file without
+  // end is read until Ctrl-Break.
   int Peek() {
     int byte = -1;
-    CheckIo(file_.PeekByte(byte), kReading, file_);
+    CheckIo(file_.PeekByte(byte), console_, kReading, file_);
     return byte == kCtrlZ ? -1 : byte;
   }
   void Advance() {
     int byte = -1;
-    CheckIo(file_.ReadByte(byte), kReading, file_);
+    CheckIo(file_.ReadByte(byte), console_, kReading, file_);
     // Lines as an editor counts them, for the operator: CR LF, CR alone
     // and LF alone each end one.
     if (byte == kCr || (byte == kLf && previous_ != kCr)) ++line_;
@@ -150,6 +152,7 @@ class ConfigReader {
   }
 
   static constexpr std::string_view kReading = "read the configuration file";
+  Console& console_;
   TextFile& file_;
   int line_ = 1;  // the line of the next byte
   int previous_ = -1;
@@ -191,11 +194,13 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
-  if (const int result = file.OpenRead(FindFileCaseInsensitive(path));
-      result != dos::kOk) {
-    ConfigurationNotFound(console, diagnostics, file, result);
+  // A FIFO waits for its writer until Ctrl-Break.
+  const int opened = file.OpenRead(FindFileCaseInsensitive(path));
+  if (opened == dos::kBreak) CheckIo(opened, console);
+  if (opened != dos::kOk) {
+    ConfigurationNotFound(console, diagnostics, file, opened);
   }
-  ConfigReader reader(file);
+  ConfigReader reader(console, file);
   for (std::string* text :
        {&settings.data_directory, &settings.screen_name, &settings.header_color,
         &settings.frame_color, &settings.name_color, &settings.time_color,

@@ -206,7 +206,8 @@ std::vector<std::string> WriteFailureReport(std::string_view what,
 }
 
 void StopWithReport(int result, std::vector<std::string> report,
-                    std::source_location site) {
+                    SourceSite site) {
+  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
   throw ProgramExit{result,
                     RuntimeErrorMessage(result, site.file_name(),
                                         static_cast<int>(site.line())),

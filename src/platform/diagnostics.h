@@ -6,11 +6,12 @@
 #ifndef QUOLVARN_PLATFORM_DIAGNOSTICS_H_
 #define QUOLVARN_PLATFORM_DIAGNOSTICS_H_
 
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/program_exit.h"
 
 namespace quolvarn {
@@ -107,17 +108,17 @@ std::vector<std::string> WriteFailureReport(std::string_view what,
                                             int error_number, int dos_error);
 
 // The failure stop with an account for the operator: the runtime error line
-// for standard output, `report` for standard error.
-[[noreturn]] void StopWithReport(
-    int result, std::vector<std::string> report,
-    std::source_location site = std::source_location::current());
+// for standard output, `report` for standard error. A Ctrl-Break that ended
+// a wait (dos::kBreak) ends the run with no line, as CheckIo does.
+[[noreturn]] void StopWithReport(int result, std::vector<std::string> report,
+                                 SourceSite site = SourceSite::current());
 
 // CheckIo that tells the operator what failed: `what` is the operation and
 // its file in the operator's words ("open the caller log"); the file gives
 // the path as resolved and the system's reason.
 template <typename File>
 void CheckIo(int result, std::string_view what, const File& file,
-             std::source_location site = std::source_location::current()) {
+             SourceSite site = SourceSite::current()) {
   if (result == 0) [[likely]] {
     return;
   }
@@ -125,12 +126,23 @@ void CheckIo(int result, std::string_view what, const File& file,
       result, {CannotLine(what, file.path(), file.last_errno(), result)}, site);
 }
 
+// The same for an operation that can wait on outside input: Ctrl-Break
+// while it waited ends the run as the console does.
+template <typename File>
+void CheckIo(int result, Console& console, std::string_view what,
+             const File& file, SourceSite site = SourceSite::current()) {
+  if (result == 0) [[likely]] {
+    return;
+  }
+  if (result == dos::kBreak) console.CheckBreak();
+  CheckIo(result, what, file, site);
+}
+
 // The same with the operation and its file apart: `verb` "write", `object`
 // "the .ASC bulletin"; nothing is composed unless the operation failed.
 template <typename File>
 void CheckIo(int result, std::string_view verb, std::string_view object,
-             const File& file,
-             std::source_location site = std::source_location::current()) {
+             const File& file, SourceSite site = SourceSite::current()) {
   if (result == 0) [[likely]] {
     return;
   }

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "platform/break_flag.h"
+#include "platform/console.h"
 #include "platform/program_exit.h"
 
 namespace quolvarn {
@@ -28,6 +31,10 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+FileId IdOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -39,29 +46,52 @@ int CloseFd(int fd) {
   return 0;
 }
 
-// Gives the errno of a failure; a write that takes nothing is a full disk.
-int WriteAll(int fd, const char* data, size_t size) {
+// Whether a call that failed with `error` is to be made again: it was
+// interrupted by a signal that is not Ctrl-Break.
+bool Retry(int error) { return error == EINTR && !BreakRequested(); }
+
+// Writes everything, at `offset` or, when it is negative, where the file
+// stands. Gives the errno of a failure; a write that takes nothing is a
+// full disk. A device or FIFO that makes it wait lets Ctrl-Break end it.
+int WriteAll(int fd, const char* data, size_t size, off_t offset = -1) {
   while (size > 0) {
-    const ssize_t written = write(fd, data, size);
+    const ssize_t written =
+        offset < 0 ? write(fd, data, size) : pwrite(fd, data, size, offset);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (Retry(errno)) continue;
       return errno;
     }
     if (written == 0) return ENOSPC;
     data += written;
     size -= static_cast<size_t>(written);
+    if (offset >= 0) offset += written;
   }
-  return dos::kOk;
+  return 0;
+}
+
+// Gives what the system reports at the end of a write: a device that
+// cannot be synced (EINVAL, EROFS) is no failure.
+int SyncWritten(int fd) {
+  if (fsync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
+  return errno;
+}
+
+// The file creation mask, left as it was.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
 // Opens an existing file for reading only and gives the errno of a
 // failure; a directory is refused with EISDIR, as DOS refuses to open one
 // as a file.
-int OpenReadOnly(const std::string& name, int& fd_out) {
+// A FIFO makes the open wait for a writer; Ctrl-Break ends that wait.
+int OpenReadOnly(const std::string& name, int& fd_out, int flags = 0) {
   int fd;
   do {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  } while (fd < 0 && Retry(errno));
   if (fd < 0) return errno;
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -109,6 +139,8 @@ int DosErrorFromErrno(int error, const std::string& path) {
   switch (error) {
     case 0:
       return dos::kOk;
+    case EINTR:
+      return dos::kBreak;
     case ENOENT:
       return IsDirectory(DirectoryOf(path)) ? dos::kFileNotFound
                                             : dos::kPathNotFound;
@@ -175,21 +207,39 @@ int TextFile::Fail(int error) {
   return DosErrorFromErrno(error, name_);
 }
 
+void TextFile::ResetForOpen(const std::string& name) {
+  name_ = name;
+  path_ = name;
+  last_errno_ = 0;
+  buffer_used_ = 0;
+  buffer_next_ = 0;
+  at_end_ = false;
+  temp_name_.clear();
+  in_memory_.clear();
+  target_ = WriteTarget();
+}
+
 void TextFile::Abandon() {
   if (mode_ != Mode::kWrite) return;
+  // The temporary file goes while its lock is still held.
+  if (output_ == Output::kTemporary && !temp_name_.empty()) {
+    unlinkat(target_.folder.get(), temp_name_.c_str(), 0);
+  }
   CloseFd(fd_);
-  if (!temp_name_.empty()) unlink(temp_name_.c_str());
   fd_ = -1;
   mode_ = Mode::kClosed;
   buffer_used_ = 0;
+  temp_name_.clear();
+  in_memory_.clear();
+  in_memory_.shrink_to_fit();
+  target_ = WriteTarget();
 }
 
 int TextFile::OpenRead(const std::string& name) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
-  name_ = name;
-  last_errno_ = 0;
+  ResetForOpen(name);
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd); error != 0) {
     path_ = ResolvedName(name);
@@ -198,90 +248,132 @@ int TextFile::OpenRead(const std::string& name) {
   path_ = PathOfDescriptor(fd, name);
   fd_ = fd;
   mode_ = Mode::kRead;
-  buffer_used_ = 0;
-  buffer_next_ = 0;
-  at_end_ = false;
   return dos::kOk;
 }
 
-int TextFile::Create(const std::string& name) {
+// Create is made of steps: find the target after its links; a device is
+// written through; an existing file is probed for writing as creating it in
+// place would; then a temporary file replaces it, or where the folder takes
+// no new file or other names share the file, it is rewritten in place.
+int TextFile::Create(const std::string& name, std::optional<FileId> never) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
-  name_ = name;
-  path_ = ResolvedName(name);
-  last_errno_ = 0;
-  // The error numbers are those of creating the file in place: a target
-  // that may not be written is refused before anything is made.
-  mode_t mode = 0666;
-  bool keep_mode = false;
+  ResetForOpen(name);
+  if (const int error = ResolveWriteTarget(name, target_); error != 0) {
+    // What is missing there is a folder on the way: the file itself may be
+    // missing.
+    if (error == ENOENT) {
+      last_errno_ = error;
+      return dos::kPathNotFound;
+    }
+    return Fail(error);
+  }
+  path_ = target_.path;
+  if (!target_.exists) {
+    const int error = StartTemporary(nullptr);
+    return error == 0 ? dos::kOk : Fail(error);
+  }
+  if (never && IdOf(target_.status) == *never) return dos::kAccessDenied;
+  if (S_ISDIR(target_.status.st_mode)) return Fail(EISDIR);
+  if (!S_ISREG(target_.status.st_mode)) {
+    const int error = StartThrough();
+    return error == 0 ? dos::kOk : Fail(error);
+  }
+  Descriptor probe;
   struct stat st;
-  if (stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
-    const int probe = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) return Fail(errno);
-    CloseFd(probe);
-    mode = st.st_mode & 07777;
-    keep_mode = true;
+  if (const int error = ProbeInPlace(probe, st); error != 0) {
+    return Fail(error);
   }
-  if (BaseNameOf(name).empty()) return Fail(ENOTDIR);
-  // A bulletin that is a link into the board's display folder is written
-  // there: the link stays, the file it names is replaced.
-  target_name_ = name;
-  struct stat link;
-  if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = realpath(name.c_str(), nullptr)) {
-      target_name_ = real;
-      free(real);
-    }
+  // Checked again on the file as opened, in case the name changed since.
+  if (never && IdOf(st) == *never) return dos::kAccessDenied;
+  if (st.st_nlink > 1) {
+    // Every name of the file is to show the new text.
+    return StartInPlace(std::move(probe));
   }
-  path_ = target_name_;
-  // The temporary file stands beside its target, hidden, named by this
-  // process only; its name is short so that a target name at the system's
-  // length limit still has room for it.
-  const std::string directory = target_name_.substr(
-      0, target_name_.size() - BaseNameOf(target_name_).size());
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp_name_ = directory;
-    temp_name_ += ".quolvarn-";
-    temp_name_ += std::to_string(static_cast<long>(getpid()));
-    temp_name_ += '-';
-    temp_name_ += std::to_string(attempt);
-    temp_name_ += '~';
-    do {
-      fd = open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) break;
+  const int error = StartTemporary(&st);
+  if (error == EACCES || error == EPERM) {
+    // The folder takes no new file, but the file itself may be written (a
+    // board's folder owned by the host, its files group-writable).
+    return StartInPlace(std::move(probe));
   }
-  if (fd < 0 && keep_mode && (errno == EACCES || errno == EPERM)) {
-    // The folder takes no new file, but the bulletin itself may be written
-    // (a board's folder owned by the host, its files group-writable): it
-    // is rewritten where it stands, as on DOS, without the safety net.
-    do {
-      fd = open(target_name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Fail(errno);
+  return error == 0 ? dos::kOk : Fail(error);
+}
+
+// Opens the existing target for writing without changing it: a file that
+// may not be written is refused here, before anything is made.
+int TextFile::ProbeInPlace(Descriptor& probe, struct stat& st) {
+  int fd;
+  do {
+    fd = openat(target_.folder.get(), target_.base.c_str(),
+                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && Retry(errno));
+  if (fd < 0) return errno;
+  probe = Descriptor(fd);
+  if (fstat(fd, &st) != 0) return errno;
+  // Swapped for something else since it was looked at: not written.
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  return 0;
+}
+
+// A temporary file beside the target, with the target's final mode (the
+// old file's, or for a new file what the umask leaves of 0666), and the old
+// file's owner and group as far as this user may give them, before any
+// byte goes into it.
+int TextFile::StartTemporary(const struct stat* old) {
+  RemoveStaleTemporaries(target_.folder.get());
+  Descriptor fd;
+  if (const int error = CreateTemporary(target_, temp_name_, fd); error != 0) {
     temp_name_.clear();
-    fd_ = fd;
-    mode_ = Mode::kWrite;
-    buffer_used_ = 0;
-    return dos::kOk;
+    return error;
   }
-  if (fd < 0) return Fail(errno);
-  if (keep_mode) {
-    // The replacement keeps the old file's permissions and, where this
-    // user may give them, its owner and group.
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Not the owner's to give: the file stays this user's.
+  mode_t mode = 0666 & ~CurrentUmask();
+  if (old != nullptr) {
+    // Each is given where it may be: a group this user belongs to is kept
+    // even when the owner cannot be.
+    if (fchown(fd.get(), old->st_uid, static_cast<gid_t>(-1)) != 0) {
+      // Not this user's to give: the file stays this user's.
     }
-    fchmod(fd, mode);
+    if (fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // Not a group of this user's: the file keeps the folder's.
+    }
+    mode = old->st_mode & 07777;
   }
+  if (fchmod(fd.get(), mode) != 0) {
+    const int error = errno;
+    unlinkat(target_.folder.get(), temp_name_.c_str(), 0);
+    temp_name_.clear();
+    return error;
+  }
+  fd_ = fd.Release();
+  mode_ = Mode::kWrite;
+  output_ = Output::kTemporary;
+  return 0;
+}
+
+// Nothing is written to the target before Close: the text gathers here.
+int TextFile::StartInPlace(Descriptor probe) {
+  const int flags = fcntl(probe.get(), F_GETFL);
+  if (flags >= 0) fcntl(probe.get(), F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = probe.Release();
+  mode_ = Mode::kWrite;
+  output_ = Output::kInPlace;
+  return 0;
+}
+
+// A device, FIFO or socket is written as DOS writes to a device: never
+// replaced nor removed. A FIFO waits for its reader.
+int TextFile::StartThrough() {
+  int fd;
+  do {
+    fd = openat(target_.folder.get(), target_.base.c_str(),
+                O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && Retry(errno));
+  if (fd < 0) return errno;
   fd_ = fd;
   mode_ = Mode::kWrite;
-  buffer_used_ = 0;
-  return dos::kOk;
+  output_ = Output::kThrough;
+  return 0;
 }
 
 int TextFile::FlushBuffer() {
@@ -294,6 +386,10 @@ int TextFile::FlushBuffer() {
 int TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
+  if (output_ == Output::kInPlace) {
+    in_memory_.append(bytes);
+    return dos::kOk;
+  }
   while (!bytes.empty()) {
     if (buffer_used_ == sizeof buffer_) {
       if (const int result = FlushBuffer(); result != 0) return result;
@@ -314,10 +410,13 @@ int TextFile::WriteLine(std::string_view bytes) {
 int TextFile::FillBuffer() {
   buffer_used_ = 0;
   buffer_next_ = 0;
+  // A file without end (a link to a device that never runs dry) is read
+  // until Ctrl-Break.
+  if (BreakRequested()) return Fail(EINTR);
   for (;;) {
     const ssize_t got = read(fd_, buffer_, sizeof buffer_);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (Retry(errno)) continue;
       return Fail(errno);
     }
     if (got == 0) at_end_ = true;
@@ -358,28 +457,74 @@ int TextFile::Close() {
     case Mode::kWrite:
       break;
   }
-  int result = FlushBuffer();
-  if (result == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    result = Fail(errno);
+  switch (output_) {
+    case Output::kTemporary:
+      return FinishTemporary();
+    case Output::kInPlace:
+      return FinishInPlace();
+    case Output::kThrough:
+      break;
   }
-  if (result != 0) {
+  return FinishThrough();
+}
+
+// Everything reaches the disk, then the temporary file takes the target's
+// name; its lock is let go only after that, so no later run takes it for
+// a stale one.
+int TextFile::FinishTemporary() {
+  int error = WriteAll(fd_, buffer_, buffer_used_);
+  buffer_used_ = 0;
+  if (error == 0) error = SyncWritten(fd_);
+  if (error == 0 && renameat(target_.folder.get(), temp_name_.c_str(),
+                             target_.folder.get(), target_.base.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
     Abandon();
-    return result;
+    return Fail(error);
   }
+  temp_name_.clear();
+  error = CloseFd(fd_);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  target_ = WriteTarget();
+  return error == 0 ? dos::kOk : Fail(error);
+}
+
+// The whole new text is at hand; under the lock that every run writing the
+// file takes, it is written over the old one, cut to its length and synced.
+// Ctrl-Break while waiting for the lock leaves the file as it was.
+int TextFile::FinishInPlace() {
+  int error = LockExclusive(fd_);
+  if (error == 0) {
+    error = WriteAll(fd_, in_memory_.data(), in_memory_.size(), 0);
+  }
+  if (error == 0 &&
+      ftruncate(fd_, static_cast<off_t>(in_memory_.size())) != 0) {
+    error = errno;
+  }
+  if (error == 0) error = SyncWritten(fd_);
+  in_memory_.clear();
+  in_memory_.shrink_to_fit();
+  // Closing lets the lock go.
   const int close_error = CloseFd(fd_);
   fd_ = -1;
   mode_ = Mode::kClosed;
-  if (close_error != 0) {
-    if (!temp_name_.empty()) unlink(temp_name_.c_str());
-    return Fail(close_error);
-  }
-  if (temp_name_.empty()) return dos::kOk;  // written in place
-  if (rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
-    const int error = errno;
-    unlink(temp_name_.c_str());
-    return Fail(error);
-  }
-  return dos::kOk;
+  target_ = WriteTarget();
+  if (error == 0) error = close_error;
+  return error == 0 ? dos::kOk : Fail(error);
+}
+
+int TextFile::FinishThrough() {
+  int error = WriteAll(fd_, buffer_, buffer_used_);
+  buffer_used_ = 0;
+  if (error == 0) error = SyncWritten(fd_);
+  const int close_error = CloseFd(fd_);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  target_ = WriteTarget();
+  if (error == 0) error = close_error;
+  return error == 0 ? dos::kOk : Fail(error);
 }
 
 // ---- RecordFile -------------------------------------------------------------
@@ -401,11 +546,17 @@ int RecordFile::Open(const std::string& name, int record_size) {
   last_errno_ = 0;
   record_size_ = record_size;
   position_ = 0;
+  // Records are read by position, which a FIFO cannot give: the open
+  // never waits for one's writer, and the first read fails.
   int fd = -1;
-  if (const int error = OpenReadOnly(name, fd); error != 0) {
+  if (const int error = OpenReadOnly(name, fd, O_NONBLOCK); error != 0) {
     path_ = ResolvedName(name);
     return Fail(error);
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  struct stat st;
+  if (fstat(fd, &st) == 0) id_ = IdOf(st);
   path_ = PathOfDescriptor(fd, name);
   fd_ = fd;
   return dos::kOk;
@@ -430,7 +581,7 @@ int RecordFile::Read(void* record) {
     const ssize_t got = pread(fd_, out + have, want - have,
                               position_ + static_cast<off_t>(have));
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (Retry(errno)) continue;
       return Fail(errno);
     }
     if (got == 0) return dos::kReadShort;
@@ -464,10 +615,16 @@ std::string RuntimeErrorMessage(int error, const char* file, int line) {
   return text;
 }
 
-void CheckIo(int result, std::source_location site) {
+void CheckIo(int result, SourceSite site) {
   if (result == 0) return;
+  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
   throw ProgramExit{result, RuntimeErrorMessage(result, site.file_name(),
                                                 static_cast<int>(site.line()))};
+}
+
+void CheckIo(int result, Console& console, SourceSite site) {
+  if (result == dos::kBreak) console.CheckBreak();
+  CheckIo(result, site);
 }
 
 }  // namespace quolvarn

@@ -1,19 +1,28 @@
 // Files the DOS way: every operation returns a DOS error number (0 means
 // success) and never throws; CheckIo right after it turns a failure into
 // the failure stop. Text files pass CP437 bytes unchanged with CR LF line
-// ends. A file opened for writing goes to a temporary file beside its
-// target and replaces the target only when it is closed complete, so a
-// stop never leaves a half-written file nor destroys the previous one.
+// ends. A file opened for writing changes only when it is closed complete:
+// a temporary file beside it replaces it, or where that cannot be, the new
+// text is kept in memory and written over it under a lock; a device is
+// written through.
 #ifndef QUOLVARN_PLATFORM_FILES_H_
 #define QUOLVARN_PLATFORM_FILES_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
+
+#include "platform/file_target.h"
 
 namespace quolvarn {
+
+class Console;
 
 namespace dos {
 inline constexpr int kOk = 0;
@@ -31,10 +40,22 @@ inline constexpr int kInvalidNumber = 106;
 inline constexpr int kWriteProtected = 150;
 inline constexpr int kDriveNotReady = 152;
 inline constexpr int kGeneralFailure = 162;
+// No DOS number: what an operation gives when Ctrl-Break (SIGINT, SIGTERM,
+// SIGHUP) ended its wait on outside input. CheckIo ends the run with it as
+// the exit code, as the console's Ctrl-Break does.
+inline constexpr int kBreak = 255;
 }  // namespace dos
 
+// Which file a name is, whatever its name: a device and an inode.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // The DOS number for an errno value met while working on `path` (ENOENT is
-// 3 rather than 2 when a directory on the way to `path` is missing).
+// 3 rather than 2 when a directory on the way to `path` is missing; EINTR,
+// which only ever reaches here when Ctrl-Break ended a wait, is kBreak).
 [[nodiscard]] int DosErrorFromErrno(int error, const std::string& path);
 
 // `path` itself when it exists, else the one entry of its directory whose
@@ -52,8 +73,14 @@ class TextFile {
 
   // Opens an existing file read-only. A directory is refused with 5.
   [[nodiscard]] int OpenRead(const std::string& name);
-  // Opens `name` for writing, empty. The target changes only at Close.
-  [[nodiscard]] int Create(const std::string& name);
+  // Opens `name` for writing, empty; the error numbers are those of
+  // creating it in place. The target changes only at Close. A name that
+  // is a link is written where the link points (in a sticky folder that
+  // everybody may write to, only through a link of this user or of the
+  // folder's owner, else 5). A device, FIFO or socket is written through.
+  // A target that is `never` (the caller log) is refused with 5.
+  [[nodiscard]] int Create(const std::string& name,
+                           std::optional<FileId> never = std::nullopt);
   [[nodiscard]] int Write(std::string_view bytes);
   [[nodiscard]] int WriteLine(
       std::string_view bytes = {});  // bytes, then CR LF
@@ -73,7 +100,8 @@ class TextFile {
     return PeekByteSlow(byte);
   }
   // Finishes the file: for a written one, everything reaches the disk and
-  // the temporary file replaces the target.
+  // the target gets it whole. Waits for a run writing the same file in
+  // place to finish first.
   [[nodiscard]] int Close();
   // Drops an unfinished write, leaving the target as it was.
   void Abandon();
@@ -87,7 +115,24 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
+  // How a written file reaches its target.
+  enum class Output {
+    kTemporary,  // a temporary file renamed over the target at Close
+    kInPlace,    // the text kept in memory, written over the target at Close
+    kThrough,    // a device, FIFO or socket, written as the text comes
+  };
+
   int Fail(int error);
+  void ResetForOpen(const std::string& name);
+  // The steps of Create.
+  int ProbeInPlace(Descriptor& probe, struct stat& st);
+  int StartTemporary(const struct stat* old);
+  int StartInPlace(Descriptor probe);
+  int StartThrough();
+  // The steps of Close for each output.
+  int FinishTemporary();
+  int FinishInPlace();
+  int FinishThrough();
   int FlushBuffer();
   int FillBuffer();
   int ReadByteSlow(int& byte);
@@ -95,12 +140,14 @@ class TextFile {
 
   enum class Mode { kClosed, kRead, kWrite };
   Mode mode_ = Mode::kClosed;
+  Output output_ = Output::kTemporary;
   int fd_ = -1;
   std::string name_;
   std::string path_;
   int last_errno_ = 0;
-  std::string target_name_;  // name_, or the file a link named name_ points to
-  std::string temp_name_;
+  WriteTarget target_;     // where a written file goes, after links
+  std::string temp_name_;  // in target_'s folder
+  std::string in_memory_;  // Output::kInPlace: the whole new text
   char buffer_[4096];
   size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
   size_t buffer_next_ = 0;  // read: next byte to hand out
@@ -124,6 +171,9 @@ class RecordFile {
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
+  // The file last opened, also after Close: no bulletin may be written
+  // over it.
+  std::optional<FileId> id() const { return id_; }
   // As for TextFile: the errno of the last failure and the file as found.
   int last_errno() const { return last_errno_; }
   const std::string& path() const { return path_; }
@@ -137,7 +187,32 @@ class RecordFile {
   std::string name_;
   std::string path_;
   int last_errno_ = 0;
+  std::optional<FileId> id_;
 };
+
+// Where a check stands in the source: std::source_location, or where the
+// library lacks it (clang before 15 with libstdc++) the same two answers
+// from the compiler.
+#if defined(__cpp_lib_source_location)
+using SourceSite = std::source_location;
+#else
+class SourceSite {
+ public:
+  static constexpr SourceSite current(const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE()) {
+    SourceSite site;
+    site.file_ = file;
+    site.line_ = line;
+    return site;
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+
+ private:
+  const char* file_ = "";
+  unsigned line_ = 0;
+};
+#endif
 
 // The failure stop's line: "Runtime error NNN at SSSS:OOOO." and CR LF, the
 // location fixed by the call site.
@@ -145,8 +220,11 @@ std::string RuntimeErrorMessage(int error, const char* file, int line);
 
 // Turns a non-zero DOS error number into the failure stop (a ProgramExit
 // carrying the message and the number as exit code).
-void CheckIo(int result,
-             std::source_location site = std::source_location::current());
+void CheckIo(int result, SourceSite site = SourceSite::current());
+// CheckIo for an operation that can wait on outside input: when Ctrl-Break
+// ended the wait, the console ends the run ("^C", a line end, 255).
+void CheckIo(int result, Console& console,
+             SourceSite site = SourceSite::current());
 
 }  // namespace quolvarn
 

@@ -1,0 +1,75 @@
+// Where a file the program writes goes: its name followed through links the
+// way the kernel's protected-symlinks rule allows, held as an open folder
+// and a name in it, and the temporary files made beside it.
+#ifndef QUOLVARN_PLATFORM_FILE_TARGET_H_
+#define QUOLVARN_PLATFORM_FILE_TARGET_H_
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace quolvarn {
+
+// An open descriptor, closed when this goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes the descriptor; the errno of a failed close, else 0.
+  int Reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// A name to write, after its links: the folder it stands in (opened, so
+// that nothing depends on the length of the working folder's path) and
+// its name there.
+struct WriteTarget {
+  Descriptor folder;
+  std::string base;
+  std::string path;  // for messages: the folder's path and `base`
+  bool exists = false;
+  struct stat status = {};  // when it exists; never a link
+};
+
+// Follows `name` through its links. In a sticky folder that everybody may
+// write to, a link is followed only when its owner is this user or the
+// folder's owner (else EACCES); a dangling link gives the file it names.
+// Gives 0 or the errno of the failure.
+int ResolveWriteTarget(const std::string& name, WriteTarget& target);
+
+// Creates a temporary file in the target's folder under a name nobody can
+// foresee, readable and writable by this user only, and holds an advisory
+// lock on it for as long as `fd` stays open. Gives 0 or the errno.
+int CreateTemporary(const WriteTarget& target, std::string& name,
+                    Descriptor& fd);
+
+// Removes the temporary files left in `folder` by runs that ended before
+// they could (no process holds their lock): only this program's names and
+// only files this user owns. Nothing that fails here is a failure.
+void RemoveStaleTemporaries(int folder);
+
+// Whether `name` is one this program gives its temporary files.
+bool IsTemporaryName(const std::string& name);
+
+// Waits for an exclusive advisory lock on `fd`. Gives 0, the errno of a
+// failure, or EINTR when Ctrl-Break ended the wait.
+int LockExclusive(int fd);
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_PLATFORM_FILE_TARGET_H_
