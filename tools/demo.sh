@@ -1,7 +1,9 @@
 #!/bin/sh
 # `make demo`: runs quolvarn on a copy of the sample board under the build
-# folder, its laston.dat made afresh from callers.txt by quolvarn-mklog, and
-# tells where the bulletins went. Usage: tools/demo.sh [BUILD_DIR]
+# folder, its laston.dat made afresh from callers.txt by quolvarn-mklog,
+# tells where the bulletins went and shows the .ASC bulletin as a caller
+# sees it (quolvarn-view: in colour on a terminal, else as plain text).
+# Usage: tools/demo.sh [BUILD_DIR]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 source_board=$(cd "$(dirname "$0")/../examples/board" && pwd)
@@ -28,4 +30,15 @@ for extension in ASC RIP; do
     echo "  $file (not made)"
   fi
 done
+asc="$screen_name.ASC"
+case $asc in /*) ;; *) asc="$board/$asc" ;; esac
+if [ -f "$asc" ]; then
+  echo
+  echo "$asc as a caller sees it:"
+  "$build/quolvarn-view" --no-pause "$asc" || code=$?
+  # On a terminal the picture took the whole screen: the summary again.
+  if [ -t 1 ]; then
+    echo "quolvarn ended with exit code $code; the bulletins are in $board"
+  fi
+fi
 exit "$code"

@@ -60,7 +60,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   state_dir_ = pattern;
 
-  std::string program = Quote(QUOLVARN_BINARY);
+  std::string program =
+      Quote(options.program.empty() ? QUOLVARN_BINARY : options.program);
   for (const std::string& arg : options.args) {
     program += ' ';
     program += Quote(arg);

@@ -15,6 +15,7 @@ namespace quolvarn::testing {
 struct TmuxOptions {
   std::string directory;          // working directory of the program
   std::vector<std::string> args;  // arguments of quolvarn
+  std::string program;            // the built program; empty: quolvarn
   int width = 80;
   int height = 25;
   // Extra NAME=value pairs; TERM is tmux's own (256 colours) unless given.

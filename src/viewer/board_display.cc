@@ -1,0 +1,153 @@
+#include "viewer/board_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quolvarn {
+namespace {
+
+constexpr int kLastForeground = 15;
+constexpr int kFirstBackground = 16;
+constexpr int kLastBackground = 23;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The colour code at the start of `text` ("|" and two digits, 00 to 23),
+// or -1.
+int PipeCodeAt(std::string_view text) {
+  if (text.size() < 3 || !IsDigit(text[1]) || !IsDigit(text[2])) return -1;
+  const int code = (text[1] - '0') * 10 + (text[2] - '0');
+  return code <= kLastBackground ? code : -1;
+}
+
+// Whether writing `text` may bring the cursor onto the last row: each line
+// feed and each wrap moves it down one row at most. Short text far from
+// the bottom needs no counting.
+bool MayReachLastRow(const Console& console, std::string_view text) {
+  const size_t row = static_cast<size_t>(console.cursor_row());
+  const size_t rows = static_cast<size_t>(console.rows());
+  const size_t wraps =
+      (static_cast<size_t>(console.cursor_column()) + text.size()) /
+      Console::kColumns;
+  if (row + text.size() + wraps < rows) return false;
+  const size_t line_feeds =
+      static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  return row + line_feeds + wraps >= rows;
+}
+
+// Writes text that holds no code, taking each row that is about to scroll
+// off the top when the output keeps rows. A row scrolls at a line feed on
+// the last row, and when a glyph fills column 80 of the last row.
+void WriteText(Console& console, std::string_view text, BoardOutput& output) {
+  if (text.empty()) return;
+  if (!output.KeepsRows() || !MayReachLastRow(console, text)) {
+    console.Write(text);
+    return;
+  }
+  while (!text.empty()) {
+    const bool on_last_row = console.cursor_row() == console.rows();
+    if (text.front() == '\n') {
+      if (on_last_row) output.TakeRow(console, 1);
+      console.Write(text.substr(0, 1));
+      text.remove_prefix(1);
+      continue;
+    }
+    // The glyphs and other bytes up to the next line feed that stay on
+    // this row. A CR or BS moves the cursor back, so a row is measured
+    // by the bytes only up to the first of them.
+    const size_t line_feed = std::min(text.find('\n'), text.size());
+    const size_t room =
+        static_cast<size_t>(Console::kColumns - console.cursor_column() + 1);
+    size_t piece = std::min(line_feed, room);
+    for (size_t i = 0; i < piece; ++i) {
+      const char c = text[i];
+      if (c == '\r' || c == '\b' || c == '\a') {
+        piece = i + 1;
+        break;
+      }
+    }
+    const std::string_view part = text.substr(0, piece);
+    // Only a part that moves the cursor past column 80 wraps; BEL, CR and
+    // BS do not move it forward.
+    size_t forward = 0;
+    for (const char c : part) {
+      if (c != '\r' && c != '\b' && c != '\a') ++forward;
+    }
+    if (on_last_row && forward == room) output.TakeRow(console, 1);
+    console.Write(part);
+    text.remove_prefix(piece);
+  }
+}
+
+}  // namespace
+
+bool ShowBoardText(Console& console, std::string_view text,
+                   BoardOutput& output) {
+  size_t start = 0;  // of the text not yet written
+  // The next "|" and the next "%" at or after `at`, each found by one
+  // search (a bulletin has a bar every few bytes and a "%" seldom).
+  size_t next_bar = text.find('|');
+  size_t next_percent = text.find('%');
+  for (;;) {
+    const size_t at = std::min(next_bar, next_percent);
+    if (at == std::string_view::npos) break;
+    const std::string_view rest = text.substr(at);
+    int code = -1;
+    bool clear = false, pause = false;
+    if (at == next_bar) {
+      code = PipeCodeAt(rest);
+    } else {
+      clear = rest.starts_with("%CL");
+      pause = rest.starts_with("%PA");
+    }
+    const size_t after = code >= 0 || clear || pause ? at + 3 : at + 1;
+    if (next_bar < after) next_bar = text.find('|', after);
+    if (next_percent < after) next_percent = text.find('%', after);
+    if (after == at + 1) continue;  // shown as it stands
+
+    WriteText(console, text.substr(start, at - start), output);
+    start = after;
+    if (code > kLastForeground) {
+      console.SetBackgroundColor(code - kFirstBackground);
+    } else if (code >= 0) {
+      console.SetTextColor(code);
+    } else if (clear) {
+      if (output.KeepsRows()) TakeRowsOnScreen(console, output);
+      output.Cleared(console);
+      console.ClearScreen();
+    } else if (!output.Pause(console)) {
+      return false;
+    }
+  }
+  WriteText(console, text.substr(start), output);
+  return true;
+}
+
+void TakeRowsOnScreen(const Console& console, BoardOutput& output) {
+  int last = console.cursor_row() - 1;
+  if (console.cursor_column() > 1) {
+    last = console.cursor_row();
+  } else {
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      const uint8_t glyph = console.cell(column, console.cursor_row()).glyph;
+      if (glyph != ' ' && glyph != 0 && glyph != 255) {
+        last = console.cursor_row();
+        break;
+      }
+    }
+  }
+  for (int row = 1; row <= last; ++row) output.TakeRow(console, row);
+}
+
+std::string WithoutRipCommands(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+    if (!text.starts_with("!|")) shown.append(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return shown;
+}
+
+}  // namespace quolvarn

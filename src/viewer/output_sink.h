@@ -1,0 +1,50 @@
+// Where the viewer's text outputs go: standard output through a buffer, or
+// a string in tests. A write error (a closed pipe, a full disk) is kept,
+// so that the run can end with a message instead of dying half-way.
+#ifndef QUOLVARN_VIEWER_OUTPUT_SINK_H_
+#define QUOLVARN_VIEWER_OUTPUT_SINK_H_
+
+#include <string>
+#include <string_view>
+
+namespace quolvarn {
+
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void Put(std::string_view bytes) = 0;
+  void Put(char byte) { Put(std::string_view(&byte, 1)); }
+};
+
+class StringSink final : public OutputSink {
+ public:
+  void Put(std::string_view bytes) override { text.append(bytes); }
+  using OutputSink::Put;
+  std::string text;
+};
+
+// Buffered writes to a file descriptor it does not own.
+class FdSink final : public OutputSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  ~FdSink() override { Flush(); }
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
+
+  void Put(std::string_view bytes) override;
+  using OutputSink::Put;
+  // Sends what is buffered; false once any write has failed.
+  bool Flush();
+  // The errno of the first failed write, or 0.
+  int error() const { return error_; }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  int fd_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_VIEWER_OUTPUT_SINK_H_

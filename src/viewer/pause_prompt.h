@@ -1,0 +1,40 @@
+// The pause of a bulletin shown on the terminal: %PA shows a prompt at the
+// cursor and waits for a key; the prompt then leaves the picture as it was.
+// A key goes on, q or Escape stops the showing.
+#ifndef QUOLVARN_VIEWER_PAUSE_PROMPT_H_
+#define QUOLVARN_VIEWER_PAUSE_PROMPT_H_
+
+#include <string_view>
+
+#include "platform/console.h"
+#include "viewer/board_display.h"
+
+namespace quolvarn {
+
+inline constexpr std::string_view kPausePrompt =
+    "[Press a key to go on, q to quit]";
+// White on black, whatever colours the bulletin left in force.
+inline constexpr uint8_t kPausePromptAttr = 0x0F;
+
+// Shows the prompt in the columns left on the cursor's row (cut short
+// there, never reaching column 80, so that nothing wraps or scrolls),
+// reads a key, then puts back the cells, the cursor and the colours.
+// False for q, Q and Escape.
+bool PauseForKey(Console& console);
+
+// The terminal's output: pauses wait unless told to skip them.
+class TerminalBoardOutput final : public BoardOutput {
+ public:
+  explicit TerminalBoardOutput(bool wait_at_pauses)
+      : wait_at_pauses_(wait_at_pauses) {}
+  bool Pause(Console& console) override {
+    return !wait_at_pauses_ || PauseForKey(console);
+  }
+
+ private:
+  bool wait_at_pauses_;
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_VIEWER_PAUSE_PROMPT_H_

@@ -1,0 +1,90 @@
+// The bulletin as text on standard output, every row the file fills: plain
+// text without colours, or ANSI text in the 16-colour SGR that BBS software
+// and terminals share. Glyphs as UTF-8 with LF line ends, or as CP437
+// bytes with CR LF line ends for other BBS software.
+#ifndef QUOLVARN_VIEWER_TEXT_WRITERS_H_
+#define QUOLVARN_VIEWER_TEXT_WRITERS_H_
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "viewer/board_display.h"
+#include "viewer/output_sink.h"
+
+namespace quolvarn {
+
+enum class TextEncoding {
+  kUtf8,   // each glyph as its Unicode character, LF line ends
+  kCp437,  // each glyph as its byte, CR LF line ends
+};
+
+// Blanks: space, 0 and 255 show no glyph.
+bool IsBlankGlyph(uint8_t glyph);
+
+// One glyph in `encoding`. As CP437, the bytes that a receiver acts on
+// rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
+std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
+
+// The bytes of each glyph, looked up once per code and kept.
+class GlyphBytes {
+ public:
+  explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
+  // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
+  // returns how many bytes it takes (1 to 3).
+  size_t Put(uint8_t code, char* out) {
+    if (lengths_[code] == 0) Look(code);
+    std::memcpy(out, bytes_[code].data(), 4);
+    return lengths_[code];
+  }
+
+ private:
+  void Look(uint8_t code);
+
+  TextEncoding encoding_;
+  std::array<std::array<char, 4>, 256> bytes_ = {};
+  std::array<uint8_t, 256> lengths_ = {};  // 0: not looked up yet
+};
+
+// Rows without their trailing blanks; %CL becomes a form feed.
+class PlainTextOutput final : public BoardOutput {
+ public:
+  PlainTextOutput(OutputSink& sink, TextEncoding encoding)
+      : sink_(sink), encoding_(encoding), glyphs_(encoding) {}
+  bool KeepsRows() const override { return true; }
+  void TakeRow(const Console& console, int row) override;
+  void Cleared(const Console& console) override;
+
+ private:
+  OutputSink& sink_;
+  TextEncoding encoding_;
+  GlyphBytes glyphs_;
+};
+
+// Each row sets its colours afresh and ends with a reset, so that any row
+// shows right on its own: "ESC[0" then 1 for a bright foreground (8 to
+// 15), 5 for blink, 30-37 and 40-47. Trailing blanks on black are left
+// out; %CL becomes ESC[2J ESC[H.
+class AnsiTextOutput final : public BoardOutput {
+ public:
+  AnsiTextOutput(OutputSink& sink, TextEncoding encoding)
+      : sink_(sink), encoding_(encoding), glyphs_(encoding) {}
+  bool KeepsRows() const override { return true; }
+  void TakeRow(const Console& console, int row) override;
+  void Cleared(const Console& console) override;
+
+ private:
+  void Pen(uint8_t attr);
+
+  OutputSink& sink_;
+  TextEncoding encoding_;
+  GlyphBytes glyphs_;
+  std::string line_;  // the row being put together
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_VIEWER_TEXT_WRITERS_H_

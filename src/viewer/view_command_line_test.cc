@@ -1,0 +1,68 @@
+#include "viewer/view_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quolvarn {
+namespace {
+
+TEST(ViewCommandLine, OptionsAndFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    ViewOutput output;
+    bool cp437;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, ViewOutput::kAutomatic, false, {}},
+      {{"A.ASC", "-"}, ViewOutput::kAutomatic, false, {"A.ASC", "-"}},
+      {{"--ansi", "A.ASC"}, ViewOutput::kAnsi, false, {"A.ASC"}},
+      {{"A.ASC", "--cp437"}, ViewOutput::kAnsi, true, {"A.ASC"}},
+      {{"--plain", "--cp437"}, ViewOutput::kPlain, true, {}},
+      {{"--html"}, ViewOutput::kHtml, false, {}},
+      {{"--", "--html", "-x"}, ViewOutput::kAutomatic, false, {"--html", "-x"}},
+  };
+  for (const Case& c : cases) {
+    const ViewCommandLine parsed = ParseViewCommandLine(c.args);
+    EXPECT_EQ(parsed.error, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.options.output, c.output)
+        << ::testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.options.cp437, c.cp437)
+        << ::testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.options.files, c.files)
+        << ::testing::PrintToString(c.args);
+  }
+  const ViewCommandLine callers =
+      ParseViewCommandLine({"--no-pause", "--callers", "--list", "log"});
+  EXPECT_TRUE(callers.options.no_pause);
+  EXPECT_TRUE(callers.options.callers);
+  EXPECT_TRUE(callers.options.list);
+  EXPECT_TRUE(ParseViewCommandLine({"-h"}).options.help);
+  // --help and --version win over conflicts among the other options.
+  EXPECT_TRUE(
+      ParseViewCommandLine({"--version", "--ansi", "--html"}).error.empty());
+}
+
+TEST(ViewCommandLine, MistakesAreOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus (see quolvarn-view --help)"},
+      {{"-x", "A.ASC"}, "unknown option -x (see quolvarn-view --help)"},
+      {{"--ansi", "--html"}, "--plain, --ansi and --html exclude each other"},
+      {{"--html", "--cp437"},
+       "--cp437 does not go with --html (a web page is UTF-8)"},
+      {{"--list"}, "--list goes with --callers"},
+      {{"--callers", "--ansi"},
+       "--callers writes a table or a list, not a picture"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseViewCommandLine(c.args).error, c.error)
+        << ::testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn

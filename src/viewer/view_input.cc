@@ -1,0 +1,58 @@
+#include "viewer/view_input.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace quolvarn {
+
+std::string ReadViewInput(const std::string& name, std::string& bytes) {
+  bytes.clear();
+  const bool standard_input = name == "-";
+  const int fd =
+      standard_input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string reason;
+  struct stat info = {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else {
+    char buffer[16 * 1024];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      bytes.append(buffer, static_cast<size_t>(n));
+      if (bytes.size() > kMaxInputBytes) {
+        reason = "larger than " + std::to_string(kMaxInputBytes) +
+                 " bytes, more than any bulletin or caller log holds";
+        break;
+      }
+    }
+  }
+  if (!standard_input) close(fd);
+  if (!reason.empty()) bytes.clear();
+  return reason;
+}
+
+std::string DisplayName(const std::string& name) {
+  return name == "-" ? "standard input" : name;
+}
+
+bool IsRipBulletin(const std::string& name, std::string_view bytes) {
+  if (name == "-") return bytes.starts_with("!|");
+  if (name.size() < 4) return false;
+  const std::string_view extension =
+      std::string_view(name).substr(name.size() - 4);
+  return strncasecmp(extension.data(), ".rip", 4) == 0;
+}
+
+}  // namespace quolvarn

@@ -1,0 +1,289 @@
+// quolvarn-view: shows a bulletin as the board shows it to a caller, on
+// the terminal or as plain text, ANSI text or a web page, and lists caller
+// logs. Every way out leaves the terminal as it was found.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "callers/caller_log.h"
+#include "config/settings.h"
+#include "platform/break_flag.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program_exit.h"
+#include "platform/terminal.h"
+#include "viewer/board_display.h"
+#include "viewer/caller_list.h"
+#include "viewer/html_page.h"
+#include "viewer/output_sink.h"
+#include "viewer/pause_prompt.h"
+#include "viewer/text_writers.h"
+#include "viewer/view_command_line.h"
+#include "viewer/view_input.h"
+
+#ifndef QUOLVARN_VERSION
+#define QUOLVARN_VERSION "0.1.0"
+#endif
+
+namespace quolvarn {
+namespace {
+
+constexpr int kExitTrouble = 1;
+constexpr int kExitUsage = 2;
+constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
+constexpr char kRipNoteForThePage[] =
+    "The RIPscrip drawing is not shown, only the text.";
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The lines for standard error. On the terminal they wait until the
+// picture is finished, so that they come below it instead of inside it.
+class Diagnostics {
+ public:
+  void Say(const std::string& what) {
+    lines_ += "quolvarn-view: " + what + "\n";
+    if (!holding_) Release();
+  }
+  void Hold() { holding_ = true; }
+  void Release() {
+    WriteAll(STDERR_FILENO, lines_);
+    lines_.clear();
+    holding_ = false;
+  }
+
+ private:
+  std::string lines_;
+  bool holding_ = false;
+};
+
+struct Input {
+  std::string name;
+  std::string text;  // as the board shows it: RIPscrip lines left out
+  bool rip = false;
+};
+
+// The settings of the board in the current directory, for what to show
+// when no file is named. False (with the reason said) when there are none.
+bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
+  const std::string path = FindFileCaseInsensitive(kConfigFileName);
+  std::string bytes;
+  const std::string reason = ReadViewInput(path, bytes);
+  if (!reason.empty()) {
+    diagnostics.Say(path + ": " + reason +
+                    " (name the files to show, or run in the board's "
+                    "directory)");
+    return false;
+  }
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock(/*record_sleeps=*/false);
+  Console console(display, keys, clock);
+  try {
+    LoadSettings(console, settings, path);
+  } catch (const ProgramExit& exit) {
+    diagnostics.Say(
+        path + ": " +
+        (exit.code == dos::kInvalidNumber
+             ? "line 11 or 12 is not a number"
+             : "cannot be read (error " + std::to_string(exit.code) + ")"));
+    return false;
+  }
+  return true;
+}
+
+// Reads every file; those that cannot be read are said and left out.
+std::vector<Input> ReadInputs(const std::vector<std::string>& files,
+                              bool as_bulletins, Diagnostics& diagnostics,
+                              int& code) {
+  std::vector<Input> inputs;
+  for (const std::string& file : files) {
+    std::string bytes;
+    const std::string reason = ReadViewInput(file, bytes);
+    if (!reason.empty()) {
+      diagnostics.Say(DisplayName(file) + ": " + reason);
+      code = kExitTrouble;
+      continue;
+    }
+    Input input{file, std::move(bytes), false};
+    if (as_bulletins && IsRipBulletin(file, input.text)) {
+      input.rip = true;
+      input.text = WithoutRipCommands(input.text);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return inputs;
+}
+
+int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
+                Diagnostics& diagnostics, int code) {
+  FdSink out(STDOUT_FILENO);
+  for (const Input& log : logs) {
+    const std::string name = DisplayName(log.name);
+    if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
+    if (options.list) {
+      std::vector<std::string> problems;
+      out.Put(CallerListFile(log.text, problems));
+      for (const std::string& problem : problems) {
+        diagnostics.Say(name + ": " + problem);
+        code = kExitTrouble;
+      }
+    } else {
+      out.Put(CallerTable(log.text));
+    }
+    const std::string note = CutOffNote(log.text);
+    if (!note.empty()) diagnostics.Say(name + ": " + note);
+  }
+  if (!out.Flush()) {
+    diagnostics.Say(std::string("standard output: ") +
+                    std::strerror(out.error()));
+    code = kExitTrouble;
+  }
+  return code;
+}
+
+// Plain or ANSI text, or the web page: each file on a console of its own,
+// with nothing drawn and no pause waited for.
+int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
+                 Diagnostics& diagnostics, int code) {
+  const TextEncoding encoding =
+      options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
+  FdSink out(STDOUT_FILENO);
+  std::vector<HtmlPicture> pictures;
+  for (const Input& input : inputs) {
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    VirtualClock clock(/*record_sleeps=*/false);
+    Console console(display, keys, clock);
+    if (options.output == ViewOutput::kHtml) {
+      HtmlPicture& picture = pictures.emplace_back();
+      picture.name = DisplayName(input.name);
+      if (input.rip) picture.note = kRipNoteForThePage;
+      HtmlPictureOutput html(picture);
+      ShowBoardText(console, input.text, html);
+      TakeRowsOnScreen(console, html);
+    } else if (options.output == ViewOutput::kAnsi) {
+      AnsiTextOutput ansi(out, encoding);
+      ShowBoardText(console, input.text, ansi);
+      TakeRowsOnScreen(console, ansi);
+    } else {
+      PlainTextOutput plain(out, encoding);
+      ShowBoardText(console, input.text, plain);
+      TakeRowsOnScreen(console, plain);
+    }
+    if (input.rip) diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+  }
+  if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
+  if (!out.Flush()) {
+    diagnostics.Say(std::string("standard output: ") +
+                    std::strerror(out.error()));
+    code = kExitTrouble;
+  }
+  return code;
+}
+
+// On the terminal: one console for all files, in turn, as a caller sees
+// them; the picture stays when the program ends, the shell's prompt below.
+int ShowOnTerminal(Platform& platform, const ViewOptions& options,
+                   const std::vector<Input>& inputs, bool waits,
+                   Diagnostics& diagnostics, int code) {
+  diagnostics.Hold();
+  {
+    Console console(*platform.display, *platform.keys, *platform.clock);
+    TerminalBoardOutput output(waits && !options.no_pause);
+    try {
+      for (const Input& input : inputs) {
+        const bool go_on = ShowBoardText(console, input.text, output);
+        if (input.rip) {
+          diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+        }
+        if (!go_on) break;
+      }
+      if (console.cursor_column() > 1) console.Write("\r\n");
+    } catch (const ProgramExit& exit) {  // Ctrl-C
+      code = exit.code;
+    }
+    console.Flush();
+    platform.display->Finish();
+  }
+  platform.keys.reset();
+  platform.display.reset();
+  diagnostics.Release();
+  return code;
+}
+
+int RunView(const ViewOptions& options) {
+  Diagnostics diagnostics;
+  int code = 0;
+  std::vector<std::string> files = options.files;
+  if (files.empty()) {
+    Settings settings;
+    if (!LoadBoardSettings(settings, diagnostics)) return kExitTrouble;
+    if (options.callers) {
+      files.push_back(
+          FindFileCaseInsensitive(settings.data_directory + kCallerLogName));
+    } else {
+      files.push_back(settings.screen_name + ".ASC");
+      files.push_back(settings.screen_name + ".RIP");
+    }
+  }
+  bool stdin_read = false;
+  for (const std::string& file : files) stdin_read |= file == "-";
+
+  std::vector<Input> inputs =
+      ReadInputs(files, !options.callers, diagnostics, code);
+  if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
+  // Nothing to show: the terminal is left as it is.
+  if (inputs.empty()) return code;
+
+  if (options.output == ViewOutput::kAutomatic && isatty(STDOUT_FILENO)) {
+    Platform platform = OpenPlatform();
+    if (platform.display->IsVisible()) {
+      // Keys come from standard input: no waiting when it is not a
+      // terminal, or was the bulletin itself.
+      const bool waits = !stdin_read && isatty(STDIN_FILENO);
+      return ShowOnTerminal(platform, options, inputs, waits, diagnostics,
+                            code);
+    }
+  }
+  ViewOptions text_options = options;
+  if (text_options.output == ViewOutput::kAutomatic) {
+    text_options.output = ViewOutput::kPlain;
+  }
+  try {
+    return WriteOutputs(text_options, inputs, diagnostics, code);
+  } catch (const ProgramExit& exit) {  // Ctrl-C
+    return exit.code;
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn
+
+int main(int argc, char** argv) {
+  using namespace quolvarn;
+  InstallBreakHandlers();
+  const ViewCommandLine command_line =
+      ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!command_line.error.empty()) {
+    WriteAll(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
+    return kExitUsage;
+  }
+  if (command_line.options.help) {
+    WriteAll(STDOUT_FILENO, ViewUsage());
+    return 0;
+  }
+  if (command_line.options.version) {
+    WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
+    return 0;
+  }
+  return RunView(command_line.options) & 0xFF;
+}

@@ -1,0 +1,296 @@
+// quolvarn-view without a terminal: the sample board's bulletins as plain
+// text, ANSI text and a web page, caller logs as a table and as a list,
+// and the command line's answers to help, mistakes and bad files.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tests/support/run_binary.h"
+#include "tests/viewer_board.h"
+
+namespace quolvarn::testing {
+namespace {
+
+// What a caller sees of a bulletin that never wraps, as plain text: the
+// colour codes and %PA gone, %CL a form feed, the glyphs in UTF-8 and each
+// line without its trailing blanks.
+std::string PlainOf(const std::string& bulletin) {
+  std::string text;
+  for (size_t i = 0; i < bulletin.size(); ++i) {
+    const std::string_view rest = std::string_view(bulletin).substr(i);
+    if (rest.size() >= 3 && rest[0] == '|' && isdigit(rest[1]) &&
+        isdigit(rest[2]) && std::stoi(std::string(rest.substr(1, 2))) <= 23) {
+      i += 2;
+    } else if (rest.starts_with("%PA")) {
+      i += 2;
+    } else if (rest.starts_with("%CL")) {
+      text += '\f';
+      i += 2;
+    } else if (rest.starts_with("\r\n")) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      text += '\n';
+      i += 1;
+    } else {
+      text += Cp437ToUtf8(static_cast<uint8_t>(rest[0]));
+    }
+  }
+  return text;
+}
+
+std::string ReplacedOnce(const std::string& text, const std::string& from,
+                         const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+std::string WithoutSgr(const std::string& ansi) {
+  std::string text;
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b' && i + 1 < ansi.size() && ansi[i + 1] == '[') {
+      const size_t end = ansi.find('m', i);
+      if (end != std::string::npos &&
+          ansi.find_first_not_of("0123456789;", i + 2) == end) {
+        i = end;
+        continue;
+      }
+    }
+    text += ansi[i];
+  }
+  return text;
+}
+
+TEST(ViewerEndToEnd, HelpVersionAndCommandLineMistakes) {
+  ViewerBoard board;
+  const RunResult help = board.View({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(
+      help.output.starts_with("Usage: quolvarn-view [OPTIONS] [FILE...]\n"))
+      << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  const RunResult version = board.View({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.output.starts_with("quolvarn-view ")) << version.output;
+  EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1);
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"-z", "LASTCALL.ASC"}, {"--html", "--ansi"}}) {
+    const RunResult wrong = board.View(args);
+    EXPECT_EQ(wrong.exit_code, 2) << args[0];
+    EXPECT_EQ(wrong.output, "") << args[0];
+    EXPECT_TRUE(wrong.errors.starts_with("quolvarn-view: ")) << wrong.errors;
+    EXPECT_EQ(std::count(wrong.errors.begin(), wrong.errors.end(), '\n'), 1)
+        << wrong.errors;
+  }
+}
+
+TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
+  ViewerBoard board;
+  const std::string asc = board.Read("LASTCALL.ASC");
+  const RunResult shown = board.View({"LASTCALL.ASC"});
+  EXPECT_EQ(shown.exit_code, 0) << shown.errors;
+  EXPECT_EQ(shown.errors, "");
+  EXPECT_EQ(shown.output, PlainOf(asc));
+  EXPECT_NE(shown.output.find(
+                "\n                │ 33600 │Marigold Fenwick       │ 11:58pm│"
+                " Yes  │\n"),
+            std::string::npos)
+      << shown.output;
+
+  // No file: the .ASC and the .RIP that QUOLVARN.CFG names. The .RIP shows
+  // its text without the RIPscrip lines, with a note.
+  const RunResult both = board.View({});
+  EXPECT_EQ(both.exit_code, 0) << both.errors;
+  EXPECT_EQ(both.output, PlainOf(asc) + PlainOf(asc));
+  EXPECT_EQ(both.errors,
+            "quolvarn-view: LASTCALL.RIP: the RIPscrip drawing is not shown, "
+            "only the text\n");
+
+  // Standard input, and --plain, give the same.
+  EXPECT_EQ(board.View({"-"}, asc).output, PlainOf(asc));
+  EXPECT_EQ(board.View({"--plain", "--no-pause", "LASTCALL.ASC"}).output,
+            PlainOf(asc));
+  const RunResult rip_in = board.View({"-"}, board.Read("LASTCALL.RIP"));
+  EXPECT_EQ(rip_in.output, PlainOf(asc));
+  EXPECT_NE(rip_in.errors.find("standard input: the RIPscrip drawing"),
+            std::string::npos);
+}
+
+TEST(ViewerEndToEnd, SampleBulletinAsAnsiText) {
+  ViewerBoard board;
+  const std::string asc = board.Read("LASTCALL.ASC");
+  const RunResult ansi = board.View({"--ansi", "LASTCALL.ASC"});
+  EXPECT_EQ(ansi.exit_code, 0) << ansi.errors;
+  EXPECT_EQ(WithoutSgr(ansi.output),
+            ReplacedOnce(PlainOf(asc), "\f", "\x1b[2J\x1b[H"));
+  // Frame 09, baud 10, name 15, time 14, new 12, all on black: bright
+  // blue, green, white, yellow, red.
+  EXPECT_NE(ansi.output.find("\x1b[0;1;34;40m                │ "
+                             "\x1b[0;1;32;40m33600 \x1b[0;1;34;40m│"
+                             "\x1b[0;1;37;40mMarigold Fenwick       "
+                             "\x1b[0;1;34;40m│ \x1b[0;1;33;40m11:58pm"
+                             "\x1b[0;1;34;40m│ \x1b[0;1;31;40mYes  "
+                             "\x1b[0;1;34;40m│\x1b[0m\n"),
+            std::string::npos)
+      << ansi.output;
+
+  // CP437: the bulletin's own bytes, CR LF line ends.
+  const RunResult cp437 = board.View({"--cp437", "LASTCALL.ASC"});
+  EXPECT_EQ(cp437.exit_code, 0);
+  const std::string bytes = WithoutSgr(cp437.output);
+  EXPECT_NE(bytes.find("\r\n                \xB3 33600 \xB3Marigold Fenwick"
+                       "       \xB3 11:58pm\xB3 Yes  \xB3\r\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+  EXPECT_EQ(board.View({"--plain", "--cp437", "LASTCALL.ASC"}).output,
+            ReplacedOnce(bytes, "\x1b[2J\x1b[H", "\f"));
+}
+
+TEST(ViewerEndToEnd, SampleBulletinAsAWebPage) {
+  ViewerBoard board;
+  const RunResult page = board.View({"--html", "LASTCALL.ASC"});
+  EXPECT_EQ(page.exit_code, 0) << page.errors;
+  EXPECT_TRUE(page.output.starts_with("<!DOCTYPE html>\n"));
+  EXPECT_NE(page.output.find("<title>LASTCALL.ASC</title>"), std::string::npos);
+  EXPECT_NE(page.output.find("Marigold Fenwick"), std::string::npos);
+  // The 23 rows from the %CL on, the first of them empty, each a line of
+  // the <pre>.
+  const size_t pre = page.output.find("<pre>\n");
+  const size_t end = page.output.find("</pre>");
+  ASSERT_NE(pre, std::string::npos);
+  EXPECT_EQ(std::count(page.output.begin() + static_cast<long>(pre) + 6,
+                       page.output.begin() + static_cast<long>(end), '\n'),
+            23);
+
+  const RunResult rip = board.View({"--html"});
+  EXPECT_NE(rip.output.find("<title>LASTCALL.ASC, LASTCALL.RIP</title>"),
+            std::string::npos);
+  EXPECT_NE(rip.output.find("<p>The RIPscrip drawing is not shown"),
+            std::string::npos);
+}
+
+TEST(ViewerEndToEnd, CallerLogAsATableAndAsAList) {
+  ViewerBoard board;
+  const RunResult table = board.View({"--callers"});
+  EXPECT_EQ(table.exit_code, 0) << table.errors;
+  EXPECT_EQ(table.errors, "");
+  EXPECT_EQ(table.output,
+            "Record  Handle             Baud   Time     New\n"
+            "     0  Marigold Fenwick   33600  11:58pm  yes\n"
+            "     1  Captain Driftwood  28800  11:31pm  no\n"
+            "     2  The Lamplighter    14400  10:47pm  no\n"
+            "     3  Osric Vell         2400   10:02pm  yes\n"
+            "     4  Night Owl Nora     57600  9:40pm   no\n"
+            "     5  Brass Tacks        9600   9:13pm   no\n"
+            "     6  Quiet Harbour      19200  8:55pm   yes\n"
+            "     7  Juniper Ashgrove   33600  8:21pm   no\n"
+            "     8  Sysop              Local  7:30pm   no\n"
+            "     9  Pixel Pilgrim      1200   6:04pm   no\n");
+
+  // The list makes the same log again.
+  const RunResult list = board.View({"--callers", "--list", "laston.dat"});
+  EXPECT_EQ(list.exit_code, 0) << list.errors;
+  WriteFileBytes(board.dir().Join("listed.txt"), list.output);
+  RunOptions make;
+  make.directory = board.dir().path();
+  make.args = {"listed.txt", "again.dat"};
+  const RunResult made = RunProgram(QUOLVARN_MAKE_LASTON, make);
+  EXPECT_EQ(made.exit_code, 0) << made.errors;
+  EXPECT_EQ(board.Read("again.dat"), board.Read("laston.dat"));
+}
+
+TEST(ViewerEndToEnd, CutOffCallerLog) {
+  ViewerBoard board;
+  WriteFileBytes(board.dir().Join("short.dat"),
+                 board.Read("laston.dat").substr(0, 92 * 3 + 50));
+  const RunResult table = board.View({"--callers", "short.dat"});
+  EXPECT_EQ(table.exit_code, 0);
+  EXPECT_EQ(std::count(table.output.begin(), table.output.end(), '\n'), 4)
+      << table.output;
+  EXPECT_EQ(table.errors,
+            "quolvarn-view: short.dat: 326 bytes is not a multiple of 92: "
+            "record 3 is cut off, it starts at byte 276 and holds 50 of its "
+            "92 bytes (quolvarn stops with error 100 when it reads it)\n");
+}
+
+TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
+  ViewerBoard board;
+  std::mt19937 random(7);
+  std::string junk(64 * 1024, '\0');
+  for (char& c : junk) c = static_cast<char>(random());
+  WriteFileBytes(board.dir().Join("junk.bin"), junk);
+  WriteFileBytes(board.dir().Join("huge.asc"),
+                 std::string(10 * 1024 * 1024, 'x'));
+
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string errors;
+  } cases[] = {
+      {{"missing.asc"},
+       1,
+       "quolvarn-view: missing.asc: No such file or directory\n"},
+      {{"."}, 1, "quolvarn-view: .: Is a directory\n"},
+      {{"huge.asc"},
+       1,
+       "quolvarn-view: huge.asc: larger than 1048576 bytes, more than any "
+       "bulletin or caller log holds\n"},
+      {{"--callers", "missing.dat"},
+       1,
+       "quolvarn-view: missing.dat: No such file or directory\n"},
+      // The other files are still shown.
+      {{"missing.asc", "LASTCALL.ASC"},
+       1,
+       "quolvarn-view: missing.asc: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = board.View(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.args[0];
+    EXPECT_EQ(result.errors, c.errors) << c.args[0];
+  }
+  EXPECT_EQ(board.View({"missing.asc", "LASTCALL.ASC"}).output,
+            PlainOf(board.Read("LASTCALL.ASC")));
+
+  // Binary junk is shown like any bytes: rows of at most 80 glyphs.
+  for (const char* form : {"--plain", "--ansi", "--html", "--cp437"}) {
+    const RunResult result = board.View({form, "junk.bin"});
+    EXPECT_EQ(result.exit_code, 0) << form << result.errors;
+    EXPECT_FALSE(result.output.empty()) << form;
+  }
+  const std::string plain = board.View({"junk.bin"}).output;
+  size_t line_start = 0;
+  for (size_t i = 0; i <= plain.size(); ++i) {
+    if (i < plain.size() && plain[i] != '\n' && plain[i] != '\f') continue;
+    size_t glyphs = 0;
+    for (size_t j = line_start; j < i; ++j) {
+      glyphs += (static_cast<uint8_t>(plain[j]) & 0xC0) != 0x80;
+    }
+    EXPECT_LE(glyphs, 80u);
+    line_start = i + 1;
+  }
+  const RunResult table = board.View({"--callers", "junk.bin"});
+  EXPECT_EQ(table.exit_code, 0);
+  EXPECT_NE(table.errors.find("65536 bytes is not a multiple of 92"),
+            std::string::npos);
+}
+
+TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
+  TempDir empty;
+  RunOptions options;
+  options.directory = empty.path();
+  const RunResult result = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_TRUE(result.errors.starts_with(
+      "quolvarn-view: QUOLVARN.CFG: No such file or directory"))
+      << result.errors;
+}
+
+}  // namespace
+}  // namespace quolvarn::testing

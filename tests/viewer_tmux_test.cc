@@ -1,0 +1,132 @@
+// quolvarn-view on a real terminal (tmux): the sample bulletin drawn cell
+// for cell as the console model holds it, pauses that wait for a key and
+// page through the files, q and Ctrl-C, and the terminal as it was after.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dac_palette.h"
+#include "tests/support/pane_colours.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
+#include "tests/viewer_board.h"
+#include "viewer/pause_prompt.h"
+
+namespace quolvarn::testing {
+namespace {
+
+TmuxOptions ViewerOn(const ViewerBoard& board,
+                     const std::vector<std::string>& args) {
+  TmuxOptions options;
+  options.program = QUOLVARN_VIEW_BINARY;
+  options.directory = board.dir().path();
+  options.args = args;
+  options.environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+  return options;
+}
+
+std::string TrueColour(int pc_colour) {
+  const Rgb6& rgb = DacPalette::Standard()[pc_colour];
+  return "38;2;" + std::to_string(rgb.red * 255 / 63) + ";" +
+         std::to_string(rgb.green * 255 / 63) + ";" +
+         std::to_string(rgb.blue * 255 / 63);
+}
+
+TEST(ViewerOnTerminal, DrawsTheCellsOfTheConsoleModel) {
+  ViewerBoard board;
+  TmuxSession session(ViewerOn(board, {"--no-pause", "LASTCALL.ASC"}));
+  ASSERT_EQ(session.WaitForExit(), 0);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  const auto colours = Foregrounds(session.Capture(/*escapes=*/true));
+  const ModelScreen model(board.Read("LASTCALL.ASC"));
+  ASSERT_GE(rows.size(), 23u);
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(rows[static_cast<size_t>(row - 1)], model.Row(row))
+        << "row " << row;
+    // Each glyph in the colour the model gives its cell.
+    const auto& shown = colours[static_cast<size_t>(row - 1)];
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      const Cell& cell = model.console().cell(column, row);
+      if (cell.glyph == ' ' || static_cast<size_t>(column) > shown.size()) {
+        continue;
+      }
+      EXPECT_EQ(shown[static_cast<size_t>(column - 1)],
+                TrueColour(cell.attr & 0x0F))
+          << "row " << row << " column " << column;
+    }
+  }
+  // The picture stays, the shell's prompt comes below it.
+  EXPECT_EQ(session.CursorPosition(), std::make_pair(0, 23));
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+}
+
+TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
+  ViewerBoard board;
+  // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA.
+  TmuxSession session(ViewerOn(board, {}));
+  const std::string prompt(kPausePrompt);
+  ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
+  std::vector<std::string> rows = SplitRows(session.Capture());
+  // Row 1 is the empty one after %CL, the pause stands on row 23.
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(rows[22], " " + prompt);
+  EXPECT_NE(rows[9].find("Marigold Fenwick"), std::string::npos);
+  EXPECT_FALSE(session.WaitForExit(300).has_value());
+
+  // A key goes on to the .RIP, which looks the same from its own %CL on
+  // and waits at its own pause (the note at the end tells it was shown).
+  session.SendKeys({"Space"});
+  EXPECT_FALSE(session.WaitForExit(300).has_value());
+  ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
+
+  session.SendKeys({"q"});
+  ASSERT_EQ(session.WaitForExit(), 0);
+  const std::string screen = session.Capture();
+  EXPECT_EQ(screen.find(prompt), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("quolvarn-view: LASTCALL.RIP: the RIPscrip drawing "
+                        "is not shown"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+}
+
+TEST(ViewerOnTerminal, CtrlCAtAPauseRestoresTheTerminal) {
+  ViewerBoard board;
+  TmuxSession session(ViewerOn(board, {"LASTCALL.ASC"}));
+  ASSERT_TRUE(session.WaitForText(std::string(kPausePrompt)));
+  session.SendKeys({"C-c"});
+  ASSERT_EQ(session.WaitForExit(), 255);
+  EXPECT_TRUE(session.WaitForText("^C", 2000)) << session.Capture();
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+}
+
+TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
+  ViewerBoard board;
+  TmuxOptions options = ViewerOn(board, {"missing.asc"});
+  options.stdin_prefix = "echo before;";
+  TmuxSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 1);
+  const std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "before");
+  EXPECT_EQ(rows[1], "quolvarn-view: missing.asc: No such file or directory");
+  EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
+}
+
+TEST(ViewerOnTerminal, InputFromAPipeDoesNotWait) {
+  // Keys would come from standard input; a pipe gives none, so the file
+  // is shown through to its end.
+  ViewerBoard board;
+  TmuxOptions options = ViewerOn(board, {"LASTCALL.ASC"});
+  options.stdin_prefix = "printf '' |";
+  TmuxSession session(options);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  const std::string screen = session.Capture();
+  EXPECT_NE(screen.find("Pixel Pilgrim"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(std::string(kPausePrompt)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quolvarn::testing
