@@ -16,9 +16,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,102 @@ TEST_F(FileSafety, ConcurrentRunsNeverSplice) {
   for (const auto& board : boards) {
     EXPECT_EQ(ReadFileBytes(board->Join("laston.dat")),
               CallerLogBytes(kTenCallers));
+  }
+}
+
+// The run with the fault library preloaded and `settings` for it.
+RunResult RunWithShim(const std::string& directory,
+                      const std::vector<std::string>& settings) {
+  RunOptions options;
+  options.directory = directory;
+  options.environment = {
+      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
+      // The sanitizer build: the library comes before the sanitizer's
+      // runtime, which is then told not to mind.
+      "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
+  options.environment.insert(options.environment.end(), settings.begin(),
+                             settings.end());
+  return RunQuolvarn(options);
+}
+
+// A temporary file is created readable and writable by its owner only and
+// gets its final mode (the old file's, or 0666 less the umask) before the
+// first byte goes into it, as the calls the run makes show.
+TEST_F(FileSafety, TemporaryFilesAreOwnerOnlyUntilTheyHaveTheirMode) {
+  WriteBoard();
+  WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
+  ASSERT_EQ(chmod(Path("LASTCALL.ASC").c_str(), 0640), 0);
+  const mode_t mask = umask(022);
+  umask(mask);
+  TempDir logs;
+  const RunResult result =
+      RunWithShim(board_.path(), {"QUOLVARN_SHIM_LOG=" + logs.Join("calls")});
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), Asc(10));
+
+  std::istringstream calls(ReadFileBytes(logs.Join("calls")));
+  std::map<int, mode_t> temporaries;  // open ones: fd, mode given (0: none)
+  std::vector<mode_t> created, given;
+  for (std::string call; calls >> call;) {
+    int fd = -1;
+    calls >> fd;
+    if (call == "create") {
+      std::string mode, name;
+      calls >> mode >> name;
+      if (name.rfind(".quolvarn-", 0) != 0) continue;
+      created.push_back(static_cast<mode_t>(std::stoul(mode, nullptr, 8)));
+      temporaries[fd] = 0;
+    } else if (call == "fchmod") {
+      std::string mode;
+      calls >> mode;
+      if (temporaries.count(fd) == 0) continue;
+      temporaries[fd] = static_cast<mode_t>(std::stoul(mode, nullptr, 8));
+      given.push_back(temporaries[fd]);
+    } else if (call == "write") {
+      if (temporaries.count(fd) != 0) {
+        EXPECT_NE(temporaries[fd], 0u) << "a byte before the final mode";
+      }
+    } else if (call == "close") {
+      temporaries.erase(fd);
+    }
+  }
+  EXPECT_EQ(created, (std::vector<mode_t>{0600, 0600}));
+  EXPECT_EQ(given, (std::vector<mode_t>{0640, 0666 & ~mask}));
+}
+
+// The disk full at the last moment (the final write in place, or the
+// temporary file's writes) or the sync failing: the run stops with the
+// number, and the old bulletin is there as it was.
+TEST_F(FileSafety, AFailedFinalWriteStopsTheRunAndKeepsTheOldBulletin) {
+  struct {
+    const char* what;
+    bool hard_linked;
+    const char* failing;
+    int code;
+  } cases[] = {
+      {"in place, disk full", true, "pwrite:28", 101},
+      {"temporary file, disk full", false, "write:28", 101},
+      {"temporary file, sync fails", false, "fsync:5", 162},
+  };
+  WriteBoard();
+  for (const auto& c : cases) {
+    WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
+    unlink(Path("SHOWN.ASC").c_str());
+    if (c.hard_linked) {
+      ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()),
+                0);
+    }
+    const RunResult result = RunWithShim(
+        board_.path(), {std::string("QUOLVARN_SHIM_FAIL=") + c.failing});
+    ExpectFailureLine(result.output, c.code);
+    EXPECT_EQ(result.exit_code, c.code) << c.what;
+    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin") << c.what;
+    if (c.hard_linked) {
+      EXPECT_EQ(ReadFileBytes(Path("SHOWN.ASC")), "old bulletin") << c.what;
+    }
+    EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << c.what;
+    EXPECT_FALSE(IsTemporaryLeft(board_.path())) << c.what;
+    ExpectLogUnchanged();
   }
 }
 

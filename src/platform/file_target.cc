@@ -7,7 +7,6 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -22,49 +21,16 @@ constexpr std::string_view kTemporaryPrefix = ".quolvarn-";
 constexpr char kTemporarySuffix = '~';
 constexpr int kTemporaryAttempts = 100;
 
-// The names of `path` between its slashes, "." and empty ones left out; a
-// path that ends in a slash ends in "." (it must be a folder).
-void AddComponents(const std::string& path, std::deque<std::string>& rest) {
-  std::deque<std::string> parts;
-  size_t begin = 0;
-  while (begin <= path.size()) {
-    size_t end = path.find('/', begin);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(begin, end - begin);
-    if (!part.empty() && part != ".") parts.push_back(std::move(part));
-    begin = end + 1;
-  }
-  if (path.empty() || path.back() == '/' || parts.empty()) {
-    parts.push_back(std::string(1, '.'));
-  }
-  rest.insert(rest.begin(), parts.begin(), parts.end());
-}
-
 // Opens the folder `folder` (one name, not a link) in `from` (an open
 // folder, or AT_FDCWD).
-int OpenFolder(int from, const std::string& folder, Descriptor& out) {
+int OpenFolder(int from, const char* folder, Descriptor& out) {
   int fd;
   do {
-    fd = openat(from, folder.c_str(),
-                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    fd = openat(from, folder, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = Descriptor(fd);
   return 0;
-}
-
-std::string PathOfFolder(int folder) {
-  const std::string link = "/proc/self/fd/" + std::to_string(folder);
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t got = readlink(link.c_str(), path.data(), path.size());
-    if (got < 0) return {};
-    if (static_cast<size_t>(got) < path.size()) {
-      path.resize(static_cast<size_t>(got));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
 }
 
 int ReadLinkAt(int folder, const std::string& base, std::string& text) {
@@ -85,7 +51,7 @@ int ReadLinkAt(int folder, const std::string& base, std::string& text) {
 // is trusted only when this user or the folder's owner made it.
 bool MayFollow(int folder, const struct stat& link) {
   struct stat st;
-  if (fstat(folder, &st) != 0) return false;
+  if (StatOf(folder, st) != 0) return false;
   const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
   return !shared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
 }
@@ -103,7 +69,48 @@ int RandomBytes(unsigned char* bytes, size_t size) {
   return 0;
 }
 
+// Removes this user's temporary file `name` when no process holds its
+// lock, and only while this one does and the name is still that file.
+void RemoveIfStale(int folder, const std::string& name, uid_t user) {
+  struct stat named;
+  if (StatAt(folder, name, named) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != user) {
+    return;
+  }
+  Descriptor file(openat(folder, name.c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid() || flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+  struct stat locked;
+  if (StatOf(file.get(), locked) == 0 && StatAt(folder, name, named) == 0 &&
+      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+    unlinkat(folder, name.c_str(), 0);
+  }
+}
+
 }  // namespace
+
+int StatOf(int fd, struct stat& st) {
+  return fstatat(fd, "", &st, AT_EMPTY_PATH);
+}
+
+int StatAt(int folder, const std::string& name, struct stat& st) {
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
+
+std::string PathOfDescriptor(int fd) {
+  if (fd < 0) return {};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t got = readlink(link.c_str(), path.data(), path.size());
+    if (got < 0) return {};
+    if (static_cast<size_t>(got) < path.size()) {
+      path.resize(static_cast<size_t>(got));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
@@ -126,26 +133,31 @@ int Descriptor::Reset() {
 // system's own setting.
 int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
   if (name.empty()) return ENOENT;
-  std::deque<std::string> rest;
-  AddComponents(name, rest);
+  // What is left to walk; a name ending in a slash must be a folder.
+  std::string rest = name;
+  if (rest.back() == '/') rest += '.';
   if (const int error =
-          OpenFolder(AT_FDCWD, std::string(1, name[0] == '/' ? '/' : '.'),
-                     target.folder)) {
+          OpenFolder(AT_FDCWD, rest[0] == '/' ? "/" : ".", target.folder)) {
     return error;
   }
+  size_t position = 0;
   int links = 0;
+  std::string part;
   for (;;) {
-    std::string part = std::move(rest.front());
-    rest.pop_front();
-    const bool last = rest.empty();
-    if (part == "." && !last) continue;
+    while (rest[position] == '/') ++position;
+    size_t end = position;
+    while (end < rest.size() && rest[end] != '/') ++end;
+    part.assign(rest, position, end - position);
+    position = end;
+    while (end < rest.size() && rest[end] == '/') ++end;
+    const bool last = end == rest.size();
+    if (!last && part.size() == 1 && part[0] == '.') continue;
     struct stat st;
-    if (fstatat(target.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
-        0) {
+    if (StatAt(target.folder.get(), part, st) != 0) {
       if (errno != ENOENT || !last) return errno;
       target.base = std::move(part);
       target.exists = false;
-      break;
+      return 0;
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) return ELOOP;
@@ -156,35 +168,36 @@ int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
       }
       if (text[0] == '/') {
         Descriptor root;
-        if (const int error = OpenFolder(AT_FDCWD, std::string(1, '/'), root)) {
-          return error;
-        }
+        if (const int error = OpenFolder(AT_FDCWD, "/", root)) return error;
         target.folder = std::move(root);
       }
-      AddComponents(text, rest);
+      if (last && text.back() == '/') text += '.';
+      rest = text + rest.substr(position);
+      position = 0;
       continue;
     }
     if (last) {
       target.base = std::move(part);
       target.exists = true;
       target.status = st;
-      break;
+      return 0;
     }
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     Descriptor next;
-    if (const int error = OpenFolder(target.folder.get(), part, next)) {
+    if (const int error = OpenFolder(target.folder.get(), part.c_str(), next)) {
       return error;
     }
     target.folder = std::move(next);
   }
-  const std::string folder_path = PathOfFolder(target.folder.get());
-  target.path = folder_path.empty()  ? name
-                : folder_path == "/" ? "/" + target.base
-                                     : folder_path + "/" + target.base;
-  return 0;
 }
 
-bool IsTemporaryName(const std::string& name) {
+std::string WriteTarget::Path() const {
+  const std::string folder_path = PathOfDescriptor(folder.get());
+  if (folder_path.empty()) return {};
+  return folder_path == "/" ? folder_path + base : folder_path + '/' + base;
+}
+
+bool IsTemporaryName(std::string_view name) {
   if (name.size() <= kTemporaryPrefix.size() + 1 ||
       name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0 ||
       name.back() != kTemporarySuffix) {
@@ -226,7 +239,7 @@ int CreateTemporary(const WriteTarget& target, std::string& name,
       if (errno != EINTR) return errno;
     }
     struct stat st;
-    if (fstat(made.get(), &st) != 0) return errno;
+    if (StatOf(made.get(), st) != 0) return errno;
     if (st.st_nlink == 0) continue;
     fd = std::move(made);
     return 0;
@@ -235,36 +248,27 @@ int CreateTemporary(const WriteTarget& target, std::string& name,
 }
 
 void RemoveStaleTemporaries(int folder) {
-  const int listing =
-      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (listing < 0) return;
-  DIR* dir = fdopendir(listing);
-  if (dir == nullptr) {
-    close(listing);
-    return;
-  }
-  const uid_t user = geteuid();
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!IsTemporaryName(name)) continue;
-    struct stat named;
-    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_uid != user) {
-      continue;
-    }
-    Descriptor file(openat(folder, name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid() || flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Removed only while this lock is held and the name is still the file
-    // that was locked.
-    struct stat locked;
-    if (fstat(file.get(), &locked) == 0 &&
-        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-      unlinkat(folder, name.c_str(), 0);
+  Descriptor listing(
+      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  if (!listing.valid()) return;
+  uid_t user = 0;
+  bool user_known = false;
+  alignas(dirent64) char entries[4096];
+  for (;;) {
+    const ssize_t got = getdents64(listing.get(), entries, sizeof entries);
+    if (got <= 0) return;
+    for (ssize_t offset = 0; offset < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (!IsTemporaryName(name)) continue;
+      if (!user_known) {
+        user = geteuid();
+        user_known = true;
+      }
+      RemoveIfStale(folder, std::string(name), user);
     }
   }
-  closedir(dir);
 }
 
 int LockExclusive(int fd) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace quolvarn {
 
@@ -41,9 +42,11 @@ class Descriptor {
 struct WriteTarget {
   Descriptor folder;
   std::string base;
-  std::string path;  // for messages: the folder's path and `base`
   bool exists = false;
   struct stat status = {};  // when it exists; never a link
+
+  // For messages: the folder's path and `base`.
+  std::string Path() const;
 };
 
 // Follows `name` through its links. In a sticky folder that everybody may
@@ -64,7 +67,15 @@ int CreateTemporary(const WriteTarget& target, std::string& name,
 void RemoveStaleTemporaries(int folder);
 
 // Whether `name` is one this program gives its temporary files.
-bool IsTemporaryName(const std::string& name);
+bool IsTemporaryName(std::string_view name);
+
+// The status of an open file, and of `name` in `folder` (a link itself,
+// not what it names): 0, or -1 with errno set.
+int StatOf(int fd, struct stat& st);
+int StatAt(int folder, const std::string& name, struct stat& st);
+
+// The path the system gives an open descriptor, or "" when it gives none.
+std::string PathOfDescriptor(int fd);
 
 // Waits for an exclusive advisory lock on `fd`. Gives 0, the errno of a
 // failure, or EINTR when Ctrl-Break ended the wait.

@@ -35,9 +35,14 @@ FileId IdOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+// The status of the file `path` names, after its links.
+int StatPath(const std::string& path, struct stat& st) {
+  return fstatat(AT_FDCWD, path.c_str(), &st, 0);
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatPath(path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int CloseFd(int fd) {
@@ -90,11 +95,11 @@ mode_t CurrentUmask() {
 int OpenReadOnly(const std::string& name, int& fd_out, int flags = 0) {
   int fd;
   do {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    fd = openat(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && Retry(errno));
   if (fd < 0) return errno;
   struct stat st;
-  if (fstat(fd, &st) != 0) {
+  if (StatOf(fd, st) != 0) {
     const int error = errno;
     CloseFd(fd);
     return error;
@@ -115,22 +120,6 @@ std::string ResolvedName(const std::string& name) {
     return resolved;
   }
   return name;
-}
-
-// The file behind an open descriptor as the system names it, else `name`
-// resolved.
-std::string PathOfDescriptor(int fd, const std::string& name) {
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t got = readlink(link.c_str(), target.data(), target.size());
-    if (got < 0) return ResolvedName(name);
-    if (static_cast<size_t>(got) < target.size()) {
-      target.resize(static_cast<size_t>(got));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
 }
 
 }  // namespace
@@ -173,7 +162,7 @@ int DosErrorFromErrno(int error, const std::string& path) {
 
 std::string FindFileCaseInsensitive(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return path;
+  if (StatPath(path, st) == 0) return path;
   const std::string directory = DirectoryOf(path);
   const std::string base = BaseNameOf(path);
   if (base.empty()) return path;
@@ -204,12 +193,28 @@ TextFile::~TextFile() {
 
 int TextFile::Fail(int error) {
   last_errno_ = error;
+  path_ = CurrentPath();
   return DosErrorFromErrno(error, name_);
+}
+
+const std::string& TextFile::path() const {
+  if (path_.empty()) path_ = CurrentPath();
+  return path_;
+}
+
+std::string TextFile::CurrentPath() const {
+  if (mode_ == Mode::kRead) {
+    if (std::string path = PathOfDescriptor(fd_); !path.empty()) return path;
+  }
+  if (target_.folder.valid() && !target_.base.empty()) {
+    if (std::string path = target_.Path(); !path.empty()) return path;
+  }
+  return ResolvedName(name_);
 }
 
 void TextFile::ResetForOpen(const std::string& name) {
   name_ = name;
-  path_ = name;
+  path_.clear();
   last_errno_ = 0;
   buffer_used_ = 0;
   buffer_next_ = 0;
@@ -242,10 +247,8 @@ int TextFile::OpenRead(const std::string& name) {
   ResetForOpen(name);
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd); error != 0) {
-    path_ = ResolvedName(name);
     return Fail(error);
   }
-  path_ = PathOfDescriptor(fd, name);
   fd_ = fd;
   mode_ = Mode::kRead;
   return dos::kOk;
@@ -269,7 +272,6 @@ int TextFile::Create(const std::string& name, std::optional<FileId> never) {
     }
     return Fail(error);
   }
-  path_ = target_.path;
   if (!target_.exists) {
     const int error = StartTemporary(nullptr);
     return error == 0 ? dos::kOk : Fail(error);
@@ -310,7 +312,7 @@ int TextFile::ProbeInPlace(Descriptor& probe, struct stat& st) {
   } while (fd < 0 && Retry(errno));
   if (fd < 0) return errno;
   probe = Descriptor(fd);
-  if (fstat(fd, &st) != 0) return errno;
+  if (StatOf(fd, st) != 0) return errno;
   // Swapped for something else since it was looked at: not written.
   if (!S_ISREG(st.st_mode)) return EACCES;
   return 0;
@@ -327,7 +329,7 @@ int TextFile::StartTemporary(const struct stat* old) {
     temp_name_.clear();
     return error;
   }
-  mode_t mode = 0666 & ~CurrentUmask();
+  mode_t mode = old != nullptr ? old->st_mode & 07777 : 0666 & ~CurrentUmask();
   if (old != nullptr) {
     // Each is given where it may be: a group this user belongs to is kept
     // even when the owner cannot be.
@@ -337,7 +339,6 @@ int TextFile::StartTemporary(const struct stat* old) {
     if (fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
       // Not a group of this user's: the file keeps the folder's.
     }
-    mode = old->st_mode & 07777;
   }
   if (fchmod(fd.get(), mode) != 0) {
     const int error = errno;
@@ -535,7 +536,17 @@ RecordFile::~RecordFile() {
 
 int RecordFile::Fail(int error) {
   last_errno_ = error;
+  path_.clear();
+  path_ = path();
   return DosErrorFromErrno(error, name_);
+}
+
+const std::string& RecordFile::path() const {
+  if (path_.empty()) {
+    path_ = PathOfDescriptor(fd_);
+    if (path_.empty()) path_ = ResolvedName(name_);
+  }
+  return path_;
 }
 
 int RecordFile::Open(const std::string& name, int record_size) {
@@ -548,16 +559,20 @@ int RecordFile::Open(const std::string& name, int record_size) {
   position_ = 0;
   // Records are read by position, which a FIFO cannot give: the open
   // never waits for one's writer, and the first read fails.
+  path_.clear();
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd, O_NONBLOCK); error != 0) {
-    path_ = ResolvedName(name);
     return Fail(error);
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   struct stat st;
-  if (fstat(fd, &st) == 0) id_ = IdOf(st);
-  path_ = PathOfDescriptor(fd, name);
+  if (StatOf(fd, st) == 0) {
+    id_ = IdOf(st);
+    // A device is read the ordinary way, waiting for its bytes.
+    if (!S_ISREG(st.st_mode)) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+  }
   fd_ = fd;
   return dos::kOk;
 }
@@ -615,16 +630,15 @@ std::string RuntimeErrorMessage(int error, const char* file, int line) {
   return text;
 }
 
-void CheckIo(int result, SourceSite site) {
-  if (result == 0) return;
+void StopForIo(int result, SourceSite site) {
   if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
   throw ProgramExit{result, RuntimeErrorMessage(result, site.file_name(),
                                                 static_cast<int>(site.line()))};
 }
 
-void CheckIo(int result, Console& console, SourceSite site) {
+void StopForIo(int result, Console& console, SourceSite site) {
   if (result == dos::kBreak) console.CheckBreak();
-  CheckIo(result, site);
+  StopForIo(result, site);
 }
 
 }  // namespace quolvarn

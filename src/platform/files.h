@@ -110,11 +110,13 @@ class TextFile {
   const std::string& name() const { return name_; }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
-  // the one opened or created, else `name` as far as it resolves.
+  // the one opened or created, else `name` as far as it resolves. The path
+  // is kept at each failure; otherwise it is looked up when asked.
   int last_errno() const { return last_errno_; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const;
 
  private:
+  std::string CurrentPath() const;
   // How a written file reaches its target.
   enum class Output {
     kTemporary,  // a temporary file renamed over the target at Close
@@ -143,7 +145,7 @@ class TextFile {
   Output output_ = Output::kTemporary;
   int fd_ = -1;
   std::string name_;
-  std::string path_;
+  mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   WriteTarget target_;     // where a written file goes, after links
   std::string temp_name_;  // in target_'s folder
@@ -176,7 +178,7 @@ class RecordFile {
   std::optional<FileId> id() const { return id_; }
   // As for TextFile: the errno of the last failure and the file as found.
   int last_errno() const { return last_errno_; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const;
 
  private:
   int Fail(int error);
@@ -185,7 +187,7 @@ class RecordFile {
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
-  std::string path_;
+  mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   std::optional<FileId> id_;
 };
@@ -218,13 +220,26 @@ class SourceSite {
 // location fixed by the call site.
 std::string RuntimeErrorMessage(int error, const char* file, int line);
 
-// Turns a non-zero DOS error number into the failure stop (a ProgramExit
-// carrying the message and the number as exit code).
-void CheckIo(int result, SourceSite site = SourceSite::current());
+// The failure stop for a non-zero DOS error number: a ProgramExit carrying
+// the message and the number as exit code. With a console, a wait that
+// Ctrl-Break ended goes out the console's way ("^C", a line end, 255).
+[[noreturn]] void StopForIo(int result, SourceSite site);
+[[noreturn]] void StopForIo(int result, Console& console, SourceSite site);
+
+// Turns a non-zero DOS error number into the failure stop.
+inline void CheckIo(int result, SourceSite site = SourceSite::current()) {
+  if (result != 0) [[unlikely]] {
+    StopForIo(result, site);
+  }
+}
 // CheckIo for an operation that can wait on outside input: when Ctrl-Break
-// ended the wait, the console ends the run ("^C", a line end, 255).
-void CheckIo(int result, Console& console,
-             SourceSite site = SourceSite::current());
+// ended the wait, the console ends the run.
+inline void CheckIo(int result, Console& console,
+                    SourceSite site = SourceSite::current()) {
+  if (result != 0) [[unlikely]] {
+    StopForIo(result, console, site);
+  }
+}
 
 }  // namespace quolvarn
 
