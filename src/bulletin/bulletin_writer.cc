@@ -16,12 +16,6 @@
 namespace quolvarn {
 namespace {
 
-// CheckIo for a write to the bulletin, which names it by its extension.
-void CheckWrite(const TextFile& bulletin, int result,
-                SourceSite site = SourceSite::current()) {
-  CheckIo(result, "write", BulletinObject(bulletin), bulletin, site);
-}
-
 // What stopped making or finishing the bulletin file, with the remedy for
 // a DOS path and for a folder or file this user may not write; Ctrl-Break
 // while it waited ends the run as the console does.
@@ -159,7 +153,7 @@ void WriteCallerRow(TextFile& bulletin, const Settings& s,
     AddPiece(row, {"      ", s.frame_color, kBar});
   }
   row += "\r\n";
-  CheckWrite(bulletin, bulletin.Write(row));
+  CheckBulletinWrite(bulletin.Write(row), bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -172,13 +166,14 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   }
 
   // The column heading in two writes, then the top border.
-  CheckWrite(bulletin,
-             bulletin.Write(Piece(
-                 {"                   ", settings.background_color,
-                  settings.header_color, "Baud           Handle          "})));
-  CheckWrite(bulletin, bulletin.WriteLine(" Time    New?"));
-  CheckWrite(bulletin,
-             bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})));
+  CheckBulletinWrite(
+      bulletin.Write(
+          Piece({"                   ", settings.background_color,
+                 settings.header_color, "Baud           Handle          "})),
+      bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(" Time    New?"), bulletin);
+  CheckBulletinWrite(
+      bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})), bulletin);
 
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
@@ -197,13 +192,15 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 
   CloseCallerLog(log);
 
-  CheckWrite(bulletin,
-             bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})));
-  CheckWrite(bulletin, bulletin.WriteLine(Piece(
-                           {"                  ", settings.credit_line_color,
-                            "Last Callers Program from Quillmoor Software"})));
-  CheckWrite(bulletin, bulletin.WriteLine());
-  CheckWrite(bulletin, bulletin.WriteLine(" %PA"));
+  CheckBulletinWrite(
+      bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})),
+      bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(Piece(
+                         {"                  ", settings.credit_line_color,
+                          "Last Callers Program from Quillmoor Software"})),
+                     bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(), bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(" %PA"), bulletin);
   // May wait for another run writing the same file in place.
   if (const int result = bulletin.Close(); result != 0) {
     StopOnBulletin(console, result, "finish", bulletin, settings);
@@ -211,6 +208,15 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 }
 
 }  // namespace
+
+void StopOnBulletinWrite(int result, const TextFile& bulletin,
+                         SourceSite site) {
+  StopWithReport(
+      result,
+      {CannotLine(std::string("write ") + std::string(BulletinObject(bulletin)),
+                  bulletin.path(), bulletin.last_errno(), result)},
+      site);
+}
 
 std::string_view BulletinObject(const TextFile& bulletin) {
   const std::string& name = bulletin.name();

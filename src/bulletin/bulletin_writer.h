@@ -19,6 +19,19 @@ namespace quolvarn {
 // "the .ASC bulletin", "the .RIP bulletin".
 std::string_view BulletinObject(const TextFile& bulletin);
 
+// The failure stop for a write to the bulletin that failed, naming it.
+[[noreturn]] void StopOnBulletinWrite(int result, const TextFile& bulletin,
+                                      SourceSite site);
+
+// CheckIo for a write to the bulletin: nothing is looked at unless it
+// failed.
+inline void CheckBulletinWrite(int result, const TextFile& bulletin,
+                               SourceSite site = SourceSite::current()) {
+  if (result != 0) [[unlikely]] {
+    StopOnBulletinWrite(result, bulletin, site);
+  }
+}
+
 // Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
 // random one), the table of callers 0 to N - 1 for a count N clamped to 1
 // to 10 (0 gives 10, a negative count no row), with progress lines on the

@@ -8,7 +8,6 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "platform/cp437_picture.h"
-#include "platform/diagnostics.h"
 #include "platform/files.h"
 
 namespace quolvarn {
@@ -174,9 +173,9 @@ static_assert(Widest(kStyle7) == 78);
 void WriteHeaderStyle(TextFile& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
   for (const Piece& piece : kStyles[n - 1]) {
-    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())
-                            : bulletin.Write(piece.text.view()),
-            "write", BulletinObject(bulletin), bulletin);
+    CheckBulletinWrite(piece.ends_line ? bulletin.WriteLine(piece.text.view())
+                                       : bulletin.Write(piece.text.view()),
+                       bulletin);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "bulletin/bulletin_writer.h"
-#include "platform/diagnostics.h"
 
 namespace quolvarn {
 namespace {
@@ -27,8 +26,7 @@ constexpr std::string_view kRipPreamble[] = {
 
 void WriteRipPreamble(TextFile& bulletin) {
   for (std::string_view line : kRipPreamble) {
-    CheckIo(bulletin.WriteLine(line), "write", BulletinObject(bulletin),
-            bulletin);
+    CheckBulletinWrite(bulletin.WriteLine(line), bulletin);
   }
 }
 

@@ -138,20 +138,6 @@ void CheckIo(int result, Console& console, std::string_view what,
   CheckIo(result, what, file, site);
 }
 
-// The same with the operation and its file apart: `verb` "write", `object`
-// "the .ASC bulletin"; nothing is composed unless the operation failed.
-template <typename File>
-void CheckIo(int result, std::string_view verb, std::string_view object,
-             const File& file, SourceSite site = SourceSite::current()) {
-  if (result == 0) [[likely]] {
-    return;
-  }
-  std::string what(verb);
-  what.append(" ").append(object);
-  StopWithReport(
-      result, {CannotLine(what, file.path(), file.last_errno(), result)}, site);
-}
-
 // The end of a run: the stop's line on standard output, its report through
 // `diagnostics`, then whatever was held.
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics);

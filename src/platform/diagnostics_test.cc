@@ -86,7 +86,7 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
     int last_errno() const { return ENOSPC; }
   } file;
   try {
-    CheckIo(dos::kDiskFull, "write", "the .RIP bulletin", file);
+    CheckIo(dos::kDiskFull, "write the .RIP bulletin", file);
     FAIL() << "no stop";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);
@@ -96,7 +96,7 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
               "cannot write the .RIP bulletin \"/board/LASTCALL.RIP\": No "
               "space left on device (error 28)");
   }
-  EXPECT_NO_THROW(CheckIo(0, "write", "the .RIP bulletin", file));
+  EXPECT_NO_THROW(CheckIo(0, "write the .RIP bulletin", file));
 }
 
 volatile sig_atomic_t g_alarms = 0;
