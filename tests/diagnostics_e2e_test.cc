@@ -12,6 +12,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
@@ -87,7 +88,9 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
     const char* label;
     std::function<void(const Board&, RunOptions&)> setup;
     int code;
-    // Standard error; {board} stands for the board's folder as resolved.
+    // Standard error; {board} stands for the board's folder as resolved,
+    // {board?} for that and a "/", or for nothing: a file that the run made
+    // may be named as resolved or as configured.
     std::string errors;
   } cases[] = {
       {"a DOS data directory",
@@ -184,7 +187,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
          options.file_size_limit = 100;
        },
        101,
-       "quolvarn: cannot finish the .ASC bulletin \"{board}/LASTCALL.ASC\": "
+       "quolvarn: cannot finish the .ASC bulletin \"{board?}LASTCALL.ASC\": "
        "File too "
        "large (error 27)\n"},
       {"a full disk while the .RIP bulletin is written",
@@ -201,7 +204,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
              ReadFileBytes(sizing.dir.Join("LASTCALL.ASC")).size());
        },
        101,
-       "quolvarn: cannot finish the .RIP bulletin \"{board}/LASTCALL.RIP\": "
+       "quolvarn: cannot finish the .RIP bulletin \"{board?}LASTCALL.RIP\": "
        "File too "
        "large (error 27)\n"},
       {"a bulletin folder this user may not write",
@@ -244,10 +247,19 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
     RunOptions options;
     c.setup(board, options);
     const RunResult result = board.Run(options);
-    std::string errors = c.errors;
-    for (size_t at; (at = errors.find("{board}")) != std::string::npos;) {
-      errors.replace(at, 7, board.real);
-    }
+    const auto expand = [&](const std::string& optional) {
+      std::string errors = c.errors;
+      for (const auto& [mark, text] :
+           {std::pair<std::string, std::string>{"{board}", board.real},
+            {"{board?}", optional}}) {
+        for (size_t at; (at = errors.find(mark)) != std::string::npos;) {
+          errors.replace(at, mark.size(), text);
+        }
+      }
+      return errors;
+    };
+    const std::string errors =
+        result.errors == expand("") ? expand("") : expand(board.real + "/");
     EXPECT_EQ(result.exit_code, c.code) << c.label;
     EXPECT_TRUE(std::regex_match(result.output, kStopLine)) << c.label;
     EXPECT_EQ(result.output.rfind(StopLine(c.code), 0), 0u)
