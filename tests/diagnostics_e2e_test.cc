@@ -413,6 +413,37 @@ TEST(DiagnosticsOnTerminal, StandardErrorElsewhereGetsTheScreensTextToo) {
       << log;
 }
 
+// TERM=dumb on a real terminal: no screen is drawn, so the option list and
+// the complaint come as lines the terminal shows.
+TEST(DiagnosticsOnTerminal, DumbTerminalGetsTheOptionListAndTheComplaint) {
+  const struct {
+    std::string argument;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"?",
+       {"List of available Options:", "", "QUOLVARN ? = This Screen.", "",
+        "QUOLVARN Runs the program.", "",
+        "QUOLVARN MAKECFG Makes the QUOLVARN.CFG file."}},
+      {"Makecfg",
+       {"quolvarn: unrecognised argument \"Makecfg\"",
+        "quolvarn: run quolvarn '?' for a list of options"}},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    TmuxOptions options;
+    options.directory = board.dir.path();
+    options.args = {c.argument};
+    options.environment = {"TERM=dumb"};
+    TmuxSession session(options);
+    ASSERT_EQ(session.WaitForExit(), 0) << c.argument;
+    const std::vector<std::string> rows = SplitRows(session.Capture());
+    ASSERT_GE(rows.size(), c.rows.size()) << c.argument;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(rows[i], c.rows[i]) << c.argument << " " << i;
+    }
+  }
+}
+
 TEST(DiagnosticsOnTerminal, DumbTerminalFormIsPromptedAndTypedToTheEnd) {
   Board board;
   TmuxOptions options;
