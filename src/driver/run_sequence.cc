@@ -10,14 +10,14 @@
 
 namespace quolvarn {
 
-int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
-                const std::vector<std::string>& args) {
+int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
+                RandomSource& random, const std::vector<std::string>& args) {
   console.ClearScreen();
-  ParseCommandLine(console, args);
+  ParseCommandLine(console, diagnostics, args);
   ShowSplash(console, vga, 1, 14);
 
   Settings settings;
-  LoadSettings(console, settings);
+  LoadSettings(console, diagnostics, settings);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
@@ -28,7 +28,7 @@ int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
   WriteAscBulletin(console, settings, log, bulletin, random);
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
-  LoadSettings(console, settings);
+  LoadSettings(console, diagnostics, settings);
   WriteRipBulletin(console, settings, log, bulletin, random);
 
   console.SetTextColor(4);
