@@ -97,10 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quolvarn::ScriptedKeys keys;
   quolvarn::VirtualClock clock;
   quolvarn::Console console(display, keys, clock);
+  quolvarn::StringErrorOutput errors;
+  quolvarn::Diagnostics diagnostics(errors, {});
   Settings settings;
   std::optional<quolvarn::ProgramExit> exit;
   try {
-    quolvarn::LoadSettings(console, settings, path);
+    quolvarn::LoadSettings(console, diagnostics, settings, path);
   } catch (const quolvarn::ProgramExit& e) {
     exit = e;
   }

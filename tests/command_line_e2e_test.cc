@@ -11,8 +11,9 @@
 namespace quolvarn::testing {
 namespace {
 
-RunResult RunHeadless(const std::vector<std::string>& args, const std::string& directory,
-              const std::string& input = {}) {
+RunResult RunHeadless(const std::vector<std::string>& args,
+                      const std::string& directory,
+                      const std::string& input = {}) {
   RunOptions options;
   options.args = args;
   options.directory = directory;
@@ -42,21 +43,35 @@ struct Board {
 
 TEST(CommandLineHeadless, ScreensEndAtOnceWithoutTouchingTheBoard) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
-           {"?"}, {"/?"}, {"help"}, {"quolvarn.cfg"}, {"Makecfg"}, {"-?"},
-           {"MAKECFG."}, {"\xff"}}) {
+       std::vector<std::vector<std::string>>{{"?"},
+                                             {"/?"},
+                                             {"help"},
+                                             {"quolvarn.cfg"},
+                                             {"Makecfg"},
+                                             {"-?"},
+                                             {"MAKECFG."},
+                                             {"\xff"}}) {
     Board board;
     RunResult result = RunHeadless(args, board.dir.path());
     EXPECT_EQ(result.exit_code, 0) << args[0];
-    EXPECT_EQ(result.output, "") << args[0];
+    // Nobody sees the screen: the option list asked for comes as text.
+    if (args[0] == "?" || args[0] == "/?") {
+      EXPECT_EQ(result.output.rfind("List of available Options:\n", 0), 0u)
+          << result.output;
+    } else {
+      EXPECT_EQ(result.output, "") << args[0];
+    }
     EXPECT_FALSE(board.MadeBulletins()) << args[0];
   }
 }
 
 TEST(CommandLineHeadless, NamingTheConfigurationOrTwoArgumentsRunsNormally) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
-           {}, {"QUOLVARN.CFG"}, {"QUOLvarn.cfg"}, {"?", "x"}, {"a", "b", "c"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"QUOLVARN.CFG"},
+                                             {"QUOLvarn.cfg"},
+                                             {"?", "x"},
+                                             {"a", "b", "c"}}) {
     Board board;
     RunResult result = RunHeadless(args, board.dir.path());
     std::string label = args.empty() ? "(none)" : args[0];
@@ -70,15 +85,14 @@ TEST(CommandLineHeadless, NamingTheConfigurationOrTwoArgumentsRunsNormally) {
 TEST(CommandLineHeadless, MakecfgRunsTheFormAndNoBulletin) {
   for (const char* keyword : {"MAKECFG", "makecfg"}) {
     Board board;
-    RunResult result = RunHeadless({keyword}, board.dir.path(), std::string(12, '\r'));
+    RunResult result =
+        RunHeadless({keyword}, board.dir.path(), std::string(12, '\r'));
     EXPECT_EQ(result.exit_code, 1) << keyword;
-    EXPECT_EQ(ReadFileBytes(board.dir.Join("QUOLVARN.CFG")),
-              [] {
-                std::string empty;
-                for (int i = 0; i < 12; ++i) empty += "\r\n";
-                return empty;
-              }())
-        << keyword;
+    EXPECT_EQ(ReadFileBytes(board.dir.Join("QUOLVARN.CFG")), [] {
+      std::string empty;
+      for (int i = 0; i < 12; ++i) empty += "\r\n";
+      return empty;
+    }()) << keyword;
     EXPECT_FALSE(board.MadeBulletins()) << keyword;
   }
 }

@@ -1,6 +1,6 @@
 // A failure stop on a terminal: the last picture stays, the stop's line
-// comes where the console's cursor stood, and the terminal gets its modes
-// back for the shell.
+// comes where the console's cursor stood, the operator's account follows it
+// from standard error, and the terminal gets its modes back for the shell.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -28,7 +28,14 @@ TEST(FailureStopOnATerminal, MessageAtTheCursorAndTheTerminalRestored) {
   EXPECT_TRUE(std::regex_match(
       rows[0], std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
       << rows[0];
-  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << i;
+  // Below it, from standard error, what failed and why, wrapped at the
+  // pane's 80 columns; then nothing.
+  const std::string report =
+      "quolvarn: cannot open the caller log \"laston.dat\": No such file or "
+      "directory (error 2)";
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[1] + rows[2], report);
+  for (size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << i;
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
   EXPECT_FALSE(FileExists(board.Join("LASTCALL.ASC")));
 }

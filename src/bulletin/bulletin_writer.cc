@@ -6,12 +6,34 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
+#include "config/settings_advice.h"
+#include "platform/diagnostics.h"
 
 namespace quolvarn {
 namespace {
+
+// What stopped making or finishing the bulletin file, with the remedy for
+// a DOS path and for a folder or file this user may not write; Ctrl-Break
+// while it waited ends the run as the console does.
+[[noreturn]] void StopOnBulletin(Console& console, int result,
+                                 std::string_view verb,
+                                 const TextFile& bulletin,
+                                 const Settings& settings,
+                                 SourceSite site = SourceSite::current()) {
+  if (result == dos::kBreak) console.CheckBreak();
+  std::vector<std::string> report = WriteFailureReport(
+      std::string(verb) + " " + std::string(BulletinObject(bulletin)),
+      bulletin.path(), bulletin.last_errno(), result);
+  std::vector<std::string> advice = bulletin.notices();
+  const std::vector<std::string> settings_advice = ScreenNameAdvice(settings);
+  advice.insert(advice.end(), settings_advice.begin(), settings_advice.end());
+  report.insert(report.begin() + 1, advice.begin(), advice.end());
+  StopWithReport(result, std::move(report), site);
+}
 
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
@@ -133,7 +155,7 @@ void WriteCallerRow(TextFile& bulletin, const Settings& s,
     AddPiece(row, {"      ", s.frame_color, kBar});
   }
   row += "\r\n";
-  CheckIo(bulletin.Write(row));
+  CheckBulletinWrite(bulletin.Write(row), bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -146,15 +168,20 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   }
 
   // The column heading in two writes, then the top border.
-  CheckIo(bulletin.Write(
-      Piece({"                   ", settings.background_color,
-             settings.header_color, "Baud           Handle          "})));
-  CheckIo(bulletin.WriteLine(" Time    New?"));
-  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})));
+  CheckBulletinWrite(
+      bulletin.Write(
+          Piece({"                   ", settings.background_color,
+                 settings.header_color, "Baud           Handle          "})),
+      bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(" Time    New?"), bulletin);
+  CheckBulletinWrite(
+      bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})), bulletin);
 
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
 
+  log.rows_listed = rows;
+  log.listed_by = BulletinObject(bulletin);
   CallerRecord caller;
   std::string row;
   for (int index = 0; index < rows; ++index) {
@@ -167,17 +194,38 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 
   CloseCallerLog(log);
 
-  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})));
-  CheckIo(bulletin.WriteLine(
-      Piece({"                  ", settings.credit_line_color,
-             "Last Callers Program from Quillmoor Software"})));
-  CheckIo(bulletin.WriteLine());
-  CheckIo(bulletin.WriteLine(" %PA"));
+  CheckBulletinWrite(
+      bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})),
+      bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(Piece(
+                         {"                  ", settings.credit_line_color,
+                          "Last Callers Program from Quillmoor Software"})),
+                     bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(), bulletin);
+  CheckBulletinWrite(bulletin.WriteLine(" %PA"), bulletin);
   // May wait for another run writing the same file in place.
-  CheckIo(bulletin.Close(), console);
+  if (const int result = bulletin.Close(); result != 0) {
+    StopOnBulletin(console, result, "finish", bulletin, settings);
+  }
 }
 
 }  // namespace
+
+void StopOnBulletinWrite(int result, const TextFile& bulletin,
+                         SourceSite site) {
+  StopWithReport(
+      result,
+      {CannotLine(std::string("write ") + std::string(BulletinObject(bulletin)),
+                  bulletin.path(), bulletin.last_errno(), result)},
+      site);
+}
+
+std::string_view BulletinObject(const TextFile& bulletin) {
+  const std::string& name = bulletin.name();
+  if (name.ends_with(".ASC")) return "the .ASC bulletin";
+  if (name.ends_with(".RIP")) return "the .RIP bulletin";
+  return "the bulletin";
+}
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random) {
@@ -194,7 +242,10 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 
   settings.screen_name += ".ASC";
   // Never over the caller log, whatever name leads to it.
-  CheckIo(bulletin.Create(settings.screen_name, log.file.id()), console);
+  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
+      result != 0) {
+    StopOnBulletin(console, result, "create", bulletin, settings);
+  }
 
   // A configured or drawn 0 gives style 4, so a random choice never gives
   // style 7 here.
@@ -216,7 +267,10 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".RIP";
-  CheckIo(bulletin.Create(settings.screen_name, log.file.id()), console);
+  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
+      result != 0) {
+    StopOnBulletin(console, result, "create", bulletin, settings);
+  }
 
   // A configured or drawn 0 gives style 7: every style has the same chance.
   settings.header_number = ChooseHeaderStyle(settings.header_number, 7, random);

@@ -5,6 +5,8 @@
 #ifndef QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
 #define QUOLVARN_BULLETIN_BULLETIN_WRITER_H_
 
+#include <string_view>
+
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "platform/console.h"
@@ -12,6 +14,23 @@
 #include "platform/random_source.h"
 
 namespace quolvarn {
+
+// The bulletin in the operator's words, by the extension of its name:
+// "the .ASC bulletin", "the .RIP bulletin".
+std::string_view BulletinObject(const TextFile& bulletin);
+
+// The failure stop for a write to the bulletin that failed, naming it.
+[[noreturn]] void StopOnBulletinWrite(int result, const TextFile& bulletin,
+                                      SourceSite site);
+
+// CheckIo for a write to the bulletin: nothing is looked at unless it
+// failed.
+inline void CheckBulletinWrite(int result, const TextFile& bulletin,
+                               SourceSite site = SourceSite::current()) {
+  if (result != 0) [[unlikely]] {
+    StopOnBulletinWrite(result, bulletin, site);
+  }
+}
 
 // Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
 // random one), the table of callers 0 to N - 1 for a count N clamped to 1

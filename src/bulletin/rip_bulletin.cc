@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "bulletin/bulletin_writer.h"
+
 namespace quolvarn {
 namespace {
 
@@ -23,7 +25,9 @@ constexpr std::string_view kRipPreamble[] = {
 }  // namespace
 
 void WriteRipPreamble(TextFile& bulletin) {
-  for (std::string_view line : kRipPreamble) CheckIo(bulletin.WriteLine(line));
+  for (std::string_view line : kRipPreamble) {
+    CheckBulletinWrite(bulletin.WriteLine(line), bulletin);
+  }
 }
 
 }  // namespace quolvarn

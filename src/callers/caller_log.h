@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "platform/files.h"
@@ -45,9 +46,15 @@ CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]);
 struct CallerLog {
   std::string path;  // bound by OpenCallerLog
   RecordFile file;
+  // Set by the bulletin being written, for the operator when the log runs
+  // short: how many callers it lists, and which bulletin it is ("the .ASC
+  // bulletin").
+  int rows_listed = 0;
+  std::string_view listed_by;
 };
 
-// Each stops the run through CheckIo on failure.
+// Each stops the run through CheckIo on failure, telling the operator which
+// file failed, why, and the remedy where the cause is recognisable.
 //
 // Binds the log to DataDirectory + "laston.dat" (found in any case) for the
 // whole run and opens it read-only: 2 when it is missing, 3 when the

@@ -90,19 +90,23 @@ void DrawForm(Console& console) {
 
 }  // namespace
 
-void RunConfigEditor(Console& console, const std::string& path) {
+void RunConfigEditor(Console& console, Diagnostics& diagnostics,
+                     const std::string& path) {
   // DataDirectory, ScreenName, the eight colours, and the Number of Callers
   // and Header Number kept as the text typed: the file gets them unchanged.
   std::array<std::string, kFields.size()> values;
 
   console.ClearScreen();
   DrawForm(console);
+  Diagnostics* const echo = diagnostics.prompts_form() ? &diagnostics : nullptr;
+  if (echo != nullptr) echo->Repeat("Make Configuration Utility");
 
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& field = kFields[i];
+    if (echo != nullptr) echo->Echo(std::string(field.label) + " ");
     InputField(console, field.x, static_cast<int16_t>(kFirstFieldRow + i),
                field.max_len, kFieldForeground, kFieldBackground, kFieldFill,
-               field.mode, values[i]);
+               field.mode, values[i], echo);
     if (i == kBackgroundField) {
       // Black as a background PipeCode is 16; the screen keeps what was
       // typed.
@@ -114,9 +118,26 @@ void RunConfigEditor(Console& console, const std::string& path) {
   }
 
   TextFile file;
-  CheckIo(file.Create(path));
-  for (const std::string& value : values) CheckIo(file.WriteLine(value));
-  CheckIo(file.Close());
+  if (const int result = file.Create(path); result != 0) {
+    if (result == dos::kBreak) console.CheckBreak();
+    std::vector<std::string> report =
+        WriteFailureReport("create the configuration file", file.path(),
+                           file.last_errno(), result);
+    report.insert(report.begin() + 1, file.notices().begin(),
+                  file.notices().end());
+    StopWithReport(result, std::move(report));
+  }
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  for (const std::string& value : values) {
+    CheckIo(file.WriteLine(value), "write the configuration file", file);
+  }
+  // May wait for another run writing the same file in place.
+  if (const int result = file.Close(); result != 0) {
+    if (result == dos::kBreak) console.CheckBreak();
+    StopWithReport(
+        result, WriteFailureReport("finish the configuration file", file.path(),
+                                   file.last_errno(), result));
+  }
 
   // From behind the Header Number on row 16 down to row 19.
   console.WriteLine();
@@ -125,6 +146,9 @@ void RunConfigEditor(Console& console, const std::string& path) {
   console.SetTextColor(kMessageColor);
   console.WriteLine("Configuration file QUOLVARN.CFG has been made!");
   console.WriteLine();
+  if (echo != nullptr) {
+    echo->Repeat("Configuration file QUOLVARN.CFG has been made!");
+  }
   console.SetTextColor(7);
   EndProgram(1);
 }

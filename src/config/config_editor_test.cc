@@ -28,6 +28,8 @@ struct Form {
   RecordingDisplay display{clock};
   ScriptedKeys keys;
   Console console{display, keys, clock};
+  StringErrorOutput errors;
+  Diagnostics diagnostics{errors, {}};
   TempDir dir;
   std::string path = dir.Join("QUOLVARN.CFG");
 
@@ -36,7 +38,7 @@ struct Form {
     for (char c : typed)
       keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(c)});
     try {
-      RunConfigEditor(console, path);
+      RunConfigEditor(console, diagnostics, path);
     } catch (const ProgramExit& exit) {
       return exit;
     }
@@ -289,7 +291,7 @@ TEST(ConfigEditor, TheFileReadsBackAsTheTypedValues) {
     ASSERT_EQ(form.Run(c.keys).code, 1) << c.keys;
     Settings settings;
     try {
-      LoadSettings(form.console, settings, form.path);
+      LoadSettings(form.console, form.diagnostics, settings, form.path);
     } catch (const ProgramExit& exit) {
       FAIL() << "LoadSettings ended the run with " << exit.code;
     }

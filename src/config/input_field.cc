@@ -41,7 +41,7 @@ std::string Repeat(const std::string& text, int times) {
 
 void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
                 int foreground, int background, std::string fill, char mode,
-                std::string& value) {
+                std::string& value, Diagnostics* echo) {
   const int width = std::clamp<int>(max_len, 0, 255);
   const std::string fills = Repeat(fill, width);
 
@@ -66,11 +66,13 @@ void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
     entry = value.substr(0, static_cast<size_t>(width));
     console.MoveCursor(x, y);
     console.Write(entry);
+    if (echo != nullptr) echo->Echo(entry);
     col = x + static_cast<int>(entry.size());
     pos = static_cast<int>(entry.size()) + 1;
   }
 
   const auto backspace_step = [&] {
+    if (echo != nullptr && pos > 1) echo->Echo("\b \b");
     col = std::max<int>(col - 1, x);
     console.MoveCursor(col, y);
     console.Write(fill);
@@ -97,6 +99,7 @@ void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
     } else if (PassesFilter(code, mode)) {
       console.MoveCursor(col, y);
       console.Write(std::string(1, static_cast<char>(code)));
+      if (echo != nullptr) echo->Echo(std::string(1, static_cast<char>(code)));
       entry += static_cast<char>(code);
       ++col;
       ++pos;
@@ -106,6 +109,7 @@ void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
   // Only an initial value can hold a CR: Enter is never stored.
   std::erase(entry, '\r');
   value = entry;
+  if (echo != nullptr) echo->Echo("\n");
 
   console.MoveCursor(x, y);
   console.Write(std::string(static_cast<size_t>(width), ' '));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 
 namespace quolvarn {
 
@@ -20,10 +21,12 @@ namespace quolvarn {
 // On return `value` holds at most `max_len` characters and no CR, the
 // field shows it alone and the cursor stands just behind it, the colours
 // left at `foreground` on `background`. A `max_len` outside 0 to 255 is
-// taken as the nearer of the two.
+// taken as the nearer of the two. With an `echo`, for a terminal that shows
+// no screen, each character the field takes goes there too, each one taken
+// back is rubbed out, and a line end follows the finished value.
 void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
                 int foreground, int background, std::string fill, char mode,
-                std::string& value);
+                std::string& value, Diagnostics* echo = nullptr);
 
 }  // namespace quolvarn
 

@@ -56,10 +56,10 @@ struct Field {
 
   // False when the field was still waiting for a key after the script.
   bool Run(int max_len, char mode, std::string& value, int foreground = 7,
-           int background = 0) {
+           int background = 0, Diagnostics* echo = nullptr) {
     try {
       InputField(console, kX, kY, static_cast<int16_t>(max_len), foreground,
-                 background, kFill, mode, value);
+                 background, kFill, mode, value, echo);
     } catch (const ProgramExit&) {
       return false;
     }
@@ -74,6 +74,41 @@ std::vector<int64_t> FlashThenWipeSteps(int steps) {
   std::vector<int64_t> sleeps = kFlash;
   sleeps.insert(sleeps.end(), static_cast<size_t>(steps), 5000);
   return sleeps;
+}
+
+// Typed on a terminal that shows no screen: what the field takes is echoed,
+// what it gives back is rubbed out, and the finished value ends the line.
+TEST(InputField, EchoesWhatItTakesForATerminalWithoutScreen) {
+  const struct {
+    const char* name;
+    int max_len;
+    char mode;
+    std::string keys;
+    std::string echo;
+  } cases[] = {
+      {"typed, one taken back", 5, '.', "ab\bc\r", "ab\b \bc\n"},
+      {"backspace on empty rubs out nothing", 5, '.', "\b\ba\r", "a\n"},
+      {"ctrl-x rubs out the entry", 5, '.',
+       "abc\x18"
+       "d\r",
+       "abc\b \b\b \b\b \bd\n"},
+      {"ignored keys are not echoed", 2, 'N',
+       "1a\x1b"
+       "2",
+       "12\n"},
+      {"enter on empty", 5, '.', "\r", "\n"},
+  };
+  for (const auto& c : cases) {
+    Field field(c.max_len);
+    for (const char key : c.keys) {
+      field.keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(key)});
+    }
+    StringErrorOutput output;
+    Diagnostics echo(output, {.prompt_form = true});
+    std::string value;
+    ASSERT_TRUE(field.Run(c.max_len, c.mode, value, 7, 0, &echo)) << c.name;
+    EXPECT_EQ(output.text(), c.echo) << c.name;
+  }
 }
 
 TEST(InputField, EditsByTheKeyTable) {

@@ -1,9 +1,12 @@
 #include "config/settings.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/program_exit.h"
@@ -33,12 +36,16 @@ class ConfigReader {
   // end is read until Ctrl-Break.
   int Peek() {
     int byte = -1;
-    CheckIo(file_.PeekByte(byte), console_);
+    CheckIo(file_.PeekByte(byte), console_, kReading, file_);
     return byte == kCtrlZ ? -1 : byte;
   }
   void Advance() {
     int byte = -1;
-    CheckIo(file_.ReadByte(byte), console_);
+    CheckIo(file_.ReadByte(byte), console_, kReading, file_);
+    // Lines as an editor counts them, for the operator: CR LF, CR alone
+    // and LF alone each end one.
+    if (byte == kCr || (byte == kLf && previous_ != kCr)) ++line_;
+    previous_ = byte;
   }
 
   // Passes over the rest of the line: everything up to and including the
@@ -67,9 +74,10 @@ class ConfigReader {
   }
 
   // The next number, searched for across line ends: 0 when the readable
-  // text ends first. Anything but a number is the failure stop 106. Only the
-  // low 16 bits of the value are kept.
-  int16_t ReadNumber() {
+  // text ends first. Anything but a number is the failure stop 106, told as
+  // `field`'s. Only the low 16 bits of the value are kept.
+  int16_t ReadNumber(std::string_view field) {
+    const int first_line = line_;
     int byte = Peek();
     while (byte >= 0 && byte <= kBlank) {
       Advance();
@@ -83,7 +91,10 @@ class ConfigReader {
       byte = Peek();
     }
     const std::optional<int32_t> value = ParseNumber(run);
-    CheckIo(value.has_value() ? dos::kOk : dos::kInvalidNumber);
+    if (!value.has_value()) {
+      StopWithReport(dos::kInvalidNumber,
+                     NumberReport(field, first_line, line_, run));
+    }
     SkipToNextLine();
     return static_cast<int16_t>(static_cast<uint16_t>(*value));
   }
@@ -122,14 +133,64 @@ class ConfigReader {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
   }
 
+  std::vector<std::string> NumberReport(std::string_view field, int first_line,
+                                        int line, std::string_view run) const {
+    std::vector<std::string> report;
+    report.push_back("cannot read " + std::string(field) + " from " +
+                     Quoted(file_.path()) + ": line " + std::to_string(line) +
+                     " holds " + Quoted(run) + ", which is not a number");
+    if (line != first_line) {
+      report.push_back(
+          std::string(field) + " belongs on line " +
+          std::to_string(first_line) +
+          ", which is empty: a number is looked for across empty lines");
+    }
+    report.push_back(
+        "a number is decimal digits, or $ and hexadecimal digits, with an "
+        "optional + or - in front");
+    return report;
+  }
+
+  static constexpr std::string_view kReading = "read the configuration file";
   Console& console_;
   TextFile& file_;
+  int line_ = 1;  // the line of the next byte
+  int previous_ = -1;
 };
+
+// A board without its configuration: the message on the screen, and for
+// the operator where the file was looked for and how to make one.
+[[noreturn]] void ConfigurationNotFound(Console& console,
+                                        Diagnostics& diagnostics,
+                                        const TextFile& file, int result) {
+  console.SetTextColor(12);
+  console.WriteLine("QUOLVARN.CFG NOT Found!");
+  console.SetTextColor(28);
+  console.WriteLine("PROGRAM ABORTING!");
+  console.WriteLine("Run QUOLVARN ? for a list of options.");
+  diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
+  diagnostics.Report(CannotLine("open the configuration file", file.path(),
+                                file.last_errno(), result));
+  const std::string& path = file.path();
+  std::string folder;
+  if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+  } else if (char cwd[4096]; getcwd(cwd, sizeof cwd) != nullptr) {
+    folder = cwd;
+  }
+  diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
+                     Quoted(folder) +
+                     ": cd into the board's folder first (cron starts in the "
+                     "home folder), or make the file there with quolvarn "
+                     "MAKECFG");
+  diagnostics.Repeat("run quolvarn '?' for a list of options");
+  EndProgram(0);
+}
 
 }  // namespace
 
-void LoadSettings(Console& console, Settings& settings,
-                  const std::string& path) {
+void LoadSettings(Console& console, Diagnostics& diagnostics,
+                  Settings& settings, const std::string& path) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
@@ -137,12 +198,7 @@ void LoadSettings(Console& console, Settings& settings,
   const int opened = file.OpenRead(path);
   if (opened == dos::kBreak) CheckIo(opened, console);
   if (opened != dos::kOk) {
-    console.SetTextColor(12);
-    console.WriteLine("QUOLVARN.CFG NOT Found!");
-    console.SetTextColor(28);
-    console.WriteLine("PROGRAM ABORTING!");
-    console.WriteLine("Run QUOLVARN ? for a list of options.");
-    EndProgram(0);
+    ConfigurationNotFound(console, diagnostics, file, opened);
   }
   ConfigReader reader(console, file);
   for (std::string* text :
@@ -152,10 +208,10 @@ void LoadSettings(Console& console, Settings& settings,
         &settings.credit_line_color}) {
     *text = reader.ReadTextLine();
   }
-  settings.number_of_callers = reader.ReadNumber();
-  settings.header_number = reader.ReadNumber();
+  settings.number_of_callers = reader.ReadNumber("Number of Callers");
+  settings.header_number = reader.ReadNumber("Header Number");
   // Nothing after the twelfth line is read.
-  CheckIo(file.Close());
+  CheckIo(file.Close(), "close the configuration file", file);
 }
 
 }  // namespace quolvarn

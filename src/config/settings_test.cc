@@ -48,13 +48,15 @@ struct SettingsFixture : ::testing::Test {
   ScriptedKeys keys;
   VirtualClock clock;
   Console console{display, keys, clock};
+  StringErrorOutput errors;
+  Diagnostics diagnostics{errors, {}};
 
   std::string ConfigPath() const { return dir.Join(kConfigFileName); }
 
   Loaded Load(Settings settings = {}) {
     Loaded loaded;
     try {
-      LoadSettings(console, settings, ConfigPath());
+      LoadSettings(console, diagnostics, settings, ConfigPath());
     } catch (const ProgramExit& exit) {
       loaded.exit = exit;
     }
@@ -245,6 +247,45 @@ TEST_F(SettingsFixture, MalformedHeaderNumberStopsToo) {
     const Loaded loaded = LoadBytes(kTenTexts + tail);
     ASSERT_TRUE(loaded.exit.has_value()) << Printable(tail);
     EXPECT_EQ(loaded.exit->code, 106) << Printable(tail);
+  }
+}
+
+// The operator is told the line as an editor shows it: CR LF, CR alone and
+// LF alone each end a line.
+TEST_F(SettingsFixture, MalformedNumberIsReportedByFieldAndLine) {
+  const std::string ten_cr_lines = "data/\rLAST\r1\r2\r3\r4\r5\r6\r16\r7\r";
+  const struct {
+    std::string bytes;
+    std::string field;
+    int line;
+    std::string holds;
+    int belongs_on;  // 0: found on its own line
+  } cases[] = {
+      {kTenTexts + "5x\r\n1\r\n", "Number of Callers", 11, "5x", 0},
+      {kTenTexts + "\r\nx\r\n", "Number of Callers", 12, "x", 11},
+      {ten_cr_lines + "\r\r-\r", "Number of Callers", 13, "-", 11},
+      {kTenTexts + "\n\n$G", "Number of Callers", 13, "$G", 11},
+      {kTenTexts + "\r\n\r\n5\r\n1.5", "Header Number", 14, "1.5", 0},
+      {kTenTexts + "5\r\n\r\nabc", "Header Number", 13, "abc", 12},
+  };
+  for (const auto& c : cases) {
+    const Loaded loaded = LoadBytes(c.bytes);
+    ASSERT_TRUE(loaded.exit.has_value()) << Printable(c.bytes);
+    EXPECT_EQ(loaded.exit->code, 106);
+    const std::vector<std::string>& report = loaded.exit->report;
+    ASSERT_EQ(report.size(), c.belongs_on != 0 ? 3u : 2u) << Printable(c.bytes);
+    EXPECT_EQ(report[0].rfind("cannot read " + c.field + " from \"", 0), 0u)
+        << report[0];
+    EXPECT_TRUE(report[0].ends_with("QUOLVARN.CFG\": line " +
+                                    std::to_string(c.line) + " holds \"" +
+                                    c.holds + "\", which is not a number"))
+        << report[0];
+    if (c.belongs_on != 0) {
+      EXPECT_EQ(report[1], c.field + " belongs on line " +
+                               std::to_string(c.belongs_on) +
+                               ", which is empty: a number is looked for "
+                               "across empty lines");
+    }
   }
 }
 

@@ -1,26 +1,88 @@
 #include "driver/command_line.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string_view>
+
 #include "config/config_editor.h"
+#include "platform/cp437.h"
 #include "platform/program_exit.h"
 #include "screens/advertisement.h"
 
 namespace quolvarn {
+namespace {
+
+// A line of a screen with the text colour set before it (-1: unchanged).
+struct ScreenLine {
+  int color;
+  std::string_view text;
+};
+
+constexpr std::array<ScreenLine, 13> kUsageLines = {{
+    {3, ""},
+    {-1, "List of available Options:"},
+    {-1, ""},
+    {-1, ""},
+    {11, "QUOLVARN ? = This Screen."},
+    {-1, ""},
+    {-1, "QUOLVARN Runs the program."},
+    {-1, ""},
+    {-1, "QUOLVARN MAKECFG Makes the QUOLVARN.CFG file."},
+    {-1, ""},
+    {-1, kAdvertisementLines[0]},
+    {-1, kAdvertisementLines[1]},
+    {-1, kAdvertisementLines[2]},
+}};
+
+constexpr std::string_view kOptionsHint =
+    "run quolvarn '?' for a list of options";
+
+// What the operator most likely meant by an argument that is not one, or
+// nothing.
+std::string ArgumentRemedy(const std::string& argument) {
+  for (const char* keyword : {"MAKECFG", "QUOLVARN.CFG"}) {
+    if (strcasecmp(argument.c_str(), keyword) == 0) {
+      return std::string("arguments are compared case by case: write ") +
+             (keyword[0] == 'M' ? "MAKECFG or makecfg"
+                                : "QUOLVARN.CFG, or nothing at all");
+    }
+  }
+  // An unquoted ? is a pattern to the shell: it becomes the name of a
+  // one-character file in the current folder.
+  struct stat st;
+  if (argument.size() == 1 && stat(argument.c_str(), &st) == 0) {
+    return "the shell turns an unquoted ? into the name of a one-character "
+           "file, " +
+           Quoted(argument) + " here: quote it, quolvarn '?'";
+  }
+  return {};
+}
+
+}  // namespace
 
 void ShowUsageScreen(Console& console) {
-  console.SetTextColor(3);
-  console.WriteLine();
-  console.WriteLine("List of available Options:");
-  console.WriteLine();
-  console.WriteLine();
-  console.SetTextColor(11);
-  console.WriteLine("QUOLVARN ? = This Screen.");
-  console.WriteLine();
-  console.WriteLine("QUOLVARN Runs the program.");
-  console.WriteLine();
-  console.WriteLine("QUOLVARN MAKECFG Makes the QUOLVARN.CFG file.");
-  console.WriteLine();
-  for (std::string_view line : kAdvertisementLines) console.WriteLine(line);
+  for (const ScreenLine& line : kUsageLines) {
+    if (line.color >= 0) console.SetTextColor(line.color);
+    console.WriteLine(line.text);
+  }
   console.SetTextColor(7);
+}
+
+std::string UsageText() {
+  std::string text;
+  bool after_empty = true;  // no empty line leads
+  for (const ScreenLine& line : kUsageLines) {
+    if (line.text.empty() && after_empty) continue;
+    for (const char c : line.text) {
+      text += Cp437ToUtf8(static_cast<uint8_t>(c));
+    }
+    text += '\n';
+    after_empty = line.text.empty();
+  }
+  if (after_empty && !text.empty()) text.pop_back();  // nor trails
+  return text;
 }
 
 void ShowUnrecognisedArgumentScreen(Console& console) {
@@ -34,21 +96,29 @@ void ShowUnrecognisedArgumentScreen(Console& console) {
   console.WriteLine();
 }
 
-void ParseCommandLine(Console& console, const std::vector<std::string>& args) {
+void ParseCommandLine(Console& console, Diagnostics& diagnostics,
+                      const std::vector<std::string>& args) {
   // No argument, or two and more: all of them are ignored.
   if (args.size() != 1) return;
   const std::string& argument = args[0];
   if (argument == "?" || argument == "/?") {
     ShowUsageScreen(console);
+    // Asked for where no screen shows it: the list itself, as text.
+    if (!console.visible()) throw ProgramExit{0, UsageText(), {}};
     EndProgram(0);
   }
   if (argument == "MAKECFG" || argument == "makecfg") {
-    RunConfigEditor(console);
+    RunConfigEditor(console, diagnostics);
   }
   // The configuration file is always the fixed one; naming it changes
   // nothing.
   if (argument == "QUOLVARN.CFG" || argument == "QUOLvarn.cfg") return;
   ShowUnrecognisedArgumentScreen(console);
+  diagnostics.Repeat("unrecognised argument " + Quoted(argument));
+  diagnostics.Repeat(kOptionsHint);
+  if (const std::string remedy = ArgumentRemedy(argument); !remedy.empty()) {
+    diagnostics.Report(remedy);
+  }
   EndProgram(0);
 }
 

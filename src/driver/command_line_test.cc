@@ -13,11 +13,29 @@
 namespace quolvarn {
 namespace {
 
+// A screen someone sees (the usage screen is then drawn, not printed) or,
+// with `seen` false, one nobody does.
+class ModelDisplay final : public Display {
+ public:
+  explicit ModelDisplay(bool seen) : seen_(seen) {}
+  int Rows() const override { return 25; }
+  bool IsVisible() const override { return seen_; }
+  void Show(const Console&) override {}
+  void Beep() override {}
+
+ private:
+  bool seen_;
+};
+
 struct Screen {
-  HeadlessDisplay display;
+  explicit Screen(bool seen = true, DiagnosticsSetup setup = {})
+      : display(seen), diagnostics(errors, setup) {}
+  ModelDisplay display;
   ScriptedKeys keys;
   VirtualClock clock;
   Console console{display, keys, clock};
+  StringErrorOutput errors;
+  Diagnostics diagnostics;
 
   std::string Row(int row) const {
     return testing::TrimmedRowText(console, row);
@@ -30,7 +48,7 @@ struct Screen {
 // returned so that the run goes on.
 std::optional<int> Parse(Screen& screen, const std::vector<std::string>& args) {
   try {
-    ParseCommandLine(screen.console, args);
+    ParseCommandLine(screen.console, screen.diagnostics, args);
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.message, "");
     return exit.code;
@@ -130,6 +148,81 @@ TEST(UnrecognisedArgumentScreen, LineByLineWithItsColours) {
   EXPECT_EQ(screen.Attr(4), 0x0E);
   EXPECT_EQ(screen.console.cursor_row(), 6);
   EXPECT_EQ(screen.console.text_attr(), 0x07);
+}
+
+// The end of ParseCommandLine when it ended the run.
+ProgramExit ParseToEnd(Screen& screen, const std::vector<std::string>& args) {
+  try {
+    ParseCommandLine(screen.console, screen.diagnostics, args);
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the run went on";
+  return {};
+}
+
+TEST(CommandLineUnattended, OptionListAsPlainTextOnStandardOutput) {
+  const std::string expected =
+      "List of available Options:\n"
+      "\n"
+      "QUOLVARN ? = This Screen.\n"
+      "\n"
+      "QUOLVARN Runs the program.\n"
+      "\n"
+      "QUOLVARN MAKECFG Makes the QUOLVARN.CFG file.\n"
+      "\n" +
+      std::string(kAdvertisementLines[0]) + "\n" +
+      std::string(kAdvertisementLines[1]) + "\n" +
+      std::string(kAdvertisementLines[2]) + "\n";
+  for (const char* argument : {"?", "/?"}) {
+    Screen screen(/*seen=*/false);
+    const ProgramExit exit = ParseToEnd(screen, {argument});
+    EXPECT_EQ(exit.code, 0) << argument;
+    EXPECT_EQ(exit.message, expected) << argument;
+    EXPECT_EQ(screen.errors.text(), "") << argument;
+  }
+}
+
+TEST(CommandLineUnattended, ComplaintOnStandardErrorWithTheLikelyMeaning) {
+  const struct {
+    std::string argument;
+    std::string errors;
+  } cases[] = {
+      {"help",
+       "quolvarn: unrecognised argument \"help\"\n"
+       "quolvarn: run quolvarn '?' for a list of options\n"},
+      {"Makecfg",
+       "quolvarn: unrecognised argument \"Makecfg\"\n"
+       "quolvarn: run quolvarn '?' for a list of options\n"
+       "quolvarn: arguments are compared case by case: write MAKECFG or "
+       "makecfg\n"},
+      {"quolvarn.cfg",
+       "quolvarn: unrecognised argument \"quolvarn.cfg\"\n"
+       "quolvarn: run quolvarn '?' for a list of options\n"
+       "quolvarn: arguments are compared case by case: write QUOLVARN.CFG, "
+       "or nothing at all\n"},
+      {"\xff\n",
+       "quolvarn: unrecognised argument \"\\xFF\\x0A\"\n"
+       "quolvarn: run quolvarn '?' for a list of options\n"},
+  };
+  for (const auto& c : cases) {
+    Screen screen(/*seen=*/false);
+    const ProgramExit exit = ParseToEnd(screen, {c.argument});
+    EXPECT_EQ(exit.code, 0) << c.argument;
+    EXPECT_EQ(exit.message, "") << c.argument;
+    EXPECT_EQ(screen.errors.text(), c.errors) << c.argument;
+  }
+}
+
+TEST(CommandLineOnTheErrorTerminal, OnlyWhatTheScreenDoesNotSayWaitsForTheEnd) {
+  Screen screen(/*seen=*/true, {.screen_on_error_terminal = true});
+  EXPECT_EQ(ParseToEnd(screen, {"Makecfg"}).code, 0);
+  EXPECT_EQ(screen.Row(2), "Huh? What in the world was that?");
+  EXPECT_EQ(screen.errors.text(), "");  // held while the screen is drawn
+  screen.diagnostics.Flush();
+  EXPECT_EQ(screen.errors.text(),
+            "quolvarn: arguments are compared case by case: write MAKECFG or "
+            "makecfg\n");
 }
 
 TEST(AdvertisementLines, EachFitsOneRow) {

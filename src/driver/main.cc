@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/run_sequence.h"
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/program_exit.h"
 #include "platform/random_source.h"
 #include "platform/terminal.h"
@@ -27,24 +29,25 @@ int main(int argc, char** argv) {
   // The terminal's modes are its session's: given back when the platform
   // goes, whichever way the run ended.
   Platform platform = OpenPlatform();
+  FdErrorOutput error_output(STDERR_FILENO);
+  Diagnostics diagnostics(
+      error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
+                     .prompt_form = !platform.display->IsVisible() &&
+                                    isatty(STDIN_FILENO) == 1});
   Console console(*platform.display, *platform.keys, *platform.clock);
   VgaPorts vga(console);
   TimeSeededRandom random;
   ProgramExit end;
   try {
-    end.code = RunQuolvarn(console, vga, random, args);
-  } catch (const ProgramExit& exit) {
-    end = exit;
+    end.code = RunQuolvarn(console, diagnostics, vga, random, args);
+  } catch (ProgramExit& exit) {
+    end = std::move(exit);
   }
   // The last picture stays, with the prompt at the model's cursor; the
-  // failure stop's line goes to standard output after it.
+  // failure stop's line goes to standard output after it, and the
+  // operator's account follows on standard error.
   console.Flush();
   platform.display->Finish();
-  for (size_t done = 0; done < end.message.size();) {
-    const ssize_t n = write(STDOUT_FILENO, end.message.data() + done,
-                            end.message.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  WriteRunEnd(end, diagnostics);
   return end.code & 0xFF;
 }

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/random_source.h"
 #include "platform/vga.h"
 
 namespace quolvarn {
 
 // Returns the exit code of a normal end; every other end is a ProgramExit.
-int RunQuolvarn(Console& console, VgaPorts& vga, RandomSource& random,
-                const std::vector<std::string>& args);
+// What the screen would tell and what the operator must know go to
+// `diagnostics`.
+int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
+                RandomSource& random, const std::vector<std::string>& args);
 
 }  // namespace quolvarn
 

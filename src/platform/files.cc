@@ -218,7 +218,6 @@ int TextFile::OpenRead(const std::string& written) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
-  TellOperator(notices_);
   ResetForOpen(name);
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd); error != 0) {
@@ -238,7 +237,6 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
-  TellOperator(notices_);
   ResetForOpen(name);
   if (const int error = ResolveWriteTarget(name, target_); error != 0) {
     // What is missing there is a folder on the way: the file itself may be
@@ -531,7 +529,6 @@ int RecordFile::Open(const std::string& written, int record_size) {
     if (const int result = Close(); result != 0) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
-  TellOperator(notices_);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

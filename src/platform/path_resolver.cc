@@ -3,10 +3,11 @@
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/diagnostics.h"
 
 namespace quolvarn {
 namespace {
@@ -55,26 +56,6 @@ void ChooseAmong(std::string_view part, Matches& matches) {
     if (matches.names[i] == upper) taken = i;
   }
   matches.taken = taken < matches.names.size() ? taken : 0;
-}
-
-// One line on standard error, kept whole when a signal arrives while it is
-// written.
-void WriteLine(const std::string& fact) {
-  const std::string line = "quolvarn: " + fact + "\n";
-  for (size_t done = 0; done < line.size();) {
-    const ssize_t n =
-        write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  quoted += text;
-  quoted += '"';
-  return quoted;
 }
 
 }  // namespace
@@ -198,10 +179,6 @@ std::string ResolveBoardPath(std::string_view written,
   ResolvedPath resolved = ResolvePath(written, access);
   notices = NoticesOf(resolved, written);
   return std::move(resolved.path);
-}
-
-void TellOperator(const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices) WriteLine(notice);
 }
 
 }  // namespace quolvarn

@@ -71,13 +71,10 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access);
 std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                                    std::string_view written);
 
-// ResolvePath on the real file system; its notices replace `notices`.
+// ResolvePath on the real file system; its notices replace `notices`, for
+// the caller to tell the operator.
 std::string ResolveBoardPath(std::string_view written,
                              std::vector<std::string>& notices);
-
-// Until the run has its own channel to the operator: each notice as a
-// "quolvarn: " line on standard error.
-void TellOperator(const std::vector<std::string>& notices);
 
 }  // namespace quolvarn
 

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quolvarn {
 
@@ -16,6 +17,9 @@ struct ProgramExit {
   // Written to standard output after the console is flushed; empty for an
   // explicit end with an exit code.
   std::string message;
+  // For the operator on standard error, one fact per entry without the
+  // program's prefix: what failed, on which path, why, and what to do.
+  std::vector<std::string> report = {};
 };
 
 // Ends the run with `code` and no message.

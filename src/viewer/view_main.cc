@@ -12,6 +12,7 @@
 #include "platform/break_flag.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "platform/path_resolver.h"
 #include "platform/program_exit.h"
@@ -97,8 +98,12 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   ScriptedKeys keys;
   VirtualClock clock(/*record_sleeps=*/false);
   Console console(display, keys, clock);
+  // What the program would tell its operator is said here in the viewer's
+  // own words.
+  StringErrorOutput unsaid;
+  ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
   try {
-    LoadSettings(console, settings, path);
+    LoadSettings(console, program_diagnostics, settings, path);
   } catch (const ProgramExit& exit) {
     diagnostics.Say(
         path + ": " +

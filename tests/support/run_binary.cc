@@ -59,6 +59,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     for (const std::string& pair : options.environment) {
       putenv(const_cast<char*>(pair.c_str()));
     }
+    if (options.unprivileged && geteuid() == 0 &&
+        (setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(121);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : options.args) {

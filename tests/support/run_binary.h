@@ -30,6 +30,9 @@ struct RunOptions {
   std::string input;                     // standard input (a pipe)
   long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;  // extra NAME=value pairs
+  // Run as "nobody" when the tests run as root, whom permissions do not
+  // stop; as the tests' own user otherwise.
+  bool unprivileged = false;
 };
 
 struct RunResult {

@@ -1,0 +1,223 @@
+#include "platform/diagnostics.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace quolvarn {
+namespace {
+
+// The length of the UTF-8 sequence that starts `text`, 0 when it is not a
+// valid one (overlong forms, surrogates and values above U+10FFFF are not).
+size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  };
+  const unsigned char lead = byte(0);
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::string DosMeaning(int dos_error) {
+  switch (dos_error) {
+    case dos::kFileNotFound:
+      return "file not found";
+    case dos::kPathNotFound:
+      return "path not found";
+    case dos::kTooManyOpenFiles:
+      return "too many open files";
+    case dos::kAccessDenied:
+      return "access denied";
+    case dos::kReadShort:
+      return "the file ends before the record";
+    case dos::kDiskFull:
+      return "the disk is full";
+    case dos::kFileNotOpen:
+      return "the file is not open";
+    case dos::kInvalidNumber:
+      return "not a number";
+    default:
+      return "error " + std::to_string(dos_error);
+  }
+}
+
+// This user's name from the system's list of users, read directly: the
+// name service of the C library is not there in a static build.
+std::string UserName() {
+  const uid_t uid = geteuid();
+  const std::string id = std::to_string(uid);
+  if (FILE* users = std::fopen("/etc/passwd", "re")) {
+    char* line = nullptr;
+    size_t room = 0;
+    std::string name;
+    while (name.empty() && getline(&line, &room, users) > 0) {
+      // name:password:uid:...
+      const std::string_view entry(line);
+      const size_t first = entry.find(':');
+      const size_t second = entry.find(':', first + 1);
+      const size_t third = entry.find(':', second + 1);
+      if (third != std::string_view::npos &&
+          entry.substr(second + 1, third - second - 1) == id) {
+        name = entry.substr(0, first);
+      }
+    }
+    free(line);
+    std::fclose(users);
+    if (!name.empty()) return Quoted(name);
+  }
+  return "with id " + id;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+void Diagnostics::Emit(std::string_view bytes) {
+  if (setup_.screen_on_error_terminal) {
+    held_.append(bytes);
+  } else {
+    output_.Write(bytes);
+  }
+}
+
+void Diagnostics::Report(std::string_view fact) {
+  std::string line;
+  line.reserve(kPrefix.size() + fact.size() + 1);
+  line.append(kPrefix).append(fact).push_back('\n');
+  Emit(line);
+}
+
+void Diagnostics::Repeat(std::string_view screen_text) {
+  if (!setup_.screen_on_error_terminal) Report(screen_text);
+}
+
+void Diagnostics::Echo(std::string_view bytes) { Emit(bytes); }
+
+void Diagnostics::Flush() {
+  if (held_.empty()) return;
+  output_.Write(held_);
+  held_.clear();
+}
+
+std::string Quoted(std::string_view bytes) {
+  std::string quoted = "\"";
+  while (!bytes.empty()) {
+    const size_t length = Utf8SequenceLength(bytes);
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (length == 0 || first < 0x20 || first == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", first);
+      quoted += escaped;
+      bytes.remove_prefix(1);
+    } else {
+      quoted.append(bytes.substr(0, length));
+      bytes.remove_prefix(length);
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string SystemReason(int error_number, int dos_error) {
+  if (error_number == 0) return DosMeaning(dos_error);
+  return std::string(std::strerror(error_number)) + " (error " +
+         std::to_string(error_number) + ")";
+}
+
+std::string CannotLine(std::string_view what, std::string_view path,
+                       int error_number, int dos_error) {
+  std::string line = "cannot ";
+  line.append(what).append(" ").append(Quoted(path)).append(": ");
+  line += SystemReason(error_number, dos_error);
+  return line;
+}
+
+std::string WriteAccessRemedy(const std::string& path, int error_number) {
+  if (error_number != EACCES && error_number != EPERM) return {};
+  struct stat st;
+  const bool file_refused = stat(path.c_str(), &st) == 0 &&
+                            !S_ISDIR(st.st_mode) &&
+                            access(path.c_str(), W_OK) != 0;
+  return "the user " + UserName() +
+         (file_refused
+              ? " may not write the file " + Quoted(path)
+              : " may not write to the folder " + Quoted(FolderOf(path))) +
+         ": give that user write permission on it (chmod, chown) or run "
+         "quolvarn as its owner";
+}
+
+std::vector<std::string> WriteFailureReport(std::string_view what,
+                                            const std::string& path,
+                                            int error_number, int dos_error) {
+  std::vector<std::string> report = {
+      CannotLine(what, path, error_number, dos_error)};
+  if (std::string remedy = WriteAccessRemedy(path, error_number);
+      !remedy.empty()) {
+    report.push_back(std::move(remedy));
+  }
+  return report;
+}
+
+void StopWithReport(int result, std::vector<std::string> report,
+                    SourceSite site) {
+  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
+  throw ProgramExit{result,
+                    RuntimeErrorMessage(result, site.file_name(),
+                                        static_cast<int>(site.line())),
+                    std::move(report)};
+}
+
+void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {
+  WriteFully(STDOUT_FILENO, exit.message);
+  for (const std::string& fact : exit.report) diagnostics.Report(fact);
+  diagnostics.Flush();
+}
+
+}  // namespace quolvarn
