@@ -97,11 +97,13 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        [](const Board& b, RunOptions&) {
          b.Write("QUOLVARN.CFG", Config("C:\\RG\\DATA\\"));
        },
-       2,
-       "quolvarn: cannot open the caller log \"C:\\RG\\DATA\\laston.dat\": "
+       3,
+       "quolvarn: cannot open the caller log \"C:/RG/DATA/laston.dat\": "
        "No such file or directory (error 2)\n"
-       "quolvarn: Data Directory (line 1 of QUOLVARN.CFG) is a DOS path: "
-       "write it as a Linux path, with / between folders and at the end\n"},
+       "quolvarn: the DOS path \"C:\\RG\\DATA\\laston.dat\" starts with the "
+       "drive \"C:\", and the working folder has no folder \"C:\"\n"
+       "quolvarn: write the Linux path of that folder instead, or link the "
+       "folder that is drive C: here: ln -s /path/to/it C:\n"},
       {"a data directory without its closing /",
        [](const Board& b, RunOptions&) {
          b.Folder("DATA");
@@ -178,8 +180,10 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        3,
        "quolvarn: cannot create the .ASC bulletin \"D:/BBS/LASTCALL.ASC\": "
        "No such file or directory (error 2)\n"
-       "quolvarn: Screen Name & Path (line 2 of QUOLVARN.CFG) is a DOS path: "
-       "write it as a Linux path, with / between folders\n"},
+       "quolvarn: the DOS path \"D:/BBS/LASTCALL.ASC\" starts with the drive "
+       "\"D:\", and the working folder has no folder \"D:\"\n"
+       "quolvarn: write the Linux path of that folder instead, or link the "
+       "folder that is drive D: here: ln -s /path/to/it D:\n"},
       {"a full disk while the .ASC bulletin is written",
        [](const Board& b, RunOptions& options) {
          b.Write("laston.dat", LogOf(10));

@@ -28,7 +28,9 @@ namespace {
   std::vector<std::string> report = WriteFailureReport(
       std::string(verb) + " " + std::string(BulletinObject(bulletin)),
       bulletin.path(), bulletin.last_errno(), result);
-  const std::vector<std::string> advice = ScreenNameAdvice(settings);
+  std::vector<std::string> advice = bulletin.notices();
+  const std::vector<std::string> settings_advice = ScreenNameAdvice(settings);
+  advice.insert(advice.end(), settings_advice.begin(), settings_advice.end());
   report.insert(report.begin() + 1, advice.begin(), advice.end());
   StopWithReport(result, std::move(report), site);
 }

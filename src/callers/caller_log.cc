@@ -64,13 +64,17 @@ CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
 }
 
 void OpenCallerLog(CallerLog& log, const Settings& settings) {
-  // DataDirectory carries its own closing separator; none is added. A board
-  // copied from DOS may spell the name LASTON.DAT.
-  log.path = FindFileCaseInsensitive(settings.data_directory + kCallerLogName);
-  if (const int result = log.file.Open(log.path, kCallerRecordSize);
-      result != 0) {
+  // DataDirectory carries its own closing separator; none is added. The
+  // path is bound as the file layer found it (a board copied from DOS has
+  // DATA/LASTON.DAT), so the reopens look for nothing.
+  const int result = log.file.Open(settings.data_directory + kCallerLogName,
+                                   kCallerRecordSize);
+  log.path = log.file.name();
+  if (result != 0) {
     std::vector<std::string> report = {CannotLine(
         "open the caller log", log.file.path(), log.file.last_errno(), result)};
+    report.insert(report.end(), log.file.notices().begin(),
+                  log.file.notices().end());
     for (std::string& line : DataDirectoryAdvice(settings)) {
       report.push_back(std::move(line));
     }

@@ -120,10 +120,14 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
   TextFile file;
   if (const int result = file.Create(path); result != 0) {
     if (result == dos::kBreak) console.CheckBreak();
-    StopWithReport(
-        result, WriteFailureReport("create the configuration file", file.path(),
-                                   file.last_errno(), result));
+    std::vector<std::string> report =
+        WriteFailureReport("create the configuration file", file.path(),
+                           file.last_errno(), result);
+    report.insert(report.begin() + 1, file.notices().begin(),
+                  file.notices().end());
+    StopWithReport(result, std::move(report));
   }
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
   for (const std::string& value : values) {
     CheckIo(file.WriteLine(value), "write the configuration file", file);
   }

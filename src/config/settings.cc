@@ -195,7 +195,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
   // A FIFO waits for its writer until Ctrl-Break.
-  const int opened = file.OpenRead(FindFileCaseInsensitive(path));
+  const int opened = file.OpenRead(path);
   if (opened == dos::kBreak) CheckIo(opened, console);
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);

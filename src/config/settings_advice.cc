@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/diagnostics.h"
+#include "platform/path_resolver.h"
 
 namespace quolvarn {
 namespace {
@@ -20,33 +21,19 @@ void AddLineEndAdvice(const Settings& settings,
       "quolvarn MAKECFG");
 }
 
-void AddDosPathAdvice(const std::string& value, const char* field, int line,
-                      const char* ending, std::vector<std::string>& advice) {
-  if (!LooksLikeDosPath(value)) return;
-  advice.push_back(std::string(field) + " (line " + std::to_string(line) +
-                   " of QUOLVARN.CFG) is a DOS path: write it as a Linux "
-                   "path, with / between folders" +
-                   ending);
-}
-
 }  // namespace
-
-bool LooksLikeDosPath(const std::string& text) {
-  if (text.find('\\') != std::string::npos) return true;
-  return text.size() >= 2 && text[1] == ':' &&
-         ((text[0] >= 'A' && text[0] <= 'Z') ||
-          (text[0] >= 'a' && text[0] <= 'z'));
-}
 
 std::vector<std::string> DataDirectoryAdvice(const Settings& settings) {
   std::vector<std::string> advice;
   AddLineEndAdvice(settings, advice);
   if (!advice.empty()) return advice;
   const std::string& directory = settings.data_directory;
-  AddDosPathAdvice(directory, "Data Directory", 1, " and at the end", advice);
   struct stat st;
+  std::vector<std::string> notices;
   if (!directory.empty() && directory.back() != '/' &&
-      stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      directory.back() != '\\' &&
+      stat(ResolveBoardPath(directory, notices).c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode)) {
     advice.push_back(
         "Data Directory (line 1 of QUOLVARN.CFG) names the "
         "folder " +
@@ -61,8 +48,6 @@ std::vector<std::string> DataDirectoryAdvice(const Settings& settings) {
 std::vector<std::string> ScreenNameAdvice(const Settings& settings) {
   std::vector<std::string> advice;
   AddLineEndAdvice(settings, advice);
-  if (!advice.empty()) return advice;
-  AddDosPathAdvice(settings.screen_name, "Screen Name & Path", 2, "", advice);
   return advice;
 }
 

@@ -1,6 +1,7 @@
 // Remedies for the mistakes an operator makes in QUOLVARN.CFG that show
-// only later, as a file that cannot be found or made: a DOS path, a data
-// directory without its closing "/", a file with LF-only line ends.
+// only later, as a file that cannot be found or made: a data directory
+// without its closing "/", a file with LF-only line ends. (A DOS path is
+// found as it is meant; what finding it tells comes with the file.)
 #ifndef QUOLVARN_CONFIG_SETTINGS_ADVICE_H_
 #define QUOLVARN_CONFIG_SETTINGS_ADVICE_H_
 
@@ -10,9 +11,6 @@
 #include "config/settings.h"
 
 namespace quolvarn {
-
-// A drive letter and colon in front, or a backslash anywhere.
-bool LooksLikeDosPath(const std::string& text);
 
 // What to do when the caller log under DataDirectory cannot be opened, one
 // line each; none when no cause is recognised.

@@ -5,10 +5,19 @@
 #include "config/settings.h"
 #include "driver/command_line.h"
 #include "platform/files.h"
+#include "platform/path_resolver.h"
 #include "screens/closing_screen.h"
 #include "screens/splash.h"
 
 namespace quolvarn {
+namespace {
+
+// What finding a file's name told (competing capitalisations and the like).
+void Tell(Diagnostics& diagnostics, const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices) diagnostics.Report(notice);
+}
+
+}  // namespace
 
 int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
                 RandomSource& random, const std::vector<std::string>& args) {
@@ -16,20 +25,29 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   ParseCommandLine(console, diagnostics, args);
   ShowSplash(console, vga, 1, 14);
 
+  // Found once for both loads: a choice between capitalisations is told
+  // to the operator once.
+  std::vector<std::string> config_notices;
+  const std::string config_path =
+      ResolveBoardPath(kConfigFileName, config_notices);
+  Tell(diagnostics, config_notices);
   Settings settings;
-  LoadSettings(console, diagnostics, settings);
+  LoadSettings(console, diagnostics, settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
   OpenCallerLog(log, settings);
+  Tell(diagnostics, log.file.notices());
 
   TextFile bulletin;
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
+  Tell(diagnostics, bulletin.notices());
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
-  LoadSettings(console, diagnostics, settings);
+  LoadSettings(console, diagnostics, settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
+  Tell(diagnostics, bulletin.notices());
 
   console.SetTextColor(4);
   ShowClosingScreen(console);

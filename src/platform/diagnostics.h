@@ -122,8 +122,12 @@ void CheckIo(int result, std::string_view what, const File& file,
   if (result == 0) [[likely]] {
     return;
   }
-  StopWithReport(
-      result, {CannotLine(what, file.path(), file.last_errno(), result)}, site);
+  std::vector<std::string> report = {
+      CannotLine(what, file.path(), file.last_errno(), result)};
+  // What finding the file's name told, such as a missing DOS drive.
+  const auto& notices = file.notices();
+  report.insert(report.end(), notices.begin(), notices.end());
+  StopWithReport(result, std::move(report), site);
 }
 
 // The same for an operation that can wait on outside input: Ctrl-Break

@@ -84,6 +84,8 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
   struct FakeFile {
     std::string path() const { return "/board/LASTCALL.RIP"; }
     int last_errno() const { return ENOSPC; }
+    std::vector<std::string> notices() const { return notices_; }
+    std::vector<std::string> notices_;
   } file;
   try {
     CheckIo(dos::kDiskFull, "write the .RIP bulletin", file);
@@ -97,6 +99,17 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
               "space left on device (error 28)");
   }
   EXPECT_NO_THROW(CheckIo(0, "write the .RIP bulletin", file));
+
+  // What finding the file's name told follows what failed.
+  file.notices_ = {"no folder \"C:\"", "make the link"};
+  try {
+    CheckIo(dos::kDiskFull, "write the .RIP bulletin", file);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& exit) {
+    ASSERT_EQ(exit.report.size(), 3u);
+    EXPECT_EQ(exit.report[1], "no folder \"C:\"");
+    EXPECT_EQ(exit.report[2], "make the link");
+  }
 }
 
 volatile sig_atomic_t g_alarms = 0;

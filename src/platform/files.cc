@@ -1,9 +1,7 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/path_resolver.h"
 #include "platform/program_exit.h"
 
 namespace quolvarn {
@@ -24,11 +23,6 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 FileId IdOf(const struct stat& st) {
@@ -160,27 +154,6 @@ int DosErrorFromErrno(int error, const std::string& path) {
   }
 }
 
-std::string FindFileCaseInsensitive(const std::string& path) {
-  struct stat st;
-  if (StatPath(path, st) == 0) return path;
-  const std::string directory = DirectoryOf(path);
-  const std::string base = BaseNameOf(path);
-  if (base.empty()) return path;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return path;
-  std::string found = path;
-  while (const dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, base.c_str()) == 0) {
-      found = path.rfind('/') == std::string::npos
-                  ? std::string(entry->d_name)
-                  : path.substr(0, path.rfind('/') + 1) + entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
-
 // ---- TextFile ---------------------------------------------------------------
 
 TextFile::~TextFile() {
@@ -240,10 +213,11 @@ void TextFile::Abandon() {
   target_ = WriteTarget();
 }
 
-int TextFile::OpenRead(const std::string& name) {
+int TextFile::OpenRead(const std::string& written) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written, notices_);
   ResetForOpen(name);
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd); error != 0) {
@@ -258,10 +232,11 @@ int TextFile::OpenRead(const std::string& name) {
 // written through; an existing file is probed for writing as creating it in
 // place would; then a temporary file replaces it, or where the folder takes
 // no new file or other names share the file, it is rewritten in place.
-int TextFile::Create(const std::string& name, std::optional<FileId> never) {
+int TextFile::Create(const std::string& written, std::optional<FileId> never) {
   if (is_open()) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written, notices_);
   ResetForOpen(name);
   if (const int error = ResolveWriteTarget(name, target_); error != 0) {
     // What is missing there is a folder on the way: the file itself may be
@@ -549,10 +524,11 @@ const std::string& RecordFile::path() const {
   return path_;
 }
 
-int RecordFile::Open(const std::string& name, int record_size) {
+int RecordFile::Open(const std::string& written, int record_size) {
   if (fd_ >= 0) {
     if (const int result = Close(); result != 0) return result;
   }
+  const std::string name = ResolveBoardPath(written, notices_);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

@@ -4,7 +4,10 @@
 // ends. A file opened for writing changes only when it is closed complete:
 // a temporary file beside it replaces it, or where that cannot be, the new
 // text is kept in memory and written over it under a lock; a device is
-// written through.
+// written through. Every name is taken the way a board copied from DOS
+// writes it: folders and file found in any capitalisation, backslashes as
+// separators (see path_resolver.h); an existing file is replaced under the
+// name it has.
 #ifndef QUOLVARN_PLATFORM_FILES_H_
 #define QUOLVARN_PLATFORM_FILES_H_
 
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <version>
 #if defined(__cpp_lib_source_location)
 #include <source_location>
@@ -58,11 +62,6 @@ struct FileId {
 // which only ever reaches here when Ctrl-Break ended a wait, is kBreak).
 [[nodiscard]] int DosErrorFromErrno(int error, const std::string& path);
 
-// `path` itself when it exists, else the one entry of its directory whose
-// name matches it case-insensitively (boards copied from DOS have
-// LASTON.DAT), else `path` unchanged.
-std::string FindFileCaseInsensitive(const std::string& path);
-
 class TextFile {
  public:
   TextFile() = default;
@@ -107,7 +106,11 @@ class TextFile {
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
+  // The name as resolved, and what finding it told the operator
+  // (competing capitalisations, a folder that may not be read, a missing
+  // DOS drive), one fact each.
   const std::string& name() const { return name_; }
+  const std::vector<std::string>& notices() const { return notices_; }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
   // the one opened or created, else `name` as far as it resolves. The path
@@ -145,6 +148,7 @@ class TextFile {
   Output output_ = Output::kTemporary;
   int fd_ = -1;
   std::string name_;
+  std::vector<std::string> notices_;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   WriteTarget target_;     // where a written file goes, after links
@@ -172,7 +176,9 @@ class RecordFile {
   [[nodiscard]] int Close();
 
   bool is_open() const { return fd_ >= 0; }
+  // As for TextFile: the name as resolved and its notices.
   const std::string& name() const { return name_; }
+  const std::vector<std::string>& notices() const { return notices_; }
   // The file last opened, also after Close: no bulletin may be written
   // over it.
   std::optional<FileId> id() const { return id_; }
@@ -187,6 +193,7 @@ class RecordFile {
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
+  std::vector<std::string> notices_;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   std::optional<FileId> id_;

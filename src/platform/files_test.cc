@@ -379,18 +379,49 @@ TEST(RecordFileRead, EmptyLogOpensAndFirstReadIsShort) {
   EXPECT_EQ(records.Read(record), dos::kReadShort);
 }
 
-TEST(CaseInsensitiveNames, ExactNameFirstThenAnyCase) {
+TEST(CaseInsensitiveNames, FilesAreFoundAndReplacedUnderTheirOwnNames) {
   TempDir dir;
-  WriteFileBytes(dir.Join("LASTON.DAT"), "upper");
-  EXPECT_EQ(FindFileCaseInsensitive(dir.Join("laston.dat")),
-            dir.Join("LASTON.DAT"));
-  WriteFileBytes(dir.Join("laston.dat"), "lower");
-  EXPECT_EQ(FindFileCaseInsensitive(dir.Join("laston.dat")),
-            dir.Join("laston.dat"));
-  EXPECT_EQ(FindFileCaseInsensitive(dir.Join("missing.dat")),
-            dir.Join("missing.dat"));
-  EXPECT_EQ(FindFileCaseInsensitive(dir.Join("nodir/laston.dat")),
-            dir.Join("nodir/laston.dat"));
+  mkdir(dir.Join("DATA").c_str(), 0755);
+  WriteFileBytes(dir.Join("DATA/LASTON.DAT"), std::string(92, 'u'));
+  RecordFile records;
+  ASSERT_EQ(records.Open(dir.Join("data\\laston.dat"), 92), 0);
+  EXPECT_EQ(records.name(), dir.Join("DATA/LASTON.DAT"));
+  char record[92];
+  ASSERT_EQ(records.Read(record), 0);
+  EXPECT_EQ(std::string(record, 92), std::string(92, 'u'));
+
+  EXPECT_TRUE(records.notices().empty());
+
+  // The exact name comes first.
+  WriteFileBytes(dir.Join("DATA/laston.dat"), "lower");
+  TextFile text;
+  ASSERT_EQ(text.OpenRead(dir.Join("DATA/laston.dat")), 0);
+  EXPECT_EQ(ReadAllThrough(text), "lower");
+  // Of names in other capitals, the one in capitals, and the file says so.
+  ASSERT_EQ(text.OpenRead(dir.Join("DATA/Laston.Dat")), 0);
+  EXPECT_EQ(text.name(), dir.Join("DATA/LASTON.DAT"));
+  EXPECT_EQ(text.notices().size(), 1u);
+  EXPECT_EQ(text.OpenRead(dir.Join("data/missing.dat")), dos::kFileNotFound);
+  EXPECT_EQ(text.OpenRead(dir.Join("nodir/laston.dat")), dos::kPathNotFound);
+
+  // An existing file is replaced where it is; a new one takes the name as
+  // given, in the folder that is there.
+  WriteFileBytes(dir.Join("DATA/LASTCALL.ASC"), "old");
+  for (const char* name : {"data/lastcall.asc", "Data\\New.Asc"}) {
+    TextFile bulletin;
+    ASSERT_EQ(bulletin.Create(dir.Join(name)), 0) << name;
+    ASSERT_EQ(bulletin.Write("new"), 0) << name;
+    ASSERT_EQ(bulletin.Close(), 0) << name;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.Join("DATA/LASTCALL.ASC")), "new");
+  EXPECT_EQ(ReadFileBytes(dir.Join("DATA/New.Asc")), "new");
+  std::set<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(dir.Join("DATA"))) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"LASTCALL.ASC", "LASTON.DAT",
+                                          "New.Asc", "laston.dat"}));
 }
 
 // ---- Where a written file goes ---------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
+#include "platform/path_resolver.h"
 #include "platform/program_exit.h"
 #include "platform/terminal.h"
 #include "viewer/board_display.h"
@@ -66,6 +67,15 @@ class Diagnostics {
   bool holding_ = false;
 };
 
+// A file of the board's own settings, found as the program finds it (any
+// capitalisation, backslashes as separators); what finding it told is said.
+std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
+  std::vector<std::string> notices;
+  std::string path = ResolveBoardPath(written, notices);
+  for (const std::string& notice : notices) diagnostics.Say(notice);
+  return path;
+}
+
 struct Input {
   std::string name;
   std::string text;  // as the board shows it: RIPscrip lines left out
@@ -75,7 +85,7 @@ struct Input {
 // The settings of the board in the current directory, for what to show
 // when no file is named. False (with the reason said) when there are none.
 bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
-  const std::string path = FindFileCaseInsensitive(kConfigFileName);
+  const std::string path = BoardPath(kConfigFileName, diagnostics);
   std::string bytes;
   const std::string reason = ReadViewInput(path, bytes);
   if (!reason.empty()) {
@@ -234,10 +244,10 @@ int RunView(const ViewOptions& options) {
     if (!LoadBoardSettings(settings, diagnostics)) return kExitTrouble;
     if (options.callers) {
       files.push_back(
-          FindFileCaseInsensitive(settings.data_directory + kCallerLogName));
+          BoardPath(settings.data_directory + kCallerLogName, diagnostics));
     } else {
-      files.push_back(settings.screen_name + ".ASC");
-      files.push_back(settings.screen_name + ".RIP");
+      files.push_back(BoardPath(settings.screen_name + ".ASC", diagnostics));
+      files.push_back(BoardPath(settings.screen_name + ".RIP", diagnostics));
     }
   }
   bool stdin_read = false;
