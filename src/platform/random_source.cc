@@ -11,8 +11,8 @@ void TimeSeededRandom::Randomize() {
 int TimeSeededRandom::Random(int n) {
   // A linear congruential generator; the high bits carry the draw.
   seed_ = seed_ * 134775813u + 1u;
-  return static_cast<int>((static_cast<uint64_t>(seed_) *
-                           static_cast<uint64_t>(n)) >> 32);
+  return static_cast<int>(
+      (static_cast<uint64_t>(seed_) * static_cast<uint64_t>(n)) >> 32);
 }
 
 int FixedRandom::Random(int n) {

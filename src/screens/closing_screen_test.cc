@@ -131,13 +131,14 @@ TEST_P(ClosingScreenTest, AdvertisementInYellowAfterTwoUntouchedRows) {
   EXPECT_EQ(console_.text_attr(), kYellowOnBlack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartupScreens, ClosingScreenTest,
-    ::testing::Values(Case{25, 0}, Case{25, 1}, Case{40, 0}, Case{40, 6}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      return std::to_string(info.param.rows) + "RowsBackground" +
-             std::to_string(info.param.startup_background);
-    });
+INSTANTIATE_TEST_SUITE_P(StartupScreens, ClosingScreenTest,
+                         ::testing::Values(Case{25, 0}, Case{25, 1},
+                                           Case{40, 0}, Case{40, 6}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::to_string(info.param.rows) +
+                                  "RowsBackground" +
+                                  std::to_string(info.param.startup_background);
+                         });
 
 // The letters of each band, laid out from the band's first column: tall ones
 // 7 x 5, small ones 4 x 3, one blank column between letters, four between
@@ -157,8 +158,8 @@ TEST(ClosingScreenLetters, KeepTheirSizesPlacesAndStrokes) {
     std::vector<std::string_view> words;  // T tall, s small
   };
   const std::vector<Band> bands = {
-      {1, 9, 67, {"TsTsTsTsT"}},           // Programed
-      {7, 31, 42, {"sT"}},                 // by
+      {1, 9, 67, {"TsTsTsTsT"}},            // Programed
+      {7, 31, 42, {"sT"}},                  // by
       {12, 1, 78, {"Tssss", "Tssssssss"}},  // Torvo Quistmere
   };
   for (const Band& band : bands) {
@@ -178,10 +179,9 @@ TEST(ClosingScreenLetters, KeepTheirSizesPlacesAndStrokes) {
         const bool tall = band.words[word][letter] == 'T';
         const int width = tall ? 7 : 4;
         const int height = tall ? 5 : 3;
-        const std::string where = "band at row " +
-                                  std::to_string(band.top_row) + ", letter " +
-                                  std::to_string(letter + 1) + " of word " +
-                                  std::to_string(word + 1);
+        const std::string where =
+            "band at row " + std::to_string(band.top_row) + ", letter " +
+            std::to_string(letter + 1) + " of word " + std::to_string(word + 1);
         const auto ink_in_row = [&](int band_row) {
           for (int c = column; c < column + width; ++c) {
             if (ink(c, band_row)) return true;
