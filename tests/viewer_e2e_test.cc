@@ -1,13 +1,20 @@
 // quolvarn-view without a terminal: the sample board's bulletins as plain
 // text, ANSI text and a web page, caller logs as a table and as a list,
 // and the command line's answers to help, mistakes and bad files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
 #include "tests/viewer_board.h"
 
@@ -278,6 +285,86 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_NE(table.errors.find("65536 bytes is not a multiple of 92"),
             std::string::npos);
+}
+
+// quolvarn-view started in `directory` with no terminal, standard input
+// from `input`; its exit code once it ends (-1 when it does not end by
+// itself or a signal killed it).
+class StartedView {
+ public:
+  StartedView(const std::string& directory,
+              const std::vector<std::string>& args, int input) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(input, 0) < 0 || dup2(null, 1) < 0 ||
+        dup2(null, 2) < 0 || chdir(directory.c_str()) != 0) {
+      _exit(120);
+    }
+    std::vector<char*> argv = {const_cast<char*>(QUOLVARN_VIEW_BINARY)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(QUOLVARN_VIEW_BINARY, argv.data());
+    _exit(127);
+  }
+  ~StartedView() { Wait(); }
+  pid_t pid() const { return pid_; }
+  int Wait() {
+    if (!ended_) {
+      int status = 0;
+      if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+      ended_ = true;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int code_ = -1;
+};
+
+// Ctrl-C (or SIGTERM, SIGHUP) while the viewer waits for a file to come,
+// a FIFO without a writer or standard input that stays open, ends it with
+// 255 at once.
+TEST(ViewerEndToEnd, SignalsEndAWaitForInput) {
+  ViewerBoard board;
+  ASSERT_EQ(mkfifo(board.dir().Join("fifo.asc").c_str(), 0644), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int input;
+    long waits_in;
+  } cases[] = {
+      {{"fifo.asc"}, null, SYS_openat},
+      {{"--callers", "fifo.asc"}, null, SYS_openat},
+      {{"-"}, pipe_ends[0], SYS_read},
+      {{"--html", "-"}, pipe_ends[0], SYS_read},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      StartedView view(board.dir().path(), c.args, c.input);
+      ASSERT_TRUE(WaitUntil([&] {
+        return CatchesSignal(view.pid(), signal) &&
+               WaitsInSystemCall(view.pid(), c.waits_in);
+      })) << c.args[0];
+      kill(view.pid(), signal);
+      EXPECT_EQ(view.Wait(), 255) << c.args.back() << " signal " << signal;
+    }
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  close(null);
 }
 
 TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {

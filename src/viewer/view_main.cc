@@ -105,6 +105,7 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   try {
     LoadSettings(console, program_diagnostics, settings, path);
   } catch (const ProgramExit& exit) {
+    if (exit.code == dos::kBreak) throw;  // Ctrl-C ends the program
     diagnostics.Say(
         path + ": " +
         (exit.code == dos::kInvalidNumber
@@ -300,5 +301,9 @@ int main(int argc, char** argv) {
     WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
     return 0;
   }
-  return RunView(command_line.options) & 0xFF;
+  try {
+    return RunView(command_line.options) & 0xFF;
+  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
+    return exit.code & 0xFF;
+  }
 }
