@@ -288,17 +288,19 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
 }
 
 // quolvarn-view started in `directory` with no terminal, standard input
-// from `input`; its exit code once it ends (-1 when it does not end by
-// itself or a signal killed it).
+// from `input`, standard output to `output` (-1: nowhere); its exit code once
+// it ends (-1 when it does not end by itself or a signal killed it).
 class StartedView {
  public:
   StartedView(const std::string& directory,
-              const std::vector<std::string>& args, int input) {
+              const std::vector<std::string>& args, int input,
+              int output = -1) {
     pid_ = fork();
     if (pid_ != 0) return;
     setsid();
     const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(input, 0) < 0 || dup2(null, 1) < 0 ||
+    if (output < 0) output = null;
+    if (null < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 ||
         dup2(null, 2) < 0 || chdir(directory.c_str()) != 0) {
       _exit(120);
     }
@@ -364,6 +366,34 @@ TEST(ViewerEndToEnd, SignalsEndAWaitForInput) {
   }
   close(pipe_ends[0]);
   close(pipe_ends[1]);
+  close(null);
+}
+
+// The same while it waits to write, to a pipe that nobody reads: a page and
+// a table of more than the pipe holds.
+TEST(ViewerEndToEnd, SignalsEndAWaitForOutput) {
+  ViewerBoard board;
+  WriteFileBytes(board.dir().Join("big.asc"), std::string(1000 * 1000, 'x'));
+  const int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--html", "big.asc"},
+        std::vector<std::string>{"--ansi", "big.asc"},
+        std::vector<std::string>{"--callers", "big.asc"}}) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      int pipe_ends[2];
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      StartedView view(board.dir().path(), args, null, pipe_ends[1]);
+      close(pipe_ends[1]);
+      ASSERT_TRUE(WaitUntil([&] {
+        return CatchesSignal(view.pid(), signal) &&
+               WaitsInSystemCall(view.pid(), SYS_write);
+      })) << args[0];
+      kill(view.pid(), signal);
+      EXPECT_EQ(view.Wait(), 255) << args[0] << " signal " << signal;
+      close(pipe_ends[0]);
+    }
+  }
   close(null);
 }
 
