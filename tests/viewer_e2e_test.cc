@@ -397,6 +397,37 @@ TEST(ViewerEndToEnd, SignalsEndAWaitForOutput) {
   close(null);
 }
 
+// With no file named, the files come from QUOLVARN.CFG; when one of them
+// is not there because of a mistake in that file, the viewer tells the
+// remedy, as quolvarn does.
+TEST(ViewerEndToEnd, ConfigurationMistakesGetTheirRemedy) {
+  ViewerBoard board;
+  const std::string config = board.Read("QUOLVARN.CFG");
+  const std::string lf_only = [&] {
+    std::string text = config;
+    std::erase(text, '\r');
+    return text;
+  }();
+  ASSERT_EQ(mkdir(board.dir().Join("DATA").c_str(), 0755), 0);
+  WriteFileBytes(board.dir().Join("DATA/laston.dat"), board.Read("laston.dat"));
+  const std::string no_slash = "DATA" + config.substr(config.find('\r'));
+  struct Case {
+    std::string config;
+    std::vector<std::string> args;
+    std::string remedy;
+  } cases[] = {
+      {lf_only, {}, "it needs CR LF line ends"},
+      {lf_only, {"--callers"}, "it needs CR LF line ends"},
+      {no_slash, {"--callers"}, "lacks its closing /"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(board.dir().Join("QUOLVARN.CFG"), c.config);
+    const RunResult result = board.View(c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.remedy;
+    EXPECT_NE(result.errors.find(c.remedy), std::string::npos) << result.errors;
+  }
+}
+
 TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   TempDir empty;
   RunOptions options;

@@ -9,6 +9,7 @@
 
 #include "callers/caller_log.h"
 #include "config/settings.h"
+#include "config/settings_advice.h"
 #include "platform/break_flag.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -240,9 +241,13 @@ int RunView(const ViewOptions& options) {
   Diagnostics diagnostics;
   int code = 0;
   std::vector<std::string> files = options.files;
+  // For files that QUOLVARN.CFG names: what to do when they are not there.
+  std::vector<std::string> advice;
   if (files.empty()) {
     Settings settings;
     if (!LoadBoardSettings(settings, diagnostics)) return kExitTrouble;
+    advice = options.callers ? DataDirectoryAdvice(settings)
+                             : ScreenNameAdvice(settings);
     if (options.callers) {
       files.push_back(
           BoardPath(settings.data_directory + kCallerLogName, diagnostics));
@@ -256,6 +261,9 @@ int RunView(const ViewOptions& options) {
 
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
+  if (inputs.size() < files.size()) {
+    for (const std::string& line : advice) diagnostics.Say(line);
+  }
   if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
