@@ -428,6 +428,34 @@ TEST(ViewerEndToEnd, ConfigurationMistakesGetTheirRemedy) {
   }
 }
 
+// A number line that is not a number: the viewer names the line that
+// holds it, as quolvarn does, also where the number was looked for across
+// empty lines.
+TEST(ViewerEndToEnd, BadNumberLineIsNamed) {
+  ViewerBoard board;
+  std::string config = board.Read("QUOLVARN.CFG");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < config.size();) {
+    const size_t end = config.find("\r\n", at);
+    lines.push_back(config.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 12u);
+  lines.resize(12);
+  lines[10] = "";
+  lines[11] = "";
+  lines.push_back("zz");
+  std::string broken;
+  for (const std::string& line : lines) broken += line + "\r\n";
+  WriteFileBytes(board.dir().Join("QUOLVARN.CFG"), broken);
+  const RunResult result = board.View({});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.errors.find("line 13 holds \"zz\", which is not a number"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(result.output, "");
+}
+
 TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   TempDir empty;
   RunOptions options;

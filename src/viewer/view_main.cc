@@ -99,19 +99,20 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   ScriptedKeys keys;
   VirtualClock clock(/*record_sleeps=*/false);
   Console console(display, keys, clock);
-  // What the program would tell its operator is said here in the viewer's
-  // own words.
+  // What the program tells its operator on the way is not repeated; the
+  // report of a stop is.
   StringErrorOutput unsaid;
   ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
   try {
     LoadSettings(console, program_diagnostics, settings, path);
   } catch (const ProgramExit& exit) {
     if (exit.code == dos::kBreak) throw;  // Ctrl-C ends the program
-    diagnostics.Say(
-        path + ": " +
-        (exit.code == dos::kInvalidNumber
-             ? "line 11 or 12 is not a number"
-             : "cannot be read (error " + std::to_string(exit.code) + ")"));
+    // The program's own report names the line and what it holds.
+    for (const std::string& fact : exit.report) diagnostics.Say(fact);
+    if (exit.report.empty()) {
+      diagnostics.Say(path + ": cannot be read (error " +
+                      std::to_string(exit.code) + ")");
+    }
     return false;
   }
   return true;
