@@ -1,13 +1,20 @@
 // quolvarn-view without a terminal: the sample board's bulletins as plain
 // text, ANSI text and a web page, caller logs as a table and as a list,
 // and the command line's answers to help, mistakes and bad files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
 #include "tests/viewer_board.h"
 
@@ -278,6 +285,175 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_NE(table.errors.find("65536 bytes is not a multiple of 92"),
             std::string::npos);
+}
+
+// quolvarn-view started in `directory` with no terminal, standard input
+// from `input`, standard output to `output` (-1: nowhere); its exit code once
+// it ends (-1 when it does not end by itself or a signal killed it).
+class StartedView {
+ public:
+  StartedView(const std::string& directory,
+              const std::vector<std::string>& args, int input,
+              int output = -1) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    const int null = open("/dev/null", O_WRONLY);
+    if (output < 0) output = null;
+    if (null < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 ||
+        dup2(null, 2) < 0 || chdir(directory.c_str()) != 0) {
+      _exit(120);
+    }
+    std::vector<char*> argv = {const_cast<char*>(QUOLVARN_VIEW_BINARY)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(QUOLVARN_VIEW_BINARY, argv.data());
+    _exit(127);
+  }
+  ~StartedView() { Wait(); }
+  pid_t pid() const { return pid_; }
+  int Wait() {
+    if (!ended_) {
+      int status = 0;
+      if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+      ended_ = true;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int code_ = -1;
+};
+
+// Ctrl-C (or SIGTERM, SIGHUP) while the viewer waits for a file to come,
+// a FIFO without a writer or standard input that stays open, ends it with
+// 255 at once.
+TEST(ViewerEndToEnd, SignalsEndAWaitForInput) {
+  ViewerBoard board;
+  ASSERT_EQ(mkfifo(board.dir().Join("fifo.asc").c_str(), 0644), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int input;
+    long waits_in;
+  } cases[] = {
+      {{"fifo.asc"}, null, SYS_openat},
+      {{"--callers", "fifo.asc"}, null, SYS_openat},
+      {{"-"}, pipe_ends[0], SYS_read},
+      {{"--html", "-"}, pipe_ends[0], SYS_read},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      StartedView view(board.dir().path(), c.args, c.input);
+      ASSERT_TRUE(WaitUntil([&] {
+        return CatchesSignal(view.pid(), signal) &&
+               WaitsInSystemCall(view.pid(), c.waits_in);
+      })) << c.args[0];
+      kill(view.pid(), signal);
+      EXPECT_EQ(view.Wait(), 255) << c.args.back() << " signal " << signal;
+    }
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  close(null);
+}
+
+// The same while it waits to write, to a pipe that nobody reads: a page and
+// a table of more than the pipe holds.
+TEST(ViewerEndToEnd, SignalsEndAWaitForOutput) {
+  ViewerBoard board;
+  WriteFileBytes(board.dir().Join("big.asc"), std::string(1000 * 1000, 'x'));
+  const int null = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--html", "big.asc"},
+        std::vector<std::string>{"--ansi", "big.asc"},
+        std::vector<std::string>{"--callers", "big.asc"}}) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      int pipe_ends[2];
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      StartedView view(board.dir().path(), args, null, pipe_ends[1]);
+      close(pipe_ends[1]);
+      ASSERT_TRUE(WaitUntil([&] {
+        return CatchesSignal(view.pid(), signal) &&
+               WaitsInSystemCall(view.pid(), SYS_write);
+      })) << args[0];
+      kill(view.pid(), signal);
+      EXPECT_EQ(view.Wait(), 255) << args[0] << " signal " << signal;
+      close(pipe_ends[0]);
+    }
+  }
+  close(null);
+}
+
+// With no file named, the files come from QUOLVARN.CFG; when one of them
+// is not there because of a mistake in that file, the viewer tells the
+// remedy, as quolvarn does.
+TEST(ViewerEndToEnd, ConfigurationMistakesGetTheirRemedy) {
+  ViewerBoard board;
+  const std::string config = board.Read("QUOLVARN.CFG");
+  const std::string lf_only = [&] {
+    std::string text = config;
+    std::erase(text, '\r');
+    return text;
+  }();
+  ASSERT_EQ(mkdir(board.dir().Join("DATA").c_str(), 0755), 0);
+  WriteFileBytes(board.dir().Join("DATA/laston.dat"), board.Read("laston.dat"));
+  const std::string no_slash = "DATA" + config.substr(config.find('\r'));
+  struct Case {
+    std::string config;
+    std::vector<std::string> args;
+    std::string remedy;
+  } cases[] = {
+      {lf_only, {}, "it needs CR LF line ends"},
+      {lf_only, {"--callers"}, "it needs CR LF line ends"},
+      {no_slash, {"--callers"}, "lacks its closing /"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(board.dir().Join("QUOLVARN.CFG"), c.config);
+    const RunResult result = board.View(c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.remedy;
+    EXPECT_NE(result.errors.find(c.remedy), std::string::npos) << result.errors;
+  }
+}
+
+// A number line that is not a number: the viewer names the line that
+// holds it, as quolvarn does, also where the number was looked for across
+// empty lines.
+TEST(ViewerEndToEnd, BadNumberLineIsNamed) {
+  ViewerBoard board;
+  std::string config = board.Read("QUOLVARN.CFG");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < config.size();) {
+    const size_t end = config.find("\r\n", at);
+    lines.push_back(config.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 12u);
+  lines.resize(12);
+  lines[10] = "";
+  lines[11] = "";
+  lines.push_back("zz");
+  std::string broken;
+  for (const std::string& line : lines) broken += line + "\r\n";
+  WriteFileBytes(board.dir().Join("QUOLVARN.CFG"), broken);
+  const RunResult result = board.View({});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.errors.find("line 13 holds \"zz\", which is not a number"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(result.output, "");
 }
 
 TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {

@@ -3,7 +3,13 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include "platform/break_flag.h"
+#include "platform/files.h"
+#include "platform/program_exit.h"
+
 namespace quolvarn {
+
+FdSink::~FdSink() { Send(/*end_on_break=*/false); }
 
 void FdSink::Put(std::string_view bytes) {
   if (error_ != 0) return;
@@ -11,9 +17,20 @@ void FdSink::Put(std::string_view bytes) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-bool FdSink::Flush() {
+bool FdSink::Flush() { return Send(/*end_on_break=*/true); }
+
+bool FdSink::Send(bool end_on_break) {
   size_t done = 0;
   while (error_ == 0 && done < buffer_.size()) {
+    if (BreakRequested()) {
+      // Ctrl-C, SIGTERM or SIGHUP, maybe while a reader kept us waiting
+      // (the write then ends early, with or without a part sent): the rest
+      // is not sent.
+      error_ = EINTR;
+      buffer_.clear();
+      if (end_on_break) EndProgram(dos::kBreak);
+      break;
+    }
     const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);

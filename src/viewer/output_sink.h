@@ -27,18 +27,23 @@ class StringSink final : public OutputSink {
 class FdSink final : public OutputSink {
  public:
   explicit FdSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
-  ~FdSink() override { Flush(); }
+  ~FdSink() override;
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;
 
   void Put(std::string_view bytes) override;
   using OutputSink::Put;
-  // Sends what is buffered; false once any write has failed.
+  // Sends what is buffered; false once any write has failed. Ctrl-C or
+  // SIGTERM while a write waits ends the program (ProgramExit with the
+  // break's code).
   bool Flush();
   // The errno of the first failed write, or 0.
   int error() const { return error_; }
 
  private:
+  // Flush(); from the destructor a break only stops the sending.
+  bool Send(bool end_on_break);
+
   static constexpr size_t kBufferSize = 64 * 1024;
   int fd_;
   std::string buffer_;

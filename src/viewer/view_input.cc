@@ -8,13 +8,35 @@
 
 #include <cstring>
 
+#include "platform/break_flag.h"
+#include "platform/files.h"
+#include "platform/program_exit.h"
+
 namespace quolvarn {
+namespace {
+
+// A wait that a signal cut short: Ctrl-C, SIGTERM and SIGHUP end the
+// program, any other signal lets it wait on.
+void EndOnBreak() {
+  if (BreakRequested()) EndProgram(dos::kBreak);
+}
+
+int OpenInput(const std::string& name) {
+  if (name == "-") return STDIN_FILENO;
+  for (;;) {
+    // A FIFO waits here for its writer.
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+    EndOnBreak();
+  }
+}
+
+}  // namespace
 
 std::string ReadViewInput(const std::string& name, std::string& bytes) {
   bytes.clear();
   const bool standard_input = name == "-";
-  const int fd =
-      standard_input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenInput(name);
   if (fd < 0) return std::strerror(errno);
   std::string reason;
   struct stat info = {};
@@ -24,7 +46,11 @@ std::string ReadViewInput(const std::string& name, std::string& bytes) {
     char buffer[16 * 1024];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR) {
+        if (BreakRequested() && !standard_input) close(fd);
+        EndOnBreak();
+        continue;
+      }
       if (n < 0) {
         reason = std::strerror(errno);
         break;

@@ -14,7 +14,9 @@ namespace quolvarn {
 inline constexpr size_t kMaxInputBytes = 1024 * 1024;
 
 // Reads the file `name` ("-": standard input) into `bytes`. On failure
-// returns the reason (the system's, or that the file is too large).
+// returns the reason (the system's, or that the file is too large). Ctrl-C
+// or SIGTERM while it waits (a FIFO, a terminal, a pipe) ends the program
+// with the break's code (ProgramExit).
 std::string ReadViewInput(const std::string& name, std::string& bytes);
 
 // How a file is called in messages and titles.

@@ -9,6 +9,7 @@
 
 #include "callers/caller_log.h"
 #include "config/settings.h"
+#include "config/settings_advice.h"
 #include "platform/break_flag.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -98,18 +99,20 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   ScriptedKeys keys;
   VirtualClock clock(/*record_sleeps=*/false);
   Console console(display, keys, clock);
-  // What the program would tell its operator is said here in the viewer's
-  // own words.
+  // What the program tells its operator on the way is not repeated; the
+  // report of a stop is.
   StringErrorOutput unsaid;
   ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
   try {
     LoadSettings(console, program_diagnostics, settings, path);
   } catch (const ProgramExit& exit) {
-    diagnostics.Say(
-        path + ": " +
-        (exit.code == dos::kInvalidNumber
-             ? "line 11 or 12 is not a number"
-             : "cannot be read (error " + std::to_string(exit.code) + ")"));
+    if (exit.code == dos::kBreak) throw;  // Ctrl-C ends the program
+    // The program's own report names the line and what it holds.
+    for (const std::string& fact : exit.report) diagnostics.Say(fact);
+    if (exit.report.empty()) {
+      diagnostics.Say(path + ": cannot be read (error " +
+                      std::to_string(exit.code) + ")");
+    }
     return false;
   }
   return true;
@@ -239,9 +242,13 @@ int RunView(const ViewOptions& options) {
   Diagnostics diagnostics;
   int code = 0;
   std::vector<std::string> files = options.files;
+  // For files that QUOLVARN.CFG names: what to do when they are not there.
+  std::vector<std::string> advice;
   if (files.empty()) {
     Settings settings;
     if (!LoadBoardSettings(settings, diagnostics)) return kExitTrouble;
+    advice = options.callers ? DataDirectoryAdvice(settings)
+                             : ScreenNameAdvice(settings);
     if (options.callers) {
       files.push_back(
           BoardPath(settings.data_directory + kCallerLogName, diagnostics));
@@ -255,6 +262,9 @@ int RunView(const ViewOptions& options) {
 
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
+  if (inputs.size() < files.size()) {
+    for (const std::string& line : advice) diagnostics.Say(line);
+  }
   if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
@@ -300,5 +310,9 @@ int main(int argc, char** argv) {
     WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
     return 0;
   }
-  return RunView(command_line.options) & 0xFF;
+  try {
+    return RunView(command_line.options) & 0xFF;
+  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
+    return exit.code & 0xFF;
+  }
 }
