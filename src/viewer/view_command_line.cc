@@ -29,7 +29,7 @@ constexpr std::string_view kUsage =
     "\n"
     "On a terminal, at a pause: a key goes on, q or Escape stops.\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or\n"
-    "written, 2 for a mistake on the command line.\n";
+    "written, 2 for a mistake on the command line, 255 after Ctrl-C.\n";
 
 }  // namespace
 
