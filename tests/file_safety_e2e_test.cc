@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -450,6 +451,8 @@ TEST_F(FileSafety, TemporaryFilesAreOwnerOnlyUntilTheyHaveTheirMode) {
     } else if (call == "close") {
       temporaries.erase(fd);
     }
+    // Whatever else a call logged.
+    calls.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   EXPECT_EQ(created, (std::vector<mode_t>{0600, 0600}));
   EXPECT_EQ(given, (std::vector<mode_t>{0640, 0666 & ~mask}));
@@ -500,6 +503,57 @@ TEST_F(FileSafety, AStaleTemporaryFileGoesAtTheNextRun) {
   EXPECT_EQ(Names(board_.path()),
             (std::set<std::string>{"LASTCALL.ASC", "LASTCALL.RIP",
                                    "QUOLVARN.CFG", "laston.dat"}));
+}
+
+// The stale temporary files of a folder are looked for once a run, however
+// many bulletins go into it: a board folder of thousands of files is listed
+// once, not once a bulletin. A bulletin linked into another folder has
+// that folder looked through too.
+TEST_F(FileSafety, EachFolderIsSearchedForStaleTemporariesOnceARun) {
+  struct {
+    const char* what;
+    bool rip_elsewhere;
+  } cases[] = {
+      {"both bulletins in the board folder", false},
+      {"the .RIP linked into another folder", true},
+  };
+  constexpr char kStale[] = ".quolvarn-0123456789abcdef~";
+  for (const auto& c : cases) {
+    TempDir board, elsewhere, logs;
+    chmod(board.path().c_str(), 0755);
+    WriteConfig("LASTCALL", 10, board.path());
+    WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(kTenCallers));
+    WriteFileBytes(board.Join(kStale), "half a bulletin");
+    if (c.rip_elsewhere) {
+      WriteFileBytes(elsewhere.Join(kStale), "half a bulletin");
+      ASSERT_EQ(symlink(elsewhere.Join("SHOWN.RIP").c_str(),
+                        board.Join("LASTCALL.RIP").c_str()),
+                0);
+    }
+    const RunResult result =
+        RunWithShim(board.path(), {"QUOLVARN_SHIM_LOG=" + logs.Join("calls")});
+    ASSERT_EQ(result.exit_code, 0) << c.what << ": " << result.output;
+    EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.ASC")), Asc(10)) << c.what;
+    EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.RIP")), Rip(10)) << c.what;
+    EXPECT_FALSE(FileExists(board.Join(kStale))) << c.what;
+    EXPECT_FALSE(FileExists(elsewhere.Join(kStale))) << c.what;
+
+    std::istringstream calls(ReadFileBytes(logs.Join("calls")));
+    std::map<unsigned long, int> listings;  // folder inode: times listed
+    for (std::string line; std::getline(calls, line);) {
+      std::istringstream words(line);
+      std::string call;
+      int fd = -1;
+      unsigned long inode = 0;
+      if (words >> call >> fd >> inode && call == "list") ++listings[inode];
+    }
+    struct stat board_st, elsewhere_st;
+    ASSERT_EQ(stat(board.path().c_str(), &board_st), 0);
+    ASSERT_EQ(stat(elsewhere.path().c_str(), &elsewhere_st), 0);
+    std::map<unsigned long, int> expected = {{board_st.st_ino, 1}};
+    if (c.rip_elsewhere) expected[elsewhere_st.st_ino] = 1;
+    EXPECT_EQ(listings, expected) << c.what;
+  }
 }
 
 // A board folder owned by the host that the board's user may not add to,

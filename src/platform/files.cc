@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,7 +299,14 @@ int TextFile::ProbeInPlace(Descriptor& probe, struct stat& st) {
 // file's owner and group as far as this user may give them, before any
 // byte goes into it.
 int TextFile::StartTemporary(const struct stat* old) {
-  RemoveStaleTemporaries(target_.folder.get());
+  if (struct stat folder; StatOf(target_.folder.get(), folder) == 0) {
+    const FileId id = IdOf(folder);
+    if (std::find(cleaned_folders_.begin(), cleaned_folders_.end(), id) ==
+        cleaned_folders_.end()) {
+      RemoveStaleTemporaries(target_.folder.get());
+      cleaned_folders_.push_back(id);
+    }
+  }
   Descriptor fd;
   if (const int error = CreateTemporary(target_, temp_name_, fd); error != 0) {
     temp_name_.clear();
