@@ -175,6 +175,8 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
 
 // Another user's link in a shared sticky board folder is not followed by
 // root's run: it stops with 5 and the file the link names is untouched.
+// Standard error names the link and why it was not followed, not the file
+// it names nor a permission root has.
 TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the link an owner";
   TempDir elsewhere;
@@ -188,6 +190,16 @@ TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
   const RunResult result = Run();
   ExpectFailureLine(result.output, 5);
   EXPECT_EQ(result.exit_code, 5);
+  const std::string link =
+      std::filesystem::canonical(board_.path()).string() + "/LASTCALL.ASC";
+  EXPECT_EQ(result.errors,
+            "quolvarn: cannot create the .ASC bulletin \"" + link +
+                "\": access denied\n"
+                "quolvarn: the link \"" +
+                link +
+                "\" belongs to the user \"nobody\": in a folder that "
+                "everybody may write to, only a link of the user running "
+                "quolvarn or of the folder's owner is followed\n");
   EXPECT_EQ(ReadFileBytes(elsewhere.Join("precious")), "root's own file");
   EXPECT_EQ(Names(elsewhere.path()), (std::set<std::string>{"precious"}));
   EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
@@ -195,7 +207,8 @@ TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
 }
 
 // Whatever name leads to the caller log, no bulletin is written over it:
-// the run stops with 5 before that bulletin is touched.
+// the run stops with 5 before that bulletin is touched, and standard error
+// says that the file is the caller log.
 TEST_F(FileSafety, ABulletinThatIsTheCallerLogStopsWith5) {
   struct {
     const char* what;
@@ -224,6 +237,18 @@ TEST_F(FileSafety, ABulletinThatIsTheCallerLogStopsWith5) {
     const RunResult result = RunQuolvarn(options);
     ExpectFailureLine(result.output, 5);
     EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string refused =
+        std::filesystem::canonical(board.path()).string() + "/" +
+        (c.hard ? c.bulletin : c.log_name);
+    EXPECT_EQ(result.errors,
+              std::string("quolvarn: cannot create the ") +
+                  (c.asc_written ? ".RIP" : ".ASC") + " bulletin \"" + refused +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  refused +
+                  "\" is the caller log (the same file under another name "
+                  "or through a link), which quolvarn never writes\n")
+        << c.what;
     EXPECT_EQ(ReadFileBytes(log), CallerLogBytes(kTenCallers)) << c.what;
     if (c.asc_written) {
       EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.ASC")), Asc(10)) << c.what;

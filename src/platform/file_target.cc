@@ -161,7 +161,12 @@ int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) return ELOOP;
-      if (!MayFollow(target.folder.get(), st)) return EACCES;
+      if (!MayFollow(target.folder.get(), st)) {
+        target.base = std::move(part);
+        target.untrusted_link = true;
+        target.link_owner = st.st_uid;
+        return EACCES;
+      }
       std::string text;
       if (const int error = ReadLinkAt(target.folder.get(), part, text)) {
         return error;

@@ -13,6 +13,7 @@
 
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/path_resolver.h"
 #include "platform/program_exit.h"
 
@@ -246,13 +247,14 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
       last_errno_ = error;
       return dos::kPathNotFound;
     }
+    if (target_.untrusted_link) return RefuseUntrustedLink();
     return Fail(error);
   }
   if (!target_.exists) {
     const int error = StartTemporary(nullptr);
     return error == 0 ? dos::kOk : Fail(error);
   }
-  if (never && IdOf(target_.status) == *never) return dos::kAccessDenied;
+  if (never && IdOf(target_.status) == *never) return RefuseNever();
   if (S_ISDIR(target_.status.st_mode)) return Fail(EISDIR);
   if (!S_ISREG(target_.status.st_mode)) {
     const int error = StartThrough();
@@ -264,7 +266,7 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     return Fail(error);
   }
   // Checked again on the file as opened, in case the name changed since.
-  if (never && IdOf(st) == *never) return dos::kAccessDenied;
+  if (never && IdOf(st) == *never) return RefuseNever();
   if (st.st_nlink > 1) {
     // Every name of the file is to show the new text.
     return StartInPlace(std::move(probe));
@@ -276,6 +278,28 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     return StartInPlace(std::move(probe));
   }
   return error == 0 ? dos::kOk : Fail(error);
+}
+
+// The refusals that are no errno's: the stop names the file refused and
+// the notices say why.
+int TextFile::RefuseUntrustedLink() {
+  last_errno_ = 0;
+  path_ = target_.Path();
+  notices_.push_back(
+      "the link " + Quoted(path_) + " belongs to the user " +
+      UserNameOf(target_.link_owner) +
+      ": in a folder that everybody may write to, only a link of the user "
+      "running quolvarn or of the folder's owner is followed");
+  return dos::kAccessDenied;
+}
+
+int TextFile::RefuseNever() {
+  last_errno_ = 0;
+  path_ = target_.Path();
+  notices_.push_back(Quoted(path_) +
+                     " is the caller log (the same file under another name "
+                     "or through a link), which quolvarn never writes");
+  return dos::kAccessDenied;
 }
 
 // Opens the existing target for writing without changing it: a file that

@@ -128,6 +128,8 @@ class TextFile {
   };
 
   int Fail(int error);
+  int RefuseUntrustedLink();
+  int RefuseNever();
   void ResetForOpen(const std::string& name);
   // The steps of Create.
   int ProbeInPlace(Descriptor& probe, struct stat& st);
