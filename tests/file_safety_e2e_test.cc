@@ -206,6 +206,26 @@ TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
   ExpectLogUnchanged();
 }
 
+// A bulletin linked into a folder that is not there stops the run with 3,
+// and standard error names the path the link leads to, not the link,
+// which is there.
+TEST_F(FileSafety, ALinkIntoAMissingFolderNamesWhereItLeads) {
+  WriteBoard();
+  ASSERT_EQ(symlink("gone/SHOWN.ASC", Path("LASTCALL.ASC").c_str()), 0);
+  const RunResult result = Run();
+  ExpectFailureLine(result.output, 3);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.errors,
+            "quolvarn: cannot create the .ASC bulletin \"" +
+                std::filesystem::canonical(board_.path()).string() +
+                "/gone/SHOWN.ASC\": No such file or directory (error 2)\n");
+  struct stat st;
+  ASSERT_EQ(lstat(Path("LASTCALL.ASC").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+  ExpectLogUnchanged();
+}
+
 // Whatever name leads to the caller log, no bulletin is written over it:
 // the run stops with 5 before that bulletin is touched, and standard error
 // says that the file is the caller log.

@@ -49,6 +49,10 @@ struct WriteTarget {
   // then that link in `folder`, and this its owner.
   bool untrusted_link = false;
   uid_t link_owner = 0;
+  // Whether a link was followed on the way, and, when a name on the way
+  // was not found, what was left to walk from `folder`.
+  bool through_link = false;
+  std::string missing;
 
   // For messages: the folder's path and `base`.
   std::string Path() const;

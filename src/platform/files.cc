@@ -245,6 +245,12 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     // missing.
     if (error == ENOENT) {
       last_errno_ = error;
+      // Through a link, the name as written is no guide to what is
+      // missing: the path it led to is.
+      if (target_.through_link && !target_.missing.empty()) {
+        target_.base = target_.missing;
+        path_ = target_.Path();
+      }
       return dos::kPathNotFound;
     }
     if (target_.untrusted_link) return RefuseUntrustedLink();
