@@ -7,7 +7,8 @@
 # that is not there as written may cost one listing of its folder, no more:
 # DATA\ and laston.dat, and MISC\ and LASTCALL for each of the two
 # bulletins, six in all. The file layer's own look into the bulletins'
-# folder for temporary files left by a killed run is printed, not checked.
+# folder for temporary files left by a killed run is made once a run, for
+# both bulletins.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -73,6 +74,8 @@ config 'DATA/' 'MISC/LASTCALL'
 set -- $(listings) || exit 1
 echo "      names as written: $1 listings to find names, $2 other listings, $3 getdents64 calls"
 check "folders listed to find names, every name as written" "$1" 0 || status=1
+check "folders listed for stale temporary files, every name as written" "$2" 1 ||
+  status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 
 # As DOS leaves it, LASTON.DAT.
@@ -82,6 +85,8 @@ config 'data\' 'misc\lastcall'
 set -- $(listings) || exit 1
 echo "      small letters and backslashes: $1 listings to find names, $2 other listings, $3 getdents64 calls"
 check "folders listed to find names, every name in other capitals" "$1" 6 ||
+  status=1
+check "folders listed for stale temporary files, names in other capitals" "$2" 1 ||
   status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 names=$(ls MISC | wc -l)

@@ -173,6 +173,22 @@ TEST_F(DosBoard, CompetingCapitalisationsAreChosenAndNamed) {
   }
 }
 
+// A folder in two capitalisations is named once, though the caller log
+// and both bulletins are found through it.
+TEST_F(DosBoard, ACompetingFolderIsNamedOnceARun) {
+  std::filesystem::rename(board_.Join("DATA/LASTON.DAT"),
+                          board_.Join("MISC/LASTON.DAT"));
+  std::filesystem::create_directory(board_.Join("Misc"));
+  WriteConfig("misc\\", "misc\\lastcall");
+  const RunResult result = Run();
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.errors,
+            "quolvarn: several names in the folder \".\" match \"misc\" in "
+            "other capitals: using \"MISC\", not \"Misc\"\n");
+  EXPECT_EQ(ReadFileBytes(board_.Join("MISC/LASTCALL.ASC")), Asc());
+  EXPECT_EQ(ReadFileBytes(board_.Join("MISC/LASTCALL.RIP")), Rip());
+}
+
 TEST_F(DosBoard, CompetingConfigurationFilesAreNamedOnce) {
   std::filesystem::remove(board_.Join("QUOLVARN.CFG"));
   WriteConfig("data\\", "misc\\lastcall", "Quolvarn.Cfg");

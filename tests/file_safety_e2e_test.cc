@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -174,6 +175,8 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
 
 // Another user's link in a shared sticky board folder is not followed by
 // root's run: it stops with 5 and the file the link names is untouched.
+// Standard error names the link and why it was not followed, not the file
+// it names nor a permission root has.
 TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the link an owner";
   TempDir elsewhere;
@@ -187,14 +190,45 @@ TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
   const RunResult result = Run();
   ExpectFailureLine(result.output, 5);
   EXPECT_EQ(result.exit_code, 5);
+  const std::string link =
+      std::filesystem::canonical(board_.path()).string() + "/LASTCALL.ASC";
+  EXPECT_EQ(result.errors,
+            "quolvarn: cannot create the .ASC bulletin \"" + link +
+                "\": access denied\n"
+                "quolvarn: the link \"" +
+                link +
+                "\" belongs to the user \"nobody\": in a folder that "
+                "everybody may write to, only a link of the user running "
+                "quolvarn or of the folder's owner is followed\n");
   EXPECT_EQ(ReadFileBytes(elsewhere.Join("precious")), "root's own file");
   EXPECT_EQ(Names(elsewhere.path()), (std::set<std::string>{"precious"}));
   EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
   ExpectLogUnchanged();
 }
 
+// A bulletin linked into a folder that is not there stops the run with 3,
+// and standard error names the path the link leads to, not the link,
+// which is there.
+TEST_F(FileSafety, ALinkIntoAMissingFolderNamesWhereItLeads) {
+  WriteBoard();
+  ASSERT_EQ(symlink("gone/SHOWN.ASC", Path("LASTCALL.ASC").c_str()), 0);
+  const RunResult result = Run();
+  ExpectFailureLine(result.output, 3);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.errors,
+            "quolvarn: cannot create the .ASC bulletin \"" +
+                std::filesystem::canonical(board_.path()).string() +
+                "/gone/SHOWN.ASC\": No such file or directory (error 2)\n");
+  struct stat st;
+  ASSERT_EQ(lstat(Path("LASTCALL.ASC").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+  ExpectLogUnchanged();
+}
+
 // Whatever name leads to the caller log, no bulletin is written over it:
-// the run stops with 5 before that bulletin is touched.
+// the run stops with 5 before that bulletin is touched, and standard error
+// says that the file is the caller log.
 TEST_F(FileSafety, ABulletinThatIsTheCallerLogStopsWith5) {
   struct {
     const char* what;
@@ -223,6 +257,18 @@ TEST_F(FileSafety, ABulletinThatIsTheCallerLogStopsWith5) {
     const RunResult result = RunQuolvarn(options);
     ExpectFailureLine(result.output, 5);
     EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string refused =
+        std::filesystem::canonical(board.path()).string() + "/" +
+        (c.hard ? c.bulletin : c.log_name);
+    EXPECT_EQ(result.errors,
+              std::string("quolvarn: cannot create the ") +
+                  (c.asc_written ? ".RIP" : ".ASC") + " bulletin \"" + refused +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  refused +
+                  "\" is the caller log (the same file under another name "
+                  "or through a link), which quolvarn never writes\n")
+        << c.what;
     EXPECT_EQ(ReadFileBytes(log), CallerLogBytes(kTenCallers)) << c.what;
     if (c.asc_written) {
       EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.ASC")), Asc(10)) << c.what;
@@ -450,6 +496,8 @@ TEST_F(FileSafety, TemporaryFilesAreOwnerOnlyUntilTheyHaveTheirMode) {
     } else if (call == "close") {
       temporaries.erase(fd);
     }
+    // Whatever else a call logged.
+    calls.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   EXPECT_EQ(created, (std::vector<mode_t>{0600, 0600}));
   EXPECT_EQ(given, (std::vector<mode_t>{0640, 0666 & ~mask}));
@@ -500,6 +548,57 @@ TEST_F(FileSafety, AStaleTemporaryFileGoesAtTheNextRun) {
   EXPECT_EQ(Names(board_.path()),
             (std::set<std::string>{"LASTCALL.ASC", "LASTCALL.RIP",
                                    "QUOLVARN.CFG", "laston.dat"}));
+}
+
+// The stale temporary files of a folder are looked for once a run, however
+// many bulletins go into it: a board folder of thousands of files is listed
+// once, not once a bulletin. A bulletin linked into another folder has
+// that folder looked through too.
+TEST_F(FileSafety, EachFolderIsSearchedForStaleTemporariesOnceARun) {
+  struct {
+    const char* what;
+    bool rip_elsewhere;
+  } cases[] = {
+      {"both bulletins in the board folder", false},
+      {"the .RIP linked into another folder", true},
+  };
+  constexpr char kStale[] = ".quolvarn-0123456789abcdef~";
+  for (const auto& c : cases) {
+    TempDir board, elsewhere, logs;
+    chmod(board.path().c_str(), 0755);
+    WriteConfig("LASTCALL", 10, board.path());
+    WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(kTenCallers));
+    WriteFileBytes(board.Join(kStale), "half a bulletin");
+    if (c.rip_elsewhere) {
+      WriteFileBytes(elsewhere.Join(kStale), "half a bulletin");
+      ASSERT_EQ(symlink(elsewhere.Join("SHOWN.RIP").c_str(),
+                        board.Join("LASTCALL.RIP").c_str()),
+                0);
+    }
+    const RunResult result =
+        RunWithShim(board.path(), {"QUOLVARN_SHIM_LOG=" + logs.Join("calls")});
+    ASSERT_EQ(result.exit_code, 0) << c.what << ": " << result.output;
+    EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.ASC")), Asc(10)) << c.what;
+    EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.RIP")), Rip(10)) << c.what;
+    EXPECT_FALSE(FileExists(board.Join(kStale))) << c.what;
+    EXPECT_FALSE(FileExists(elsewhere.Join(kStale))) << c.what;
+
+    std::istringstream calls(ReadFileBytes(logs.Join("calls")));
+    std::map<unsigned long, int> listings;  // folder inode: times listed
+    for (std::string line; std::getline(calls, line);) {
+      std::istringstream words(line);
+      std::string call;
+      int fd = -1;
+      unsigned long inode = 0;
+      if (words >> call >> fd >> inode && call == "list") ++listings[inode];
+    }
+    struct stat board_st, elsewhere_st;
+    ASSERT_EQ(stat(board.path().c_str(), &board_st), 0);
+    ASSERT_EQ(stat(elsewhere.path().c_str(), &elsewhere_st), 0);
+    std::map<unsigned long, int> expected = {{board_st.st_ino, 1}};
+    if (c.rip_elsewhere) expected[elsewhere_st.st_ino] = 1;
+    EXPECT_EQ(listings, expected) << c.what;
+  }
 }
 
 // A board folder owned by the host that the board's user may not add to,

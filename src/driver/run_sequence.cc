@@ -1,5 +1,9 @@
 #include "driver/run_sequence.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "bulletin/bulletin_writer.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
@@ -12,10 +16,26 @@
 namespace quolvarn {
 namespace {
 
-// What finding a file's name told (competing capitalisations and the like).
-void Tell(Diagnostics& diagnostics, const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices) diagnostics.Report(notice);
-}
+// What finding a file's name told (competing capitalisations and the
+// like), each fact once a run: both bulletins, and often the caller log,
+// are found through the same folders.
+class Notices {
+ public:
+  explicit Notices(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  void Tell(const std::vector<std::string>& notices) {
+    for (const std::string& notice : notices) {
+      if (std::find(told_.begin(), told_.end(), notice) != told_.end()) {
+        continue;
+      }
+      told_.push_back(notice);
+      diagnostics_.Report(notice);
+    }
+  }
+
+ private:
+  Diagnostics& diagnostics_;
+  std::vector<std::string> told_;
+};
 
 }  // namespace
 
@@ -30,24 +50,25 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   std::vector<std::string> config_notices;
   const std::string config_path =
       ResolveBoardPath(kConfigFileName, config_notices);
-  Tell(diagnostics, config_notices);
+  Notices notices(diagnostics);
+  notices.Tell(config_notices);
   Settings settings;
   LoadSettings(console, diagnostics, settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
   OpenCallerLog(log, settings);
-  Tell(diagnostics, log.file.notices());
+  notices.Tell(log.file.notices());
 
   TextFile bulletin;
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
-  Tell(diagnostics, bulletin.notices());
+  notices.Tell(bulletin.notices());
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
   LoadSettings(console, diagnostics, settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
-  Tell(diagnostics, bulletin.notices());
+  notices.Tell(bulletin.notices());
 
   console.SetTextColor(4);
   ShowClosingScreen(console);

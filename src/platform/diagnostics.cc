@@ -70,8 +70,11 @@ std::string DosMeaning(int dos_error) {
 
 // This user's name from the system's list of users, read directly: the
 // name service of the C library is not there in a static build.
-std::string UserName() {
-  const uid_t uid = geteuid();
+std::string UserName() { return UserNameOf(geteuid()); }
+
+}  // namespace
+
+std::string UserNameOf(uid_t uid) {
   const std::string id = std::to_string(uid);
   if (FILE* users = std::fopen("/etc/passwd", "re")) {
     char* line = nullptr;
@@ -94,6 +97,8 @@ std::string UserName() {
   }
   return "with id " + id;
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -6,6 +6,8 @@
 #ifndef QUOLVARN_PLATFORM_DIAGNOSTICS_H_
 #define QUOLVARN_PLATFORM_DIAGNOSTICS_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +86,10 @@ class Diagnostics {
   DiagnosticsSetup setup_;
   std::string held_;
 };
+
+// The user with id `uid` as a message names them: their name in quotes
+// from the system's list of users, else "with id N".
+std::string UserNameOf(uid_t uid);
 
 // `bytes` in double quotes: valid UTF-8 as it stands, every other byte and
 // every control character as \xNN, so that a fact stays on its line.

@@ -154,14 +154,25 @@ int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
     if (!last && part.size() == 1 && part[0] == '.') continue;
     struct stat st;
     if (StatAt(target.folder.get(), part, st) != 0) {
-      if (errno != ENOENT || !last) return errno;
+      if (errno != ENOENT || !last) {
+        // For messages: the rest of the walk, from the folder reached.
+        const int error = errno;
+        target.missing = part + rest.substr(position);
+        return error;
+      }
       target.base = std::move(part);
       target.exists = false;
       return 0;
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) return ELOOP;
-      if (!MayFollow(target.folder.get(), st)) return EACCES;
+      if (!MayFollow(target.folder.get(), st)) {
+        target.base = std::move(part);
+        target.untrusted_link = true;
+        target.link_owner = st.st_uid;
+        return EACCES;
+      }
+      target.through_link = true;
       std::string text;
       if (const int error = ReadLinkAt(target.folder.get(), part, text)) {
         return error;

@@ -44,6 +44,15 @@ struct WriteTarget {
   std::string base;
   bool exists = false;
   struct stat status = {};  // when it exists; never a link
+  // Set when a link was not followed (EACCES) because it stands in a shared
+  // folder and is neither this user's nor the folder's owner's: `base` is
+  // then that link in `folder`, and this its owner.
+  bool untrusted_link = false;
+  uid_t link_owner = 0;
+  // Whether a link was followed on the way, and, when a name on the way
+  // was not found, what was left to walk from `folder`.
+  bool through_link = false;
+  std::string missing;
 
   // For messages: the folder's path and `base`.
   std::string Path() const;
@@ -51,7 +60,8 @@ struct WriteTarget {
 
 // Follows `name` through its links. In a sticky folder that everybody may
 // write to, a link is followed only when its owner is this user or the
-// folder's owner (else EACCES); a dangling link gives the file it names.
+// folder's owner (else EACCES, with `untrusted_link` set); a dangling link
+// gives the file it names.
 // Gives 0 or the errno of the failure.
 int ResolveWriteTarget(const std::string& name, WriteTarget& target);
 

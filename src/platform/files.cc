@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/path_resolver.h"
 #include "platform/program_exit.h"
 
@@ -243,15 +245,22 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     // missing.
     if (error == ENOENT) {
       last_errno_ = error;
+      // Through a link, the name as written is no guide to what is
+      // missing: the path it led to is.
+      if (target_.through_link && !target_.missing.empty()) {
+        target_.base = target_.missing;
+        path_ = target_.Path();
+      }
       return dos::kPathNotFound;
     }
+    if (target_.untrusted_link) return RefuseUntrustedLink();
     return Fail(error);
   }
   if (!target_.exists) {
     const int error = StartTemporary(nullptr);
     return error == 0 ? dos::kOk : Fail(error);
   }
-  if (never && IdOf(target_.status) == *never) return dos::kAccessDenied;
+  if (never && IdOf(target_.status) == *never) return RefuseNever();
   if (S_ISDIR(target_.status.st_mode)) return Fail(EISDIR);
   if (!S_ISREG(target_.status.st_mode)) {
     const int error = StartThrough();
@@ -263,7 +272,7 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     return Fail(error);
   }
   // Checked again on the file as opened, in case the name changed since.
-  if (never && IdOf(st) == *never) return dos::kAccessDenied;
+  if (never && IdOf(st) == *never) return RefuseNever();
   if (st.st_nlink > 1) {
     // Every name of the file is to show the new text.
     return StartInPlace(std::move(probe));
@@ -275,6 +284,28 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
     return StartInPlace(std::move(probe));
   }
   return error == 0 ? dos::kOk : Fail(error);
+}
+
+// The refusals that are no errno's: the stop names the file refused and
+// the notices say why.
+int TextFile::RefuseUntrustedLink() {
+  last_errno_ = 0;
+  path_ = target_.Path();
+  notices_.push_back(
+      "the link " + Quoted(path_) + " belongs to the user " +
+      UserNameOf(target_.link_owner) +
+      ": in a folder that everybody may write to, only a link of the user "
+      "running quolvarn or of the folder's owner is followed");
+  return dos::kAccessDenied;
+}
+
+int TextFile::RefuseNever() {
+  last_errno_ = 0;
+  path_ = target_.Path();
+  notices_.push_back(Quoted(path_) +
+                     " is the caller log (the same file under another name "
+                     "or through a link), which quolvarn never writes");
+  return dos::kAccessDenied;
 }
 
 // Opens the existing target for writing without changing it: a file that
@@ -298,7 +329,14 @@ int TextFile::ProbeInPlace(Descriptor& probe, struct stat& st) {
 // file's owner and group as far as this user may give them, before any
 // byte goes into it.
 int TextFile::StartTemporary(const struct stat* old) {
-  RemoveStaleTemporaries(target_.folder.get());
+  if (struct stat folder; StatOf(target_.folder.get(), folder) == 0) {
+    const FileId id = IdOf(folder);
+    if (std::find(cleaned_folders_.begin(), cleaned_folders_.end(), id) ==
+        cleaned_folders_.end()) {
+      RemoveStaleTemporaries(target_.folder.get());
+      cleaned_folders_.push_back(id);
+    }
+  }
   Descriptor fd;
   if (const int error = CreateTemporary(target_, temp_name_, fd); error != 0) {
     temp_name_.clear();

@@ -128,6 +128,8 @@ class TextFile {
   };
 
   int Fail(int error);
+  int RefuseUntrustedLink();
+  int RefuseNever();
   void ResetForOpen(const std::string& name);
   // The steps of Create.
   int ProbeInPlace(Descriptor& probe, struct stat& st);
@@ -154,6 +156,9 @@ class TextFile {
   WriteTarget target_;     // where a written file goes, after links
   std::string temp_name_;  // in target_'s folder
   std::string in_memory_;  // Output::kInPlace: the whole new text
+  // The folders already rid of stale temporary files, so that each is
+  // listed once however many files this object writes into it.
+  std::vector<FileId> cleaned_folders_;
   char buffer_[4096];
   size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
   size_t buffer_next_ = 0;  // read: next byte to hand out

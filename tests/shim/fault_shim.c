@@ -1,9 +1,9 @@
 /* A library preloaded into the program by the file-safety tests. It makes
  * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, for
  * pwrite, write, fsync or ftruncate) and logs the creation, mode changes,
- * writes and closes of files (QUOLVARN_SHIM_LOG=path), so that a test can
- * provoke a full disk at the final write and check the order of the
- * program's own calls. */
+ * writes and closes of files and the folders it opens to list them
+ * (QUOLVARN_SHIM_LOG=path), so that a test can provoke a full disk at the
+ * final write and check the order and number of the program's own calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -62,6 +62,12 @@ int openat(int folder, const char* name, int flags, ...) {
   if (fd >= 0 && (flags & O_CREAT)) {
     const char* slash = strrchr(name, '/');
     Log("create %d %o %s\n", fd, (unsigned)mode, slash ? slash + 1 : name);
+  }
+  if (fd >= 0 && (flags & O_DIRECTORY) && !(flags & O_PATH)) {
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+      Log("list %d %lu\n", fd, (unsigned long)st.st_ino);
+    }
   }
   return fd;
 }
