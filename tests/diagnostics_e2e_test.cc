@@ -99,7 +99,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        },
        3,
        "quolvarn: cannot open the caller log \"C:/RG/DATA/laston.dat\": "
-       "No such file or directory (error 2)\n"
+       "No such file or directory (error 3)\n"
        "quolvarn: the DOS path \"C:\\RG\\DATA\\laston.dat\" starts with the "
        "drive \"C:\", and the working folder has no folder \"C:\"\n"
        "quolvarn: write the Linux path of that folder instead, or link the "
@@ -122,7 +122,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        },
        3,
        "quolvarn: cannot open the caller log \"nowhere/laston.dat\": No such "
-       "file or directory (error 2)\n"},
+       "file or directory (error 3)\n"},
       {"LF-only line ends",
        [](const Board& b, RunOptions&) {
          b.Folder("data");
@@ -179,7 +179,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        },
        3,
        "quolvarn: cannot create the .ASC bulletin \"D:/BBS/LASTCALL.ASC\": "
-       "No such file or directory (error 2)\n"
+       "No such file or directory (error 3)\n"
        "quolvarn: the DOS path \"D:/BBS/LASTCALL.ASC\" starts with the drive "
        "\"D:\", and the working folder has no folder \"D:\"\n"
        "quolvarn: write the Linux path of that folder instead, or link the "
@@ -193,7 +193,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        101,
        "quolvarn: cannot finish the .ASC bulletin \"{board?}LASTCALL.ASC\": "
        "File too "
-       "large (error 27)\n"},
+       "large (error 101)\n"},
       {"a full disk while the .RIP bulletin is written",
        [](const Board& b, RunOptions& options) {
          b.Write("laston.dat", LogOf(10));
@@ -210,7 +210,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        101,
        "quolvarn: cannot finish the .RIP bulletin \"{board?}LASTCALL.RIP\": "
        "File too "
-       "large (error 27)\n"},
+       "large (error 101)\n"},
       {"a bulletin folder this user may not write",
        [](const Board& b, RunOptions& options) {
          chmod(b.dir.path().c_str(), 0755);
@@ -222,7 +222,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        5,
        "quolvarn: cannot create the .ASC bulletin "
        "\"{board}/display/LASTCALL.ASC\": "
-       "Permission denied (error 13)\n"
+       "Permission denied (error 5)\n"
        "quolvarn: the user \"" +
            user +
            "\" may not write to the folder \"{board}/display\": give that user "
@@ -239,7 +239,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        },
        5,
        "quolvarn: cannot create the .ASC bulletin \"{board}/LASTCALL.ASC\": "
-       "Permission denied (error 13)\n"
+       "Permission denied (error 5)\n"
        "quolvarn: the user \"" +
            user +
            "\" may not write the file \"{board}/LASTCALL.ASC\": give that "
@@ -356,7 +356,7 @@ TEST(DiagnosticsUnattended, FormThatMayNotWriteItsFileSaysWhoAndWhere) {
   EXPECT_EQ(result.output.rfind(StopLine(5), 0), 0u) << result.output;
   EXPECT_EQ(result.errors,
             "quolvarn: cannot create the configuration file \"" + board.real +
-                "/QUOLVARN.CFG\": Permission denied (error 13)\n"
+                "/QUOLVARN.CFG\": Permission denied (error 5)\n"
                 "quolvarn: the user \"" +
                 UnprivilegedUser() + "\" may not write to the folder \"" +
                 board.real +

@@ -218,7 +218,7 @@ TEST_F(FileSafety, ALinkIntoAMissingFolderNamesWhereItLeads) {
   EXPECT_EQ(result.errors,
             "quolvarn: cannot create the .ASC bulletin \"" +
                 std::filesystem::canonical(board_.path()).string() +
-                "/gone/SHOWN.ASC\": No such file or directory (error 2)\n");
+                "/gone/SHOWN.ASC\": No such file or directory (error 3)\n");
   struct stat st;
   ASSERT_EQ(lstat(Path("LASTCALL.ASC").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

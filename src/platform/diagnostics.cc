@@ -172,8 +172,10 @@ std::string Quoted(std::string_view bytes) {
 
 std::string SystemReason(int error_number, int dos_error) {
   if (error_number == 0) return DosMeaning(dos_error);
+  // The number is the one the stop prints and exits with, not the errno:
+  // an operator reads them side by side.
   return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(error_number) + ")";
+         std::to_string(dos_error) + ")";
 }
 
 std::string CannotLine(std::string_view what, std::string_view path,

@@ -95,8 +95,8 @@ std::string UserNameOf(uid_t uid);
 // every control character as \xNN, so that a fact stays on its line.
 std::string Quoted(std::string_view bytes);
 
-// The system's reason: "No such file or directory (error 2)" for an errno,
-// else the meaning of the DOS error number.
+// The system's reason with the DOS error number of the stop: "Permission
+// denied (error 5)" for an errno, else the meaning of the DOS number.
 std::string SystemReason(int error_number, int dos_error);
 
 // `cannot <what> "<path>": <reason>`.

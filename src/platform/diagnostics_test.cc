@@ -44,7 +44,9 @@ TEST(Quoted, ValidUtf8StandsAndEveryOtherByteIsEscaped) {
 TEST(SystemReason, TheSystemsWordsForAnErrnoElseTheDosMeaning) {
   EXPECT_EQ(SystemReason(ENOENT, dos::kFileNotFound),
             "No such file or directory (error 2)");
-  EXPECT_EQ(SystemReason(EFBIG, dos::kDiskFull), "File too large (error 27)");
+  EXPECT_EQ(SystemReason(EFBIG, dos::kDiskFull), "File too large (error 101)");
+  EXPECT_EQ(SystemReason(EACCES, dos::kAccessDenied),
+            "Permission denied (error 5)");
   EXPECT_EQ(SystemReason(0, dos::kReadShort),
             "the file ends before the record");
   EXPECT_EQ(CannotLine("open the caller log", "C:\\RG\\DATA\\laston.dat",
@@ -96,7 +98,7 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
     ASSERT_EQ(exit.report.size(), 1u);
     EXPECT_EQ(exit.report[0],
               "cannot write the .RIP bulletin \"/board/LASTCALL.RIP\": No "
-              "space left on device (error 28)");
+              "space left on device (error 101)");
   }
   EXPECT_NO_THROW(CheckIo(0, "write the .RIP bulletin", file));
 
