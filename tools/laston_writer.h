@@ -40,7 +40,7 @@ class LastonWriter {
   // Puts the records into `path`, which changes only when they are all on
   // disk. 0, or the DOS error number of what failed (3 for a missing
   // directory, 5 for a target that may not be written).
-  int WriteTo(const std::string& path) const {
+  [[nodiscard]] int WriteTo(const std::string& path) const {
     // The errors are those of writing the file in place: an existing
     // target that may not be written is refused before anything is made.
     struct stat st;
@@ -77,7 +77,7 @@ class LastonWriter {
     text.copy(record + field.offset + 1, length);
   }
 
-  int WriteAll(int fd, const std::string& temp) const {
+  [[nodiscard]] int WriteAll(int fd, const std::string& temp) const {
     const char* data = bytes_.data();
     size_t left = bytes_.size();
     while (left > 0) {

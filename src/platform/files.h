@@ -127,21 +127,21 @@ class TextFile {
     kThrough,    // a device, FIFO or socket, written as the text comes
   };
 
-  int Fail(int error);
+  [[nodiscard]] int Fail(int error);
   void ResetForOpen(const std::string& name);
   // The steps of Create.
-  int ProbeInPlace(Descriptor& probe, struct stat& st);
-  int StartTemporary(const struct stat* old);
-  int StartInPlace(Descriptor probe);
-  int StartThrough();
+  [[nodiscard]] int ProbeInPlace(Descriptor& probe, struct stat& st);
+  [[nodiscard]] int StartTemporary(const struct stat* old);
+  [[nodiscard]] int StartInPlace(Descriptor probe);
+  [[nodiscard]] int StartThrough();
   // The steps of Close for each output.
-  int FinishTemporary();
-  int FinishInPlace();
-  int FinishThrough();
-  int FlushBuffer();
-  int FillBuffer();
-  int ReadByteSlow(int& byte);
-  int PeekByteSlow(int& byte);
+  [[nodiscard]] int FinishTemporary();
+  [[nodiscard]] int FinishInPlace();
+  [[nodiscard]] int FinishThrough();
+  [[nodiscard]] int FlushBuffer();
+  [[nodiscard]] int FillBuffer();
+  [[nodiscard]] int ReadByteSlow(int& byte);
+  [[nodiscard]] int PeekByteSlow(int& byte);
 
   enum class Mode { kClosed, kRead, kWrite };
   Mode mode_ = Mode::kClosed;
@@ -187,7 +187,7 @@ class RecordFile {
   const std::string& path() const;
 
  private:
-  int Fail(int error);
+  [[nodiscard]] int Fail(int error);
 
   int fd_ = -1;
   int record_size_ = 0;
