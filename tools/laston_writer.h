@@ -53,8 +53,13 @@ class LastonWriter {
     const std::string temp =
         path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
         ".make_laston-" + std::to_string(static_cast<long>(getpid())) + "~";
+    // The name is foreseeable, so whatever stands there (a file a killed
+    // run left, or a link planted in a shared folder) goes first, and the
+    // file is made anew, never through a link.
+    unlink(temp.c_str());
     const int fd =
-        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             0666);
     if (fd < 0) return DosErrorFromErrno(errno, path);
     int result = WriteAll(fd, temp);
     if (result == 0 && fsync(fd) != 0 && errno != EINVAL) {
