@@ -127,7 +127,7 @@ class TextFile {
     kThrough,    // a device, FIFO or socket, written as the text comes
   };
 
-  [[nodiscard]] int Fail(int error);
+  int Fail(int error);
   void ResetForOpen(const std::string& name);
   // The steps of Create.
   [[nodiscard]] int ProbeInPlace(Descriptor& probe, struct stat& st);
@@ -187,7 +187,7 @@ class RecordFile {
   const std::string& path() const;
 
  private:
-  [[nodiscard]] int Fail(int error);
+  int Fail(int error);
 
   int fd_ = -1;
   int record_size_ = 0;
