@@ -31,17 +31,16 @@ for folder in ("DATA", "MISC"):
     os.mkdir(folder)
     for i in range(20000):
         open(os.path.join(folder, "F%05d.MSG" % i), "wb").close()
-with open("DATA/LASTON.DAT", "wb") as log:
-    for i in range(11):
-        record = bytearray(92)
-        handle = b"Caller %d" % i
-        record[4] = len(handle)
-        record[5:5 + len(handle)] = handle
-        log.write(record)
 for name in ("MISC/LASTCALL.ASC", "MISC/LASTCALL.RIP"):
     with open(name, "wb") as old:
         old.write(b"old")
 PY
+# A caller log of eleven callers, made by the tool that knows the layout.
+i=0
+while [ $i -lt 11 ]; do
+  echo "Caller $i|||"
+  i=$((i + 1))
+done | "$BUILD/quolvarn-mklog" - DATA/LASTON.DAT >/dev/null
 
 # config DATA SCREEN: QUOLVARN.CFG naming the log's folder and the bulletins
 config() {

@@ -22,8 +22,8 @@ empty=$(baseline_instructions)
 plain=$(cd "$board" && export TERM=dumb &&
   instructions "$viewer" --no-pause LASTCALL.ASC)
 echo "      instructions: quolvarn-view --no-pause LASTCALL.ASC $plain, empty main $empty"
-check "instructions of showing the sample bulletin unattended / empty main" \
-  "$(ratio "$plain" "$empty")" 2 || status=1
+check_ratio "instructions of showing the sample bulletin unattended / empty main" \
+  "$plain" "$empty" 2 || status=1
 for form in --ansi --html; do
   figure=$(cd "$board" && export TERM=dumb &&
     instructions "$viewer" "$form" LASTCALL.ASC)

@@ -90,5 +90,13 @@ check_ratio() {
         return 1 ;;
     esac
   done
-  check "$1" "$(ratio "$2" "$3")" "$4"
+  # Compared unrounded: a run a little over the limit must not pass as
+  # "1.00 (limit 1)".
+  figure=$(python3 -c 'import sys; print("%.3f" % (int(sys.argv[1]) / int(sys.argv[2])))' "$2" "$3")
+  if python3 -c 'import sys; sys.exit(0 if int(sys.argv[1]) <= float(sys.argv[3]) * int(sys.argv[2]) else 1)' "$2" "$3" "$4"; then
+    echo "ok    $1: $figure (limit $4)"
+  else
+    echo "FAIL  $1: $figure (limit $4)"
+    return 1
+  fi
 }

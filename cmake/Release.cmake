@@ -128,6 +128,10 @@ install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz
 
 # Packages (make package). Which components go into which package is set
 # per generator in CPackProject.cmake.
+# What is installed and packed is built by `make` (the target programs):
+# installing and packing build nothing more, so that `make package` never
+# compiles the test suite.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_NAME quolvarn)
 set(CPACK_PACKAGE_VENDOR "the QUOLVARN authors")
 set(CPACK_PACKAGE_CONTACT "${QUOLVARN_MAINTAINER}")

@@ -287,6 +287,23 @@ if [ -n "$portable" ] && [ -x "$portable" ]; then
   fi
 fi
 
+echo "== packing builds nothing of its own"
+# cpack (make package) and an install from the build system first run the
+# preinstall step. In a fresh build folder with the test suite configured
+# it must compile nothing: what is packed is what `make` built, and the
+# test suite is never built for a package.
+fresh="$work/fresh-build"
+if cmake -S "$source" -B "$fresh" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DQUOLVARN_PORTABLE=OFF >"$work/fresh.log" 2>&1 &&
+  cmake --build "$fresh" --target preinstall >>"$work/fresh.log" 2>&1; then
+  compiled=$(find "$fresh" -name '*.o' | wc -l)
+  [ "$compiled" -eq 0 ] && ok "the preinstall step compiles nothing" ||
+    fail "the preinstall step compiled $compiled files (the test suite among them?)"
+else
+  fail "configuring and running preinstall in a fresh build folder:"
+  tail -20 "$work/fresh.log" | sed 's/^/      /'
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"
   exit 1

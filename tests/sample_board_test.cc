@@ -3,6 +3,7 @@
 // callers.txt, and the board must run as it stands.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "tests/support/caller_records.h"
 #include "tests/support/run_binary.h"
+#include "tools/laston_writer.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -103,6 +105,24 @@ TEST(MakeLaston, AFailedWriteSaysSoAndLeavesNothingBehind) {
     EXPECT_EQ(left, (std::vector<std::string>{"board", "callers.txt"}))
         << c.target;
   }
+}
+
+// The temporary file's name can be foreseen from the process number: a
+// link planted under it, as in a shared folder such as /tmp, is not
+// written through.
+TEST(MakeLaston, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("victim"), "precious");
+  const std::string temp =
+      dir.Join(".make_laston-" + std::to_string(getpid()) + "~");
+  ASSERT_EQ(symlink(dir.Join("victim").c_str(), temp.c_str()), 0);
+  tools::LastonWriter writer;
+  writer.Add("Ann", "2400", "1:00pm", 1);
+  EXPECT_EQ(writer.WriteTo(dir.Join("laston.dat")), 0);
+  EXPECT_EQ(ReadFileBytes(dir.Join("victim")), "precious");
+  EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")),
+            Record("Ann", "2400", "1:00pm", 1));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
 }
 
 TEST(MakeLaston, ReplacesAnOldLogWhole) {

@@ -40,7 +40,7 @@ class LastonWriter {
   // Puts the records into `path`, which changes only when they are all on
   // disk. 0, or the DOS error number of what failed (3 for a missing
   // directory, 5 for a target that may not be written).
-  int WriteTo(const std::string& path) const {
+  [[nodiscard]] int WriteTo(const std::string& path) const {
     // The errors are those of writing the file in place: an existing
     // target that may not be written is refused before anything is made.
     struct stat st;
@@ -53,8 +53,13 @@ class LastonWriter {
     const std::string temp =
         path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
         ".make_laston-" + std::to_string(static_cast<long>(getpid())) + "~";
+    // The name is foreseeable, so whatever stands there (a file a killed
+    // run left, or a link planted in a shared folder) goes first, and the
+    // file is made anew, never through a link.
+    unlink(temp.c_str());
     const int fd =
-        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             0666);
     if (fd < 0) return DosErrorFromErrno(errno, path);
     int result = WriteAll(fd, temp);
     if (result == 0 && fsync(fd) != 0 && errno != EINVAL) {
@@ -77,7 +82,7 @@ class LastonWriter {
     text.copy(record + field.offset + 1, length);
   }
 
-  int WriteAll(int fd, const std::string& temp) const {
+  [[nodiscard]] int WriteAll(int fd, const std::string& temp) const {
     const char* data = bytes_.data();
     size_t left = bytes_.size();
     while (left > 0) {

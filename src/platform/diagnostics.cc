@@ -4,45 +4,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace quolvarn {
 namespace {
 
 // The length of the UTF-8 sequence that starts `text`, 0 when it is not a
-// valid one (overlong forms, surrogates and values above U+10FFFF are not).
+// valid one: the character decoded as the keys and pictures are, then held
+// to its shortest form, outside the surrogates and at most U+10FFFF.
 size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](size_t i) {
-    return static_cast<unsigned char>(text[i]);
-  };
-  const unsigned char lead = byte(0);
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  const auto lead = static_cast<uint8_t>(text[0]);
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
+  Utf8Decoder decoder;
+  if (!decoder.Begin(lead)) return 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    switch (decoder.Continue(static_cast<uint8_t>(text[i]))) {
+      case Utf8Decoder::Step::kMore:
+        continue;
+      case Utf8Decoder::Step::kCut:
+        return 0;
+      case Utf8Decoder::Step::kComplete: {
+        const char32_t c = decoder.character();
+        const size_t length = i + 1;
+        const char32_t least = length == 2   ? 0x80
+                               : length == 3 ? 0x800
+                                             : 0x10000;
+        const bool valid =
+            c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        return valid ? length : 0;
+      }
+    }
   }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
+  return 0;  // cut short by the end of the text
 }
 
 std::string DosMeaning(int dos_error) {

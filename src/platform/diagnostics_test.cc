@@ -31,6 +31,8 @@ TEST(Quoted, ValidUtf8StandsAndEveryOtherByteIsEscaped) {
       // Overlong forms, surrogates, code points beyond U+10FFFF, a cut
       // sequence: not UTF-8.
       {"\xC0\xAF", "\"\\xC0\\xAF\""},
+      {"\xE0\x80\xAF", "\"\\xE0\\x80\\xAF\""},
+      {"\xF0\x8F\xBF\xBF", "\"\\xF0\\x8F\\xBF\\xBF\""},
       {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
       {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
       {"ab\xE2\x94", "\"ab\\xE2\\x94\""},

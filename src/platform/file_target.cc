@@ -114,7 +114,9 @@ std::string PathOfDescriptor(int fd) {
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
-    Reset();
+    // Only folders and probes are held this way; what was written is
+    // closed, and checked, by the file itself.
+    (void)Reset();
     fd_ = other.Release();
   }
   return *this;

@@ -20,17 +20,17 @@ class Descriptor {
   Descriptor& operator=(Descriptor&& other) noexcept;
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Reset(); }
+  ~Descriptor() { (void)Reset(); }
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  int Release() {
+  [[nodiscard]] int Release() {
     const int fd = fd_;
     fd_ = -1;
     return fd;
   }
   // Closes the descriptor; the errno of a failed close, else 0.
-  int Reset();
+  [[nodiscard]] int Reset();
 
  private:
   int fd_ = -1;
@@ -63,13 +63,14 @@ struct WriteTarget {
 // folder's owner (else EACCES, with `untrusted_link` set); a dangling link
 // gives the file it names.
 // Gives 0 or the errno of the failure.
-int ResolveWriteTarget(const std::string& name, WriteTarget& target);
+[[nodiscard]] int ResolveWriteTarget(const std::string& name,
+                                     WriteTarget& target);
 
 // Creates a temporary file in the target's folder under a name nobody can
 // foresee, readable and writable by this user only, and holds an advisory
 // lock on it for as long as `fd` stays open. Gives 0 or the errno.
-int CreateTemporary(const WriteTarget& target, std::string& name,
-                    Descriptor& fd);
+[[nodiscard]] int CreateTemporary(const WriteTarget& target, std::string& name,
+                                  Descriptor& fd);
 
 // Removes the temporary files left in `folder` by runs that ended before
 // they could (no process holds their lock): only this program's names and
@@ -81,15 +82,15 @@ bool IsTemporaryName(std::string_view name);
 
 // The status of an open file, and of `name` in `folder` (a link itself,
 // not what it names): 0, or -1 with errno set.
-int StatOf(int fd, struct stat& st);
-int StatAt(int folder, const std::string& name, struct stat& st);
+[[nodiscard]] int StatOf(int fd, struct stat& st);
+[[nodiscard]] int StatAt(int folder, const std::string& name, struct stat& st);
 
 // The path the system gives an open descriptor, or "" when it gives none.
 std::string PathOfDescriptor(int fd);
 
 // Waits for an exclusive advisory lock on `fd`. Gives 0, the errno of a
 // failure, or EINTR when Ctrl-Break ended the wait.
-int LockExclusive(int fd);
+[[nodiscard]] int LockExclusive(int fd);
 
 }  // namespace quolvarn
 

@@ -132,18 +132,18 @@ class TextFile {
   int RefuseNever();
   void ResetForOpen(const std::string& name);
   // The steps of Create.
-  int ProbeInPlace(Descriptor& probe, struct stat& st);
-  int StartTemporary(const struct stat* old);
-  int StartInPlace(Descriptor probe);
-  int StartThrough();
+  [[nodiscard]] int ProbeInPlace(Descriptor& probe, struct stat& st);
+  [[nodiscard]] int StartTemporary(const struct stat* old);
+  [[nodiscard]] int StartInPlace(Descriptor probe);
+  [[nodiscard]] int StartThrough();
   // The steps of Close for each output.
-  int FinishTemporary();
-  int FinishInPlace();
-  int FinishThrough();
-  int FlushBuffer();
-  int FillBuffer();
-  int ReadByteSlow(int& byte);
-  int PeekByteSlow(int& byte);
+  [[nodiscard]] int FinishTemporary();
+  [[nodiscard]] int FinishInPlace();
+  [[nodiscard]] int FinishThrough();
+  [[nodiscard]] int FlushBuffer();
+  [[nodiscard]] int FillBuffer();
+  [[nodiscard]] int ReadByteSlow(int& byte);
+  [[nodiscard]] int PeekByteSlow(int& byte);
 
   enum class Mode { kClosed, kRead, kWrite };
   Mode mode_ = Mode::kClosed;

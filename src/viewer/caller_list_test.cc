@@ -2,25 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "callers/caller_log.h"
+#include "tests/support/caller_records.h"
 
 namespace quolvarn {
 namespace {
 
-// One record as the host writes it: length bytes at 4, 74 and 80, IsNew
-// at 91.
+// One record as the host writes it, every unread byte zero.
 std::string Record(const std::string& handle, const std::string& baud,
                    const std::string& time, int is_new) {
-  std::string record(92, '\0');
-  record[4] = static_cast<char>(handle.size());
-  record.replace(5, handle.size(), handle);
-  record[74] = static_cast<char>(baud.size());
-  record.replace(75, baud.size(), baud);
-  record[80] = static_cast<char>(time.size());
-  record.replace(81, time.size(), time);
-  record[91] = static_cast<char>(is_new);
-  return record;
+  return testing::CallerRecordBytes({.baud = baud,
+                                     .handle = handle,
+                                     .time = time,
+                                     .is_new = static_cast<uint8_t>(is_new)});
 }
 
 TEST(CallerTable, ColumnsAsWideAsTheirLongestText) {
@@ -37,8 +35,9 @@ TEST(CallerTable, ColumnsAsWideAsTheirLongestText) {
 
 TEST(CallerTable, LengthBytesAreCutToTheirRoom) {
   std::string record = Record("Ann", "2400", "1:00pm", 0);
-  record[74] = 9;  // more than the 5 characters Baud has room for
-  record.replace(75, 5, "12345");
+  // More than the 5 characters Baud has room for.
+  record[kBaudField.offset] = 9;
+  record.replace(kBaudField.offset + 1, kBaudField.room, "12345");
   const std::string table = CallerTable(record);
   EXPECT_NE(table.find(" 12345  1:00pm "), std::string::npos) << table;
 }
