@@ -129,30 +129,33 @@ void WriteProgress(Console& console, int percent) {
 
 // One table row, as the writes it is made of: each composed piece cut at
 // 255 characters, the caller's texts whole, then CR LF. `row` is the
-// storage the rows of a table share.
+// storage the rows of a table share; `frame_bar` is FrameColor followed by
+// the bar, as every cell border is written (joined whole: a piece is cut
+// where its joined parts reach 255, however they are grouped).
 void WriteCallerRow(TextFile& bulletin, const Settings& s,
-                    const CallerRecord& caller, std::string& row) {
+                    std::string_view frame_bar, const CallerRecord& caller,
+                    std::string& row) {
   row.clear();
   // Baud: the colour before the background, the space after both.
-  AddPiece(row, {"                ", s.frame_color, kBar, s.baud_color,
+  AddPiece(row, {"                ", frame_bar, s.baud_color,
                  s.background_color, " "});
   row += caller.baud;
   row += Fill(caller.baud, 5);
-  AddPiece(row, {" ", s.frame_color, kBar});
+  AddPiece(row, {" ", frame_bar});
   // Handle: no leading space.
   AddPiece(row, {s.name_color, s.background_color});
   row += caller.handle;
   row += Fill(caller.handle, 23);
   // Time: the space stands between TimeColor and BackgroundColor.
-  AddPiece(row, {s.frame_color, kBar, s.time_color, " ", s.background_color});
+  AddPiece(row, {frame_bar, s.time_color, " ", s.background_color});
   row += caller.time;
   row += Fill(caller.time, 7);
-  AddPiece(row, {s.frame_color, kBar});
+  AddPiece(row, {frame_bar});
   // New?: the blank cell carries no NewColor.
   if (caller.is_new == 1) {
-    AddPiece(row, {s.new_color, " Yes  ", s.frame_color, kBar});
+    AddPiece(row, {s.new_color, " Yes  ", frame_bar});
   } else {
-    AddPiece(row, {"      ", s.frame_color, kBar});
+    AddPiece(row, {"      ", frame_bar});
   }
   row += "\r\n";
   CheckBulletinWrite(bulletin.Write(row), bulletin);
@@ -184,10 +187,11 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   log.listed_by = BulletinObject(bulletin);
   CallerRecord caller;
   std::string row;
+  const std::string frame_bar = settings.frame_color + std::string(kBar);
   for (int index = 0; index < rows; ++index) {
     ReadCaller(log, static_cast<int16_t>(index), caller);
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, settings, caller, row);
+    WriteCallerRow(bulletin, settings, frame_bar, caller, row);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
