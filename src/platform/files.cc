@@ -51,6 +51,16 @@ int CloseFd(int fd) {
 // interrupted by a signal that is not Ctrl-Break.
 bool Retry(int error) { return error == EINTR && !BreakRequested(); }
 
+// openat, again after a signal unless it was Ctrl-Break (a FIFO makes the
+// open wait for its other end). A descriptor, or -1 with errno set.
+int OpenAt(int folder, const char* name, int flags) {
+  int fd;
+  do {
+    fd = openat(folder, name, flags);
+  } while (fd < 0 && Retry(errno));
+  return fd;
+}
+
 // Writes everything, at `offset` or, when it is negative, where the file
 // stands. Gives the errno of a failure; a write that takes nothing is a
 // full disk. A device or FIFO that makes it wait lets Ctrl-Break end it.
@@ -89,10 +99,7 @@ mode_t CurrentUmask() {
 // as a file.
 // A FIFO makes the open wait for a writer; Ctrl-Break ends that wait.
 int OpenReadOnly(const std::string& name, int& fd_out, int flags = 0) {
-  int fd;
-  do {
-    fd = openat(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  } while (fd < 0 && Retry(errno));
+  const int fd = OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | flags);
   if (fd < 0) return errno;
   struct stat st;
   if (StatOf(fd, st) != 0) {
@@ -311,11 +318,8 @@ int TextFile::RefuseNever() {
 // Opens the existing target for writing without changing it: a file that
 // may not be written is refused here, before anything is made.
 int TextFile::ProbeInPlace(Descriptor& probe, struct stat& st) {
-  int fd;
-  do {
-    fd = openat(target_.folder.get(), target_.base.c_str(),
-                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && Retry(errno));
+  const int fd = OpenAt(target_.folder.get(), target_.base.c_str(),
+                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   probe = Descriptor(fd);
   if (StatOf(fd, st) != 0) return errno;
@@ -378,11 +382,8 @@ int TextFile::StartInPlace(Descriptor probe) {
 // A device, FIFO or socket is written as DOS writes to a device: never
 // replaced nor removed. A FIFO waits for its reader.
 int TextFile::StartThrough() {
-  int fd;
-  do {
-    fd = openat(target_.folder.get(), target_.base.c_str(),
-                O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && Retry(errno));
+  const int fd = OpenAt(target_.folder.get(), target_.base.c_str(),
+                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   fd_ = fd;
   mode_ = Mode::kWrite;

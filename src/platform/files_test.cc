@@ -73,6 +73,28 @@ int RunAsUnprivileged(int (*body)(const std::string&), const std::string& arg,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes 5000 bytes to `path` in a child whose files may hold only 1000
+// (a full disk, as the file layer sees it); gives the DOS number of the
+// write or the close, or -1 when the child did not end normally.
+int WriteUnderAFileSizeLimit(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile text;
+    if (text.Create(path) != 0) _exit(1);
+    int result = text.Write(std::string(5000, 'x'));
+    if (result == 0) result = text.Close();
+    _exit(result);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
 TEST(DosErrors, OpeningForReading) {
   TempDir dir;
   WriteFileBytes(dir.Join("present"), "x");
@@ -300,22 +322,7 @@ TEST(TextFileWrite, FullDiskIs101AndLeavesTheOldFile) {
   TempDir dir;
   const std::string path = dir.Join("LASTCALL.ASC");
   WriteFileBytes(path, "previous bulletin");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    TextFile text;
-    if (text.Create(path) != 0) _exit(1);
-    int result = text.Write(std::string(5000, 'x'));
-    if (result == 0) result = text.Close();
-    _exit(result);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), dos::kDiskFull);
+  EXPECT_EQ(WriteUnderAFileSizeLimit(path), dos::kDiskFull);
   EXPECT_EQ(ReadFileBytes(path), "previous bulletin");
 }
 
@@ -692,22 +699,7 @@ TEST_F(InPlace, CloseWaitsForTheLockOfAnotherRun) {
 // the final write (here a file-size limit). It is reported as 101; the
 // file then holds what fitted.
 TEST_F(InPlace, AFullDiskDuringTheFinalWriteIs101) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    TextFile text;
-    if (text.Create(path_) != 0) _exit(1);
-    int result = text.Write(std::string(5000, 'x'));
-    if (result == 0) result = text.Close();
-    _exit(result);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), dos::kDiskFull);
+  EXPECT_EQ(WriteUnderAFileSizeLimit(path_), dos::kDiskFull);
   ExpectBothNamesHold(std::string(1000, 'x'));
 }
 
