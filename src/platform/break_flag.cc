@@ -1,6 +1,7 @@
 #include "platform/break_flag.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -9,7 +10,19 @@ namespace {
 
 volatile std::sig_atomic_t g_break_requested = 0;
 
-void OnBreakSignal(int) { g_break_requested = 1; }
+// A wait that begins just after the break signal (it landed between the
+// program's look at the flag and the call that waits) would never see it.
+// So the signal also asks for SIGALRM a second later, and every second
+// after while the break stands: that ends such a wait with EINTR, and the
+// waits' loops then see the flag.
+void OnAlarm(int) {
+  if (g_break_requested != 0) alarm(1);
+}
+
+void OnBreakSignal(int) {
+  g_break_requested = 1;
+  alarm(1);
+}
 
 }  // namespace
 
@@ -21,6 +34,8 @@ void InstallBreakHandlers() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = OnAlarm;
+  sigaction(SIGALRM, &action, nullptr);
 }
 
 bool BreakRequested() { return g_break_requested != 0; }

@@ -7,7 +7,8 @@
 namespace quolvarn {
 
 // Installs the handlers without SA_RESTART, so that a blocking read or sleep
-// returns early and the flag is seen at once.
+// returns early and the flag is seen at once; SIGALRM's too, which ends
+// within a second a wait that began just after the signal.
 void InstallBreakHandlers();
 bool BreakRequested();
 void RequestBreak();  // what the handler does; for tests

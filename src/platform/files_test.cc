@@ -907,6 +907,34 @@ TEST(Waits, BreakEndsTheWaitForAFifosWriter) {
   }
 }
 
+// The signal that comes just before the wait begins (between the look at
+// the flag and the open): the wait must still end, not last until a writer
+// comes. Here the signal is raised before the open, the widest such gap.
+TEST(Waits, ABreakJustBeforeTheWaitStillEndsIt) {
+  TempDir dir;
+  const std::string fifo = dir.Join("QUOLVARN.CFG");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    InstallBreakHandlers();
+    raise(SIGTERM);
+    TextFile text;
+    _exit(text.OpenRead(fifo));
+  }
+  // Bounded: a child that never ends is killed and the test fails.
+  int status = 0;
+  const bool ended =
+      testing::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the wait for the FIFO's writer did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), dos::kBreak);
+}
+
 // A file without end is read until Ctrl-Break.
 TEST(Waits, BreakEndsReading) {
   TempDir dir;
