@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "base/clock.h"
+#include "console/console.h"
 #include "viewer/board_display.h"
 #include "viewer/html_page.h"
 #include "viewer/output_sink.h"

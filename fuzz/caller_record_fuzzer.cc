@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/program_exit.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "fuzz_dir.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_resolver.h"
+#include "files/path_resolver.h"
 
 namespace {
 

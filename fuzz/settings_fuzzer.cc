@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
+#include "base/program_exit.h"
 #include "config/settings.h"
+#include "console/console.h"
 #include "fuzz_dir.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "mklog/laston_writer.h"
 #include "tests/support/caller_records.h"
 #include "tests/support/run_binary.h"
-#include "tools/laston_writer.h"
 
 namespace quolvarn::testing {
 namespace {

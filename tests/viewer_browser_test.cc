@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/dac_palette.h"
+#include "console/console.h"
+#include "console/dac_palette.h"
 #include "tests/support/run_binary.h"
-#include "tests/viewer_board.h"
+#include "tests/support/viewer_board.h"
+#include "text/cp437.h"
 
 namespace quolvarn::testing {
 namespace {

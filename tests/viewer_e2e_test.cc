@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
-#include "tests/viewer_board.h"
+#include "tests/support/viewer_board.h"
+#include "text/cp437.h"
 
 namespace quolvarn::testing {
 namespace {

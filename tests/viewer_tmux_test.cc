@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dac_palette.h"
+#include "console/dac_palette.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
-#include "tests/viewer_board.h"
+#include "tests/support/viewer_board.h"
 #include "viewer/pause_prompt.h"
 
 namespace quolvarn::testing {

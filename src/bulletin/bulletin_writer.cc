@@ -11,7 +11,7 @@
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
-#include "platform/diagnostics.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <string_view>
 
+#include "base/random_source.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/random_source.h"
+#include "console/console.h"
+#include "files/files.h"
 
 namespace quolvarn {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "bulletin/header_styles.h"
-#include "platform/program_exit.h"
 #include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "bulletin/bulletin_writer.h"
-#include "platform/cp437_picture.h"
-#include "platform/files.h"
+#include "files/files.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace quolvarn {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "base/program_exit.h"
+#include "files/files.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn {

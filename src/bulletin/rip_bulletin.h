@@ -4,7 +4,7 @@
 #ifndef QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 #define QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace quolvarn {
 

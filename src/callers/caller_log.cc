@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/settings_advice.h"
-#include "platform/diagnostics.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 namespace {

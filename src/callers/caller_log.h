@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace quolvarn {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "base/program_exit.h"
 #include "tests/support/caller_records.h"
 #include "tests/support/run_binary.h"
 

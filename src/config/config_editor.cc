@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/program_exit.h"
 #include "config/input_field.h"
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "files/files.h"
 
 namespace quolvarn {
 namespace {

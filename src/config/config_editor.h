@@ -7,8 +7,8 @@
 #include <string>
 
 #include "config/settings.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "console/console.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "config/settings.h"
-#include "platform/program_exit.h"
 #include "tests/support/console_text.h"
 #include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"

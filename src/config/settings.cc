@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "base/program_exit.h"
+#include "files/files.h"
 
 namespace quolvarn {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "console/console.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/diagnostics.h"
-#include "platform/path_resolver.h"
+#include "files/path_resolver.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 namespace {

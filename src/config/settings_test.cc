@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "base/program_exit.h"
 #include "tests/support/console_text.h"
 #include "tests/support/run_binary.h"
 

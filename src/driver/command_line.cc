@@ -6,10 +6,10 @@
 #include <array>
 #include <string_view>
 
+#include "base/program_exit.h"
 #include "config/config_editor.h"
-#include "platform/cp437.h"
-#include "platform/program_exit.h"
 #include "screens/advertisement.h"
+#include "text/cp437.h"
 
 namespace quolvarn {
 namespace {

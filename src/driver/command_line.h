@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "console/console.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 

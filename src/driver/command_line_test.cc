@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
+#include "base/program_exit.h"
 #include "screens/advertisement.h"
 #include "tests/support/console_text.h"
 

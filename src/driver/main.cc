@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/break_flag.h"
+#include "base/program_exit.h"
+#include "base/random_source.h"
+#include "console/console.h"
+#include "console/vga.h"
 #include "driver/run_sequence.h"
-#include "platform/break_flag.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
-#include "platform/random_source.h"
-#include "platform/terminal.h"
-#include "platform/vga.h"
+#include "report/diagnostics.h"
+#include "terminal/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace quolvarn;

@@ -8,8 +8,8 @@
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
-#include "platform/files.h"
-#include "platform/path_resolver.h"
+#include "files/files.h"
+#include "files/path_resolver.h"
 #include "screens/closing_screen.h"
 #include "screens/splash.h"
 

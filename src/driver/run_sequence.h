@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/random_source.h"
-#include "platform/vga.h"
+#include "base/random_source.h"
+#include "console/console.h"
+#include "console/vga.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 

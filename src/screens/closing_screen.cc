@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/cp437_picture.h"
 #include "screens/advertisement.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {

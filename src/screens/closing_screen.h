@@ -3,7 +3,7 @@
 #ifndef QUOLVARN_SCREENS_CLOSING_SCREEN_H_
 #define QUOLVARN_SCREENS_CLOSING_SCREEN_H_
 
-#include "platform/console.h"
+#include "console/console.h"
 
 namespace quolvarn {
 

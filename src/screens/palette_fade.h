@@ -3,8 +3,8 @@
 #ifndef QUOLVARN_SCREENS_PALETTE_FADE_H_
 #define QUOLVARN_SCREENS_PALETTE_FADE_H_
 
-#include "platform/console.h"
-#include "platform/vga.h"
+#include "console/console.h"
+#include "console/vga.h"
 
 namespace quolvarn {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437_picture.h"
 #include "screens/palette_fade.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {

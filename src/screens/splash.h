@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/vga.h"
+#include "console/console.h"
+#include "console/vga.h"
 
 namespace quolvarn {
 

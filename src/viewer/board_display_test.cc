@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "base/clock.h"
+#include "console/console.h"
 #include "tests/support/console_text.h"
 #include "viewer/pause_prompt.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "callers/caller_log.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace quolvarn {
 namespace {

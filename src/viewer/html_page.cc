@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/dac_palette.h"
+#include "console/dac_palette.h"
+#include "text/cp437.h"
 
 namespace quolvarn {
 namespace {

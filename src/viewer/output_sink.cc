@@ -3,9 +3,9 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include "platform/break_flag.h"
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "base/break_flag.h"
+#include "base/program_exit.h"
+#include "files/files.h"
 
 namespace quolvarn {
 

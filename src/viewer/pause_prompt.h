@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "viewer/board_display.h"
 
 namespace quolvarn {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "viewer/board_display.h"
 #include "viewer/output_sink.h"
 

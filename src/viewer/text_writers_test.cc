@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "base/clock.h"
+#include "console/console.h"
 #include "viewer/board_display.h"
 
 namespace quolvarn {

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "platform/break_flag.h"
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "base/break_flag.h"
+#include "base/program_exit.h"
+#include "files/files.h"
 
 namespace quolvarn {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/header_styles.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "console/console.h"
+#include "files/files.h"
 #include "tests/support/console_text.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/recording_display.h"

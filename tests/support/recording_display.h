@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dac_palette.h"
+#include "console/console.h"
+#include "console/dac_palette.h"
 #include "tests/support/console_text.h"
 
 namespace quolvarn::testing {

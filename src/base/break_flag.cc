@@ -1,0 +1,45 @@
+#include "base/break_flag.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace quolvarn {
+namespace {
+
+volatile std::sig_atomic_t g_break_requested = 0;
+
+// A wait that begins just after the break signal (it landed between the
+// program's look at the flag and the call that waits) would never see it.
+// So the signal also asks for SIGALRM a second later, and every second
+// after while the break stands: that ends such a wait with EINTR, and the
+// waits' loops then see the flag.
+void OnAlarm(int) {
+  if (g_break_requested != 0) alarm(1);
+}
+
+void OnBreakSignal(int) {
+  g_break_requested = 1;
+  alarm(1);
+}
+
+}  // namespace
+
+void InstallBreakHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = OnBreakSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: waits end early with EINTR
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = OnAlarm;
+  sigaction(SIGALRM, &action, nullptr);
+}
+
+bool BreakRequested() { return g_break_requested != 0; }
+void RequestBreak() { g_break_requested = 1; }
+void ClearBreak() { g_break_requested = 0; }
+
+}  // namespace quolvarn

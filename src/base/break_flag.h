@@ -1,0 +1,19 @@
+// Ctrl-Break: SIGINT, SIGTERM and SIGHUP only raise a flag; the console
+// honours it at its next operation. This flag is the program's one mutable
+// global, since a signal handler can reach nothing else.
+#ifndef QUOLVARN_BASE_BREAK_FLAG_H_
+#define QUOLVARN_BASE_BREAK_FLAG_H_
+
+namespace quolvarn {
+
+// Installs the handlers without SA_RESTART, so that a blocking read or sleep
+// returns early and the flag is seen at once; SIGALRM's too, which ends
+// within a second a wait that began just after the signal.
+void InstallBreakHandlers();
+bool BreakRequested();
+void RequestBreak();  // what the handler does; for tests
+void ClearBreak();    // for tests
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_BASE_BREAK_FLAG_H_

@@ -1,0 +1,289 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/break_flag.h"
+#include "base/program_exit.h"
+#include "tests/support/console_text.h"
+
+namespace quolvarn {
+namespace {
+
+class CountingDisplay final : public Display {
+ public:
+  explicit CountingDisplay(int rows = 25) : rows_(rows) {}
+  int Rows() const override { return rows_; }
+  void Show(const Console&) override { ++shows; }
+  void ShowMoving(const Console&) override {
+    ++shows;
+    ++moving_shows;
+  }
+  void Beep() override { ++beeps; }
+  int shows = 0;
+  int moving_shows = 0;  // of them, frames of a moving picture
+  int beeps = 0;
+
+ private:
+  int rows_;
+};
+
+struct ConsoleFixture : ::testing::Test {
+  CountingDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console{display, keys, clock};
+
+  std::string Row(int row) const { return testing::RowText(console, row); }
+  void TearDown() override { ClearBreak(); }
+};
+
+TEST_F(ConsoleFixture, StartsBlankInLightGreyOnBlack) {
+  EXPECT_EQ(console.rows(), 25);
+  EXPECT_EQ(console.text_attr(), 0x07);
+  EXPECT_EQ(console.cell(80, 25), (Cell{' ', 0x07}));
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 1);
+}
+
+TEST(ConsoleRows, TakesTheTerminalsRowsOnlyWhenMoreThan25) {
+  ScriptedKeys keys;
+  VirtualClock clock;
+  for (const auto& [terminal, model] :
+       {std::pair{10, 25}, std::pair{25, 25}, std::pair{40, 40}}) {
+    CountingDisplay display(terminal);
+    Console console(display, keys, clock);
+    EXPECT_EQ(console.rows(), model) << terminal;
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  std::string bytes;
+  int start_column;
+  int start_row;
+  int end_column;
+  int end_row;
+};
+
+class ConsoleWrite : public ConsoleFixture,
+                     public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ConsoleWrite, MovesTheCursor) {
+  const WriteCase& c = GetParam();
+  console.MoveCursor(c.start_column, c.start_row);
+  console.Write(c.bytes);
+  EXPECT_EQ(console.cursor_column(), c.end_column) << c.name;
+  EXPECT_EQ(console.cursor_row(), c.end_row) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleWrite,
+    ::testing::Values(WriteCase{"glyphs advance", "abc", 1, 1, 4, 1},
+                      WriteCase{"column 80 wraps at once", "x", 80, 3, 1, 4},
+                      WriteCase{"79 then line end stays on the next row",
+                                std::string(79, '-') + "\r\n", 1, 1, 1, 2},
+                      WriteCase{"80 then line end skips a row",
+                                std::string(80, '-') + "\r\n", 1, 1, 1, 3},
+                      WriteCase{"CR to column 1", "\r", 40, 7, 1, 7},
+                      WriteCase{"LF keeps the column", "\n", 40, 7, 40, 8},
+                      WriteCase{"BS one left", "\b", 40, 7, 39, 7},
+                      WriteCase{"BS not past column 1", "\b\b", 1, 7, 1, 7},
+                      WriteCase{"BEL does not move", "\a", 5, 5, 5, 5},
+                      WriteCase{"LF on the last row stays there", "\n", 3, 25,
+                                3, 25}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(ConsoleFixture, WritesEveryOtherByteAsItsGlyph) {
+  console.Write(std::string("\x00\x01\x1b\x7f\xdb\xff", 6));
+  const uint8_t expected[] = {0x00, 0x01, 0x1b, 0x7f, 0xdb, 0xff};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(console.cell(1 + i, 1).glyph, expected[i]) << i;
+  }
+  EXPECT_EQ(console.cursor_column(), 7);
+}
+
+TEST_F(ConsoleFixture, BelSoundsAndLeavesNoGlyph) {
+  console.Write("a\ab");
+  EXPECT_EQ(display.beeps, 1);
+  EXPECT_EQ(Row(1).substr(0, 3), "ab ");
+}
+
+TEST_F(ConsoleFixture,
+       LineFeedOnTheLastRowScrollsWithABlankRowInTheCurrentColours) {
+  console.MoveCursor(1, 1);
+  console.Write("top");
+  console.MoveCursor(1, 25);
+  console.Write("bottom");
+  console.SetTextColor(14);
+  console.SetBackgroundColor(1);
+  console.Write("\r\n");
+  EXPECT_EQ(Row(1).substr(0, 3), "   ");  // "top" scrolled away
+  EXPECT_EQ(Row(24).substr(0, 6), "bottom");
+  EXPECT_EQ(console.cell(1, 25), (Cell{' ', 0x1E}));
+  EXPECT_EQ(console.cursor_row(), 25);
+}
+
+TEST_F(ConsoleFixture, WrapOnTheLastRowScrolls) {
+  console.MoveCursor(80, 25);
+  console.Write("x");
+  EXPECT_EQ(console.cell(80, 24).glyph, 'x');
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 25);
+}
+
+TEST_F(ConsoleFixture, MovesOffTheScreenAreIgnored) {
+  console.MoveCursor(10, 5);
+  for (const auto& [column, row] :
+       {std::pair{0, 5}, std::pair{81, 5}, std::pair{10, 0}, std::pair{10, 26},
+        std::pair{-1, -1}}) {
+    console.MoveCursor(column, row);
+    EXPECT_EQ(console.cursor_column(), 10) << column << "," << row;
+    EXPECT_EQ(console.cursor_row(), 5) << column << "," << row;
+  }
+  console.MoveCursor(80, 25);
+  EXPECT_EQ(console.cursor_column(), 80);
+}
+
+TEST_F(ConsoleFixture, ColourRules) {
+  struct {
+    int text;
+    int background;
+    uint8_t attr;
+  } cases[] = {
+      {0, 0, 0x00},  {15, 0, 0x0F}, {12, 1, 0x1C}, {16, 0, 0x80}, {28, 0, 0x8C},
+      {31, 7, 0xFF}, {4, 8, 0x04},  {14, 9, 0x1E}, {7, 15, 0x77},
+  };
+  for (const auto& c : cases) {
+    console.SetTextColor(c.text);
+    console.SetBackgroundColor(c.background);
+    EXPECT_EQ(console.text_attr(), c.attr) << c.text << " on " << c.background;
+  }
+  // The background keeps the blink; a colour of 15 or less turns it off.
+  console.SetTextColor(28);
+  console.SetBackgroundColor(2);
+  EXPECT_EQ(console.text_attr(), 0xAC);
+  console.SetTextColor(5);
+  EXPECT_EQ(console.text_attr(), 0x25);
+}
+
+TEST_F(ConsoleFixture, ClearFillsWithTheCurrentColours) {
+  console.Write("text");
+  console.SetTextColor(4);
+  console.SetBackgroundColor(2);
+  console.ClearScreen();
+  EXPECT_EQ(console.cell(1, 1), (Cell{' ', 0x24}));
+  EXPECT_EQ(console.cell(80, 25), (Cell{' ', 0x24}));
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 1);
+}
+
+TEST_F(ConsoleFixture, ResetTextModeRestoresPaletteColoursAndScreen) {
+  console.SetTextColor(12);
+  console.SetBackgroundColor(3);
+  console.Write("text");
+  console.dac().set_entry(7, {1, 2, 3});
+  console.ResetTextMode(3);
+  EXPECT_EQ(console.dac().entry(7), (Rgb6{42, 42, 42}));
+  EXPECT_EQ(console.text_attr(), 0x07);
+  EXPECT_EQ(console.cell(1, 1), (Cell{' ', 0x07}));
+  EXPECT_EQ(console.cursor_row(), 1);
+}
+
+TEST_F(ConsoleFixture, PauseShowsTheModelThenWaits) {
+  console.Pause(40);
+  EXPECT_EQ(display.shows, 1);
+  EXPECT_EQ(display.moving_shows, 1);  // a pause is a step of a picture
+  ASSERT_EQ(clock.sleeps().size(), 1u);
+  EXPECT_EQ(clock.sleeps()[0], 40000);
+}
+
+TEST(ConsoleKeys, ScanCodesArriveAsZeroThenTheCode) {
+  CountingDisplay display;
+  ScriptedKeys keys({{KeyRead::Kind::kCode, 'a'},
+                     {KeyRead::Kind::kScan, 75},
+                     {KeyRead::Kind::kCode, 13}});
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_EQ(console.ReadKey(), 0);
+  EXPECT_EQ(console.ReadKey(), 75);
+  EXPECT_EQ(console.ReadKey(), 13);
+  EXPECT_EQ(keys.reads(), 3);
+}
+
+TEST(ConsoleKeys, AnInterruptedWaitShowsTheModelAgain) {
+  // The terminal may have changed size while the program waited: the
+  // display looks again, and the wait goes on.
+  CountingDisplay display;
+  ScriptedKeys keys({{KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kInterrupted, 0},
+                     {KeyRead::Kind::kCode, 'a'}});
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_EQ(display.shows, 3);
+  EXPECT_EQ(display.moving_shows, 0);
+}
+
+TEST(ConsoleKeys, EndOfInputEndsLikeCtrlBreak) {
+  CountingDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  console.MoveCursor(5, 3);
+  try {
+    console.ReadKey();
+    FAIL() << "ReadKey returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_EQ(exit.message, "");
+  }
+  EXPECT_EQ(console.cell(5, 3).glyph, '^');
+  EXPECT_EQ(console.cell(6, 3).glyph, 'C');
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 4);
+}
+
+TEST(ConsoleBreak, HonouredAtTheNextOperation) {
+  struct Step {
+    const char* name;
+    void (*operation)(Console&);
+  } steps[] = {
+      {"write", [](Console& c) { c.Write("x"); }},
+      {"clear", [](Console& c) { c.ClearScreen(); }},
+      {"move", [](Console& c) { c.MoveCursor(2, 2); }},
+      {"colour", [](Console& c) { c.SetTextColor(3); }},
+      {"pause", [](Console& c) { c.Pause(10); }},
+      {"key", [](Console& c) { c.ReadKey(); }},
+      {"refresh", [](Console& c) { c.Refresh(); }},
+      {"moving refresh", [](Console& c) { c.RefreshMoving(); }},
+  };
+  for (const Step& step : steps) {
+    CountingDisplay display;
+    ScriptedKeys keys = ScriptedKeys::FromBytes("k");
+    VirtualClock clock;
+    Console console(display, keys, clock);
+    RequestBreak();
+    int code = -1;
+    try {
+      step.operation(console);
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    }
+    ClearBreak();
+    EXPECT_EQ(code, 255) << step.name;
+    EXPECT_EQ(console.cell(1, 1).glyph, '^') << step.name;
+    EXPECT_EQ(keys.reads(), 0) << step.name;
+  }
+}
+
+}  // namespace
+}  // namespace quolvarn
