@@ -8,6 +8,7 @@
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
+#include "driver/run_guards.h"
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "screens/closing_screen.h"
@@ -54,6 +55,7 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   notices.Tell(config_notices);
   Settings settings;
   LoadSettings(console, diagnostics, settings, config_path);
+  CheckNameSettings(settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
@@ -61,12 +63,16 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   notices.Tell(log.file.notices());
 
   TextFile bulletin;
+  GuardRunFiles(bulletin, config_path, log);
+  bulletin.TellWaits(
+      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
   LoadSettings(console, diagnostics, settings, config_path);
+  CheckNameSettings(settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
 
