@@ -135,6 +135,21 @@ void ExpectFailureLine(const std::string& output, int code) {
       << output;
 }
 
+// The run with the fault library preloaded and `settings` for it.
+RunResult RunWithShim(const std::string& directory,
+                      const std::vector<std::string>& settings) {
+  RunOptions options;
+  options.directory = directory;
+  options.environment = {
+      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
+      // The sanitizer build: the library comes before the sanitizer's
+      // runtime, which is then told not to mind.
+      "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
+  options.environment.insert(options.environment.end(), settings.begin(),
+                             settings.end());
+  return RunQuolvarn(options);
+}
+
 class FileSafety : public ::testing::Test {
  protected:
   FileSafety() { chmod(board_.path().c_str(), 0755); }
@@ -280,6 +295,66 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
         << c.what;
     EXPECT_EQ(ReadFileBytes(own_file), "nobody's old bulletin") << c.what;
     EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP")) << c.what;
+  }
+}
+
+// The link rule holds on the file as opened: when the board's user swaps
+// the file its link leads to for a link to root's file, or for a hard link
+// of it, in the instant between the check and the open for writing (here
+// the fault library makes the swap at that open), root's run writes
+// nothing, stops with 5 and says the file was replaced.
+TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the board another user's";
+  }
+  struct {
+    const char* what;
+    bool hard;
+  } cases[] = {
+      {"swapped for a link to root's file", false},
+      {"swapped for a hard link of root's file", true},
+  };
+  for (const auto& c : cases) {
+    TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string board = top.Join("board");
+    const std::string secret = top.Join("secret");
+    const std::string own = board + "/own";
+    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    WriteConfig("LASTCALL", 10, board);
+    WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
+    const std::string root_file = secret + "/passwd";
+    WriteFileBytes(root_file, "root's own file");
+    WriteFileBytes(own + "/LASTCALL.ASC", "nobody's old bulletin");
+    ASSERT_EQ(c.hard ? link(root_file.c_str(), (own + "/SWAP").c_str())
+                     : symlink(root_file.c_str(), (own + "/SWAP").c_str()),
+              0);
+    for (const std::string& path :
+         {board, own, own + "/LASTCALL.ASC", own + "/SWAP"}) {
+      ASSERT_EQ(lchown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    ASSERT_EQ(symlink("own/LASTCALL.ASC", (board + "/LASTCALL.ASC").c_str()),
+              0);
+    ASSERT_EQ(lchown((board + "/LASTCALL.ASC").c_str(), kNobody, kNoGroup), 0);
+    const RunResult result =
+        RunWithShim(board, {"QUOLVARN_SHIM_SWAP=LASTCALL.ASC:SWAP"});
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string swapped =
+        std::filesystem::canonical(own).string() + "/LASTCALL.ASC";
+    EXPECT_EQ(result.errors,
+              "quolvarn: cannot create the .ASC bulletin \"" + swapped +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  swapped +
+                  "\" was replaced by another file while quolvarn opened it: "
+                  "nothing is written there\n")
+        << c.what;
+    EXPECT_EQ(ReadFileBytes(root_file), "root's own file") << c.what;
+    EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP")) << c.what;
+    EXPECT_FALSE(IsTemporaryLeft(own)) << c.what;
   }
 }
 
@@ -630,21 +705,6 @@ TEST_F(FileSafety, ConcurrentRunsNeverSplice) {
     EXPECT_EQ(ReadFileBytes(board->Join("laston.dat")),
               CallerLogBytes(kTenCallers));
   }
-}
-
-// The run with the fault library preloaded and `settings` for it.
-RunResult RunWithShim(const std::string& directory,
-                      const std::vector<std::string>& settings) {
-  RunOptions options;
-  options.directory = directory;
-  options.environment = {
-      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
-      // The sanitizer build: the library comes before the sanitizer's
-      // runtime, which is then told not to mind.
-      "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
-  options.environment.insert(options.environment.end(), settings.begin(),
-                             settings.end());
-  return RunQuolvarn(options);
 }
 
 // A temporary file is created readable and writable by its owner only and

@@ -127,11 +127,21 @@ const GuardedFile* OutputFile::GuardOf(
 int OutputFile::Probe(Descriptor& probe, struct stat& st) {
   probe = Descriptor(OpenAt(target_.folder.get(), target_.base.c_str(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!probe.valid()) return errno;
+  // A link now (ELOOP) or another file: swapped since it was looked at.
+  if (!probe.valid()) return errno == ELOOP ? RefuseSwapped() : errno;
   if (StatOf(probe.get(), st) != 0) return errno;
-  // Swapped for something else since it was looked at: not written.
-  if (!S_ISREG(st.st_mode) || !IsTargetFile(target_, st)) return EACCES;
+  if (!S_ISREG(st.st_mode) || !IsTargetFile(target_, st)) {
+    return RefuseSwapped();
+  }
   return 0;
+}
+
+int OutputFile::RefuseSwapped() {
+  shown_path_ = target_.Path();
+  refusal_ = Quoted(shown_path_) +
+             " was replaced by another file while quolvarn opened it: "
+             "nothing is written there";
+  return EACCES;
 }
 
 void OutputFile::CleanFolderOnce() {
@@ -185,10 +195,10 @@ void OutputFile::StartInPlace(Descriptor probe) {
 int OutputFile::StartThrough() {
   Descriptor fd(OpenAt(target_.folder.get(), target_.base.c_str(),
                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return errno;
+  if (!fd.valid()) return errno == ELOOP ? RefuseSwapped() : errno;
   struct stat st;
   if (StatOf(fd.get(), st) != 0) return errno;
-  if (!IsTargetFile(target_, st)) return EACCES;
+  if (!IsTargetFile(target_, st)) return RefuseSwapped();
   fd_ = std::move(fd);
   way_ = Way::kThrough;
   return 0;

@@ -62,6 +62,7 @@ class OutputFile {
   int Unresolved(int error);
   int RefuseLink();
   int RefuseGuarded(const GuardedFile& guarded);
+  int RefuseSwapped();
   const GuardedFile* GuardOf(const struct stat& st,
                              const std::vector<GuardedFile>& guarded) const;
   [[nodiscard]] int Probe(Descriptor& probe, struct stat& st);

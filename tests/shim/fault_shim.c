@@ -2,7 +2,10 @@
  * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, or
  * name:errno:n for the n-th such call only, for pwrite, write, fsync,
  * ftruncate or flock), ends the program with a signal right after the n-th
- * such call (QUOLVARN_SHIM_SIGNAL=name:n:signal; 9 is a kill) and logs the
+ * such call (QUOLVARN_SHIM_SIGNAL=name:n:signal; 9 is a kill), puts another
+ * file in the place of a name just before the program opens it for writing
+ * (QUOLVARN_SHIM_SWAP=name:other, once, in the folder it is opened in) and
+ * logs the
  * creation, mode changes, writes and closes of files and the folders it
  * opens to list them (QUOLVARN_SHIM_LOG=path), so that a test can provoke a
  * failure or a kill at any step of a write and check the order and number
@@ -85,6 +88,21 @@ static void Log(const char* format, ...) {
 /* The next definition of `name`: the C library's. */
 #define NEXT(function, name) (*(void**)(&(function)) = dlsym(RTLD_NEXT, name))
 
+/* QUOLVARN_SHIM_SWAP: renames `other` over `name` in `folder` when `name`
+ * is the one asked for, the first time only. */
+static void SwapBeforeOpen(int folder, const char* name) {
+  static int swapped = 0;
+  const char* swap = getenv("QUOLVARN_SHIM_SWAP");
+  if (swap == NULL || swapped) return;
+  const char* colon = strchr(swap, ':');
+  if (colon == NULL || strlen(name) != (size_t)(colon - swap) ||
+      strncmp(swap, name, (size_t)(colon - swap)) != 0) {
+    return;
+  }
+  swapped = 1;
+  syscall(SYS_renameat, (long)folder, colon + 1, (long)folder, name);
+}
+
 int openat(int folder, const char* name, int flags, ...) {
   mode_t mode = 0;
   if (flags & (O_CREAT | O_TMPFILE)) {
@@ -92,6 +110,9 @@ int openat(int folder, const char* name, int flags, ...) {
     va_start(arguments, flags);
     mode = (mode_t)va_arg(arguments, int);
     va_end(arguments);
+  }
+  if ((flags & O_ACCMODE) == O_WRONLY && !(flags & O_CREAT)) {
+    SwapBeforeOpen(folder, name);
   }
   int (*real)(int, const char*, int, ...);
   NEXT(real, "openat");
