@@ -5,7 +5,7 @@
 
 #include "files/descriptor.h"
 #include "files/file_name.h"
-#include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
