@@ -340,6 +340,25 @@ TEST(FileNames, ANameTheSystemRefusesStopsWithItsNumber) {
   EXPECT_TRUE(Names(dir.path()).empty());
 }
 
+// The system would take a name only up to a NUL: such a name is refused
+// whole with 3, for reading as for writing, and the file that its first
+// part names is left alone.
+TEST(FileNames, ANameHoldingANulIsRefusedWhole) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("QUOLVARN.CFG"), "settings");
+  const std::string name = dir.Join(std::string("QUOLVARN.CFG\0.ASC", 17));
+  TextFile written;
+  EXPECT_EQ(written.Create(name), dos::kPathNotFound);
+  EXPECT_FALSE(written.is_open());
+  EXPECT_EQ(written.path(), name);
+  TextFile read;
+  EXPECT_EQ(read.OpenRead(name), dos::kPathNotFound);
+  RecordFile records;
+  EXPECT_EQ(records.Open(name, 92), dos::kPathNotFound);
+  EXPECT_EQ(ReadFileBytes(dir.Join("QUOLVARN.CFG")), "settings");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"QUOLVARN.CFG"}));
+}
+
 // No name, however it leads there, gets a bulletin written over the log.
 TEST(FileNames, TheCallerLogIsNeverWritten) {
   TempDir dir;
