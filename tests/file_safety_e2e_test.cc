@@ -298,6 +298,47 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   }
 }
 
+// The rule holds for the files the run reads as well: the board's user's
+// link to root's file as laston.dat would put what that file holds into a
+// bulletin everybody reads. Root's run stops with 5 before a bulletin is
+// touched, and standard error names the link, its owner and the rule.
+TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the links another user's";
+  }
+  TempDir top;
+  chmod(top.path().c_str(), 0755);
+  const std::string board = top.Join("board");
+  const std::string secret = top.Join("secret");
+  ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+  WriteConfig("LASTCALL", 10, board);
+  const std::string root_file = secret + "/records";
+  WriteFileBytes(root_file, CallerLogBytes(kTenCallers));
+  ASSERT_EQ(chown(board.c_str(), kNobody, kNoGroup), 0);
+  const std::string link = board + "/laston.dat";
+  ASSERT_EQ(symlink(root_file.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+  RunOptions options;
+  options.directory = board;
+  const RunResult result = RunQuolvarn(options);
+  ExpectFailureLine(result.output, 5);
+  EXPECT_EQ(result.exit_code, 5);
+  const std::string shown =
+      std::filesystem::canonical(board).string() + "/laston.dat";
+  EXPECT_EQ(result.errors,
+            "quolvarn: cannot open the caller log \"" + shown +
+                "\": access denied\n"
+                "quolvarn: the link \"" +
+                shown + "\" belongs to the user \"nobody\" and leads to \"" +
+                std::filesystem::canonical(root_file).string() +
+                "\" of the user \"root\": a link is followed only when it "
+                "belongs to the user running quolvarn, to root, or to the "
+                "owner of what it leads to\n");
+  EXPECT_EQ(Names(board),
+            (std::set<std::string>{"QUOLVARN.CFG", "laston.dat"}));
+}
+
 // The link rule holds on the file as opened: when the board's user swaps
 // the file its link leads to for a link to root's file, or for a hard link
 // of it, in the instant between the check and the open for writing (here

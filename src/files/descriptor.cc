@@ -61,17 +61,6 @@ int OpenAt(int folder, const char* name, int flags) {
   return fd;
 }
 
-int OpenReadOnly(const std::string& name, Descriptor& fd, int flags) {
-  Descriptor opened(
-      OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | flags));
-  if (!opened.valid()) return errno;
-  struct stat st;
-  if (StatOf(opened.get(), st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  fd = std::move(opened);
-  return 0;
-}
-
 int CloseFd(int fd) {
   // A close that is interrupted has still released the descriptor on Linux.
   if (close(fd) != 0 && errno != EINTR) return errno;

@@ -1,5 +1,5 @@
 // An open descriptor that closes itself, and what the file layer does with
-// one: opening and reading names in the DOS way, whole writes, syncs, its
+// one: opening names, whole writes, syncs, its
 // status and identity, the path the system gives it.
 #ifndef QUOLVARN_FILES_DESCRIPTOR_H_
 #define QUOLVARN_FILES_DESCRIPTOR_H_
@@ -57,13 +57,6 @@ std::optional<FileId> IdOfPath(const std::string& path);
 // openat, again after a signal unless it was Ctrl-Break (a FIFO makes the
 // open wait for its other end). A descriptor, or -1 with errno set.
 [[nodiscard]] int OpenAt(int folder, const char* name, int flags);
-
-// Opens an existing file for reading only (with `flags` added) and gives 0
-// or the errno of a failure; a directory is refused with EISDIR, as DOS
-// refuses to open one as a file. A FIFO makes the open wait for a writer;
-// Ctrl-Break ends that wait.
-[[nodiscard]] int OpenReadOnly(const std::string& name, Descriptor& fd,
-                               int flags = 0);
 
 // Closes `fd`: 0, or the errno of a failed close.
 [[nodiscard]] int CloseFd(int fd);

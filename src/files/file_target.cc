@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "files/user_name.h"
+#include "text/quoting.h"
+
 namespace quolvarn {
 namespace {
 
@@ -48,7 +51,7 @@ std::string Joined(const std::string& folder, const std::string& name) {
 // checked against what it leads to once that is open.
 class TargetWalk {
  public:
-  explicit TargetWalk(WriteTarget& target) : target_(target) {}
+  explicit TargetWalk(FileTarget& target) : target_(target) {}
   int Walk(const std::string& name);
 
  private:
@@ -71,7 +74,7 @@ class TargetWalk {
   template <typename PathOf>
   int CheckLinks(const struct stat& reached, PathOf reached_path);
 
-  WriteTarget& target_;
+  FileTarget& target_;
   std::string rest_;     // what is left to walk
   size_t position_ = 0;  // just after `part_` in `rest_`
   std::string part_;
@@ -202,16 +205,40 @@ bool MayFollowLink(uid_t link_owner, const struct stat& reached) {
          (S_ISCHR(reached.st_mode) && (reached.st_mode & S_IWOTH) != 0);
 }
 
-int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
+int ResolveTarget(const std::string& name, FileTarget& target) {
   return TargetWalk(target).Walk(name);
 }
 
-bool IsTargetFile(const WriteTarget& target, const struct stat& st) {
+bool IsTargetFile(const FileTarget& target, const struct stat& st) {
   return target.exists && target.status.st_dev == st.st_dev &&
          target.status.st_ino == st.st_ino;
 }
 
-std::string WriteTarget::Path() const {
+int OpenToRead(const std::string& name, int flags, FileTarget& target,
+               Descriptor& fd) {
+  if (const int error = ResolveTarget(name, target); error != 0) return error;
+  if (!target.exists) return ENOENT;
+  Descriptor opened(OpenAt(target.folder.get(), target.base.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
+  if (!opened.valid()) return errno;
+  struct stat st;
+  if (StatOf(opened.get(), st) != 0) return errno;
+  // Swapped since the links were checked: not read.
+  if (!IsTargetFile(target, st)) return EACCES;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  fd = std::move(opened);
+  return 0;
+}
+
+std::string LinkRefusal(const RefusedLink& link) {
+  return "the link " + Quoted(link.path) + " belongs to the user " +
+         UserNameOf(link.owner) + " and leads to " + Quoted(link.reached) +
+         " of the user " + UserNameOf(link.reached_owner) +
+         ": a link is followed only when it belongs to the user running "
+         "quolvarn, to root, or to the owner of what it leads to";
+}
+
+std::string FileTarget::Path() const {
   const std::string folder_path = PathOfDescriptor(folder.get());
   if (folder_path.empty()) return {};
   return Joined(folder_path, base);

@@ -1,6 +1,6 @@
-// Where a file the program writes goes: its name followed through links,
-// each link only when a user who may steer this run made it, held as an
-// open folder and a name in it.
+// Where a name leads, for a file the program writes or reads: followed
+// through links, each link only when a user who may steer this run made it,
+// held as an open folder and a name in it.
 #ifndef QUOLVARN_FILES_FILE_TARGET_H_
 #define QUOLVARN_FILES_FILE_TARGET_H_
 
@@ -20,10 +20,10 @@ struct RefusedLink {
   uid_t reached_owner = 0;
 };
 
-// A name to write, after its links: the folder it stands in (opened, so
+// A name, after its links: the folder it stands in (opened, so
 // that nothing depends on the length of the working folder's path) and
 // its name there.
-struct WriteTarget {
+struct FileTarget {
   Descriptor folder;
   std::string base;
   bool exists = false;
@@ -52,11 +52,23 @@ bool MayFollowLink(uid_t link_owner, const struct stat& reached);
 // through its links under MayFollowLink (else EACCES, with
 // `untrusted_link` set); a dangling link gives the file it names. Gives 0
 // or the errno of the failure.
-[[nodiscard]] int ResolveWriteTarget(const std::string& name,
-                                     WriteTarget& target);
+[[nodiscard]] int ResolveTarget(const std::string& name, FileTarget& target);
 
 // Whether `st` is the file that `target` found.
-bool IsTargetFile(const WriteTarget& target, const struct stat& st);
+bool IsTargetFile(const FileTarget& target, const struct stat& st);
+
+// Opens the existing file `name` for reading only (with `flags` added),
+// found as ResolveTarget finds it and checked to be the file found. Gives 0
+// or the errno of a failure (ENOENT for a missing file; EACCES with
+// `untrusted_link` set for a link not followed); a directory is refused
+// with EISDIR, as DOS refuses to open one as a file. A FIFO makes the open
+// wait for a writer; Ctrl-Break ends that wait.
+[[nodiscard]] int OpenToRead(const std::string& name, int flags,
+                             FileTarget& target, Descriptor& fd);
+
+// What the operator is told of a link that was not followed: the link, its
+// owner, what it leads to and whose that is, and the rule.
+std::string LinkRefusal(const RefusedLink& link);
 
 }  // namespace quolvarn
 

@@ -123,8 +123,8 @@ TEST(LinkRule, RootIsNeverLedToAnotherUsersFile) {
   }
   const std::string board_path = std::filesystem::canonical(board).string();
   for (const auto& c : cases) {
-    WriteTarget target;
-    const int error = ResolveWriteTarget(board + "/" + c.name, target);
+    FileTarget target;
+    const int error = ResolveTarget(board + "/" + c.name, target);
     EXPECT_EQ(error, c.followed ? 0 : EACCES) << c.what;
     EXPECT_EQ(target.untrusted_link, !c.followed) << c.what;
     if (!c.followed) {

@@ -11,7 +11,6 @@
 #include "files/in_place_rewrite.h"
 #include "files/stale_temporaries.h"
 #include "files/temporary_file.h"
-#include "files/user_name.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -55,7 +54,7 @@ int OutputFile::Begin(const std::string& name,
   Abandon();
   refusal_.clear();
   shown_path_.clear();
-  if (const int error = ResolveWriteTarget(name, target_); error != 0) {
+  if (const int error = ResolveTarget(name, target_); error != 0) {
     return Unresolved(error);
   }
   if (!target_.exists) return StartTemporary(nullptr);
@@ -96,11 +95,7 @@ int OutputFile::Unresolved(int error) {
 int OutputFile::RefuseLink() {
   const RefusedLink& link = target_.refused;
   shown_path_ = link.path;
-  refusal_ = "the link " + Quoted(link.path) + " belongs to the user " +
-             UserNameOf(link.owner) + " and leads to " + Quoted(link.reached) +
-             " of the user " + UserNameOf(link.reached_owner) +
-             ": a link is followed only when it belongs to the user running "
-             "quolvarn, to root, or to the owner of what it leads to";
+  refusal_ = LinkRefusal(link);
   return EACCES;
 }
 
@@ -276,7 +271,7 @@ void OutputFile::End() {
   temp_name_.clear();
   in_memory_.clear();
   in_memory_.shrink_to_fit();
-  target_ = WriteTarget();
+  target_ = FileTarget();
 }
 
 std::string OutputFile::Path() const {

@@ -77,7 +77,7 @@ class OutputFile {
 
   Way way_ = Way::kTemporary;
   Descriptor fd_;
-  WriteTarget target_;     // where the file goes, after links
+  FileTarget target_;      // where the file goes, after links
   std::string temp_name_;  // in target_'s folder
   std::string in_memory_;  // Way::kInPlace: the whole new text
   std::string refusal_;

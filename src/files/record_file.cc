@@ -9,6 +9,7 @@
 
 #include "base/break_flag.h"
 #include "files/file_name.h"
+#include "files/file_target.h"
 #include "files/path_resolver.h"
 
 namespace quolvarn {
@@ -47,8 +48,13 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
   // Records are read by position, which a FIFO cannot give: the open
   // never waits for one's writer, and the first read fails.
   Descriptor fd;
-  if (const int error = OpenReadOnly(name_, fd, O_NONBLOCK); error != 0) {
-    return Fail(error);
+  FileTarget target;
+  if (const int error = OpenToRead(name_, O_NONBLOCK, target, fd); error != 0) {
+    if (!target.untrusted_link) return Fail(error);
+    last_errno_ = 0;
+    path_ = target.refused.path;
+    notices_.push_back(LinkRefusal(target.refused));
+    return dos::kAccessDenied;
   }
   struct stat st;
   if (StatOf(fd.get(), st) == 0) {

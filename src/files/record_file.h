@@ -20,7 +20,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile() = default;
 
-  // Opens `name` for reading; a name holding a NUL is refused with 3.
+  // Opens `name` for reading, through links under the rule of
+  // MayFollowLink (else 5); a name holding a NUL is refused with 3.
   [[nodiscard]] DosError Open(const std::string& name, int record_size);
   // Positions at record `index`; beyond the end is no failure by itself.
   [[nodiscard]] DosError Seek(int32_t index);

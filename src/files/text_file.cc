@@ -9,6 +9,7 @@
 
 #include "base/break_flag.h"
 #include "files/file_name.h"
+#include "files/file_target.h"
 #include "files/path_resolver.h"
 #include "text/quoting.h"
 
@@ -77,8 +78,13 @@ DosError TextFile::OpenRead(const std::string& written) {
     return RefuseName(written);
   }
   ResetForOpen(ResolveBoardPath(written, notices_));
-  if (const int error = OpenReadOnly(name_, reading_); error != 0) {
-    return Fail(error);
+  FileTarget target;
+  if (const int error = OpenToRead(name_, 0, target, reading_); error != 0) {
+    if (!target.untrusted_link) return Fail(error);
+    last_errno_ = 0;
+    path_ = target.refused.path;
+    notices_.push_back(LinkRefusal(target.refused));
+    return dos::kAccessDenied;
   }
   mode_ = Mode::kRead;
   return dos::kOk;

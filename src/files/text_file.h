@@ -26,7 +26,8 @@ class TextFile {
   // An unfinished write is abandoned: the target keeps its old content.
   ~TextFile() = default;
 
-  // Opens an existing file read-only. A directory is refused with 5.
+  // Opens an existing file read-only, through links under the same rule
+  // as Create (else 5). A directory is refused with 5.
   [[nodiscard]] DosError OpenRead(const std::string& name);
   // Opens `name` for writing, empty; the error numbers are those of
   // creating it in place. The target changes only at Close. A name that
