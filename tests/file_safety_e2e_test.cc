@@ -984,6 +984,8 @@ TEST_F(FileSafety, TheFolderIsSyncedAfterEachRename) {
     RunOptions options;
     options.directory = board_.path();
     options.input = c.input;
+    // The sanitizer build's leak check cannot work under a tracer.
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     options.args = {"-f",
                     "-y",
                     "-qq",
