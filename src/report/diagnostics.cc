@@ -68,8 +68,8 @@ void Diagnostics::Emit(std::string_view bytes) {
 
 void Diagnostics::Report(std::string_view fact) {
   std::string line;
-  line.reserve(kPrefix.size() + fact.size() + 1);
-  line.append(kPrefix).append(fact).push_back('\n');
+  line.reserve(prefix_.size() + fact.size() + 1);
+  line.append(prefix_).append(fact).push_back('\n');
   Emit(line);
 }
 

@@ -58,10 +58,11 @@ struct DiagnosticsSetup {
 
 class Diagnostics {
  public:
-  static constexpr std::string_view kPrefix = "quolvarn: ";
-
-  Diagnostics(ErrorOutput& output, DiagnosticsSetup setup)
-      : output_(output), setup_(setup) {}
+  // Each line starts with the program's name: "quolvarn: ",
+  // "quolvarn-view: ", "quolvarn-mklog: ".
+  Diagnostics(ErrorOutput& output, DiagnosticsSetup setup,
+              std::string_view program = "quolvarn")
+      : output_(output), setup_(setup), prefix_(std::string(program) + ": ") {}
   Diagnostics(const Diagnostics&) = delete;
   Diagnostics& operator=(const Diagnostics&) = delete;
 
@@ -82,6 +83,7 @@ class Diagnostics {
 
   ErrorOutput& output_;
   DiagnosticsSetup setup_;
+  std::string prefix_;
   std::string held_;
 };
 

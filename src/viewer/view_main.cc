@@ -17,6 +17,7 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "terminal/terminal.h"
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
@@ -294,14 +295,9 @@ int RunView(const ViewOptions& options) {
   }
 }
 
-}  // namespace
-}  // namespace quolvarn
-
-int main(int argc, char** argv) {
-  using namespace quolvarn;
-  InstallBreakHandlers();
-  const ViewCommandLine command_line =
-      ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+// The command line, then what it asks for.
+int RunViewProgram(const std::vector<std::string>& args) {
+  const ViewCommandLine command_line = ParseViewCommandLine(args);
   if (!command_line.error.empty()) {
     WriteAll(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
     return kExitUsage;
@@ -314,9 +310,23 @@ int main(int argc, char** argv) {
     WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
     return 0;
   }
-  try {
-    return RunView(command_line.options) & 0xFF;
-  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
-    return exit.code & 0xFF;
-  }
+  return RunView(command_line.options);
+}
+
+}  // namespace
+}  // namespace quolvarn
+
+int main(int argc, char** argv) {
+  using namespace quolvarn;
+  InstallBreakHandlers();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Ctrl-C while a file was read, or anything unforeseen: the terminal has
+  // its modes back by now, and the end is told.
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{RunViewProgram(args), {}};
+  });
+  FdErrorOutput error_output(STDERR_FILENO);
+  ::quolvarn::Diagnostics diagnostics(error_output, {}, "quolvarn-view");
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }

@@ -1,15 +1,16 @@
 /* A library preloaded into the program by the file-safety tests. It makes
  * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, or
  * name:errno:n for the n-th such call only, for pwrite, write, fsync,
- * ftruncate or flock), ends the program with a signal right after the n-th
- * such call (QUOLVARN_SHIM_SIGNAL=name:n:signal; 9 is a kill), puts another
- * file in the place of a name just before the program opens it for writing
- * (QUOLVARN_SHIM_SWAP=name:other, once, in the folder it is opened in) and
- * logs the
- * creation, mode changes, writes and closes of files and the folders it
- * opens to list them (QUOLVARN_SHIM_LOG=path), so that a test can provoke a
- * failure or a kill at any step of a write and check the order and number
- * of the program's own calls. */
+ * ftruncate or flock), or one allocation fail (QUOLVARN_SHIM_FAIL=malloc:N:
+ * the Nth malloc after the program first set its terminal's modes, as when
+ * one large request finds no memory), ends the program with a signal right
+ * after the n-th such call (QUOLVARN_SHIM_SIGNAL=name:n:signal; 9 is a
+ * kill), puts another file in the place of a name just before the program
+ * opens it for writing (QUOLVARN_SHIM_SWAP=name:other, once, in the folder
+ * it is opened in) and logs the creation, mode changes, writes and closes of
+ * files and the folders it opens to list them (QUOLVARN_SHIM_LOG=path), so
+ * that a test can provoke a failure or a kill at any step of a write and
+ * check the order and number of the program's own calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 /* The calls counted so far, by name. */
@@ -55,6 +57,13 @@ static int InjectedError(int call) {
   const int fields = SettingFor("QUOLVARN_SHIM_FAIL", call, &error, &nth);
   if (fields == 0 || (fields == 2 && nth != number)) return 0;
   return (int)error;
+}
+
+/* N of QUOLVARN_SHIM_FAIL=malloc:N, else 0. */
+static int MallocToFail(void) {
+  const char* fail = getenv("QUOLVARN_SHIM_FAIL");
+  if (fail == NULL || strncmp(fail, "malloc:", 7) != 0) return 0;
+  return atoi(fail + 7);
 }
 
 /* After the call counted last: the signal asked for, if this is its call. */
@@ -222,4 +231,38 @@ int close(int fd) {
   NEXT(real, "close");
   if (fd > 2) Log("close %d\n", fd);
   return real(fd);
+}
+
+/* The C library's own allocator, for the allocations that finding the next
+ * malloc makes itself. */
+extern void* __libc_malloc(size_t size);
+
+/* Allocations since the program first set its terminal's modes; -1 before
+ * that. */
+static long g_allocations_since_modes = -1;
+
+int tcsetattr(int fd, int actions, const struct termios* modes) {
+  int (*real)(int, int, const struct termios*);
+  NEXT(real, "tcsetattr");
+  if (g_allocations_since_modes < 0) g_allocations_since_modes = 0;
+  return real(fd, actions, modes);
+}
+
+void* malloc(size_t size) {
+  static void* (*real)(size_t);
+  static int resolving;
+  if (real == NULL) {
+    if (resolving) return __libc_malloc(size);
+    resolving = 1;
+    NEXT(real, "malloc");
+    resolving = 0;
+  }
+  if (g_allocations_since_modes >= 0) {
+    const int nth = MallocToFail();
+    if (nth > 0 && ++g_allocations_since_modes == nth) {
+      errno = ENOMEM;
+      return NULL;
+    }
+  }
+  return real(size);
 }
