@@ -839,7 +839,8 @@ bool IsTextThenCtrlZ(const std::string& bytes, const std::string& text) {
 }
 
 // A hard-linked bulletin rewritten in place, a kill (SIGKILL) or a failure
-// (EIO) landing after or on each file call of the rewrite in turn: both
+// (EIO) landing after or on each file call of the rewrite in turn (the
+// lock, the writes, the syncs, the cut): both
 // names then hold the old text or the whole new one, each followed at most
 // by Ctrl-Z, never the new text with the old one's tail. A new text longer
 // than the old is written over the old one padded first; a shorter one is
@@ -854,24 +855,22 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
   } cases[] = {
       {"new text longer",
        "old bulletin",
-       {"pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
+       {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
       {"new text shorter",
        std::string(9000, 'o'),
-       {"pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
+       {"flock:1", "pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
   };
   WriteBoard();
   for (const auto& c : cases) {
     for (const char* call : c.calls) {
-      for (const char* end :
-           {"SHIM_SIGNAL=%s:9", "SHIM_FAIL=%s:5", "SHIM_SIGNAL=%s:15"}) {
-        // "pwrite:1" and the way it ends, as the fault library takes it.
-        const std::string name(call, std::strchr(call, ':'));
-        const std::string nth = std::strchr(call, ':') + 1;
-        const std::string setting =
-            std::string(end).starts_with("SHIM_FAIL")
-                ? "QUOLVARN_SHIM_FAIL=" + name + ":5:" + nth
-                : "QUOLVARN_SHIM_SIGNAL=" + name + ":" + nth + ":" +
-                      (std::string(end).ends_with(":9") ? "9" : "15");
+      // The call ("pwrite:1": the first pwrite) and what happens there, as
+      // the fault library takes it.
+      const std::string name(call, std::strchr(call, ':'));
+      const std::string nth = std::strchr(call, ':') + 1;
+      for (const std::string& setting :
+           {"QUOLVARN_SHIM_SIGNAL=" + name + ":" + nth + ":9",
+            "QUOLVARN_SHIM_FAIL=" + name + ":5:" + nth,
+            "QUOLVARN_SHIM_SIGNAL=" + name + ":" + nth + ":15"}) {
         const std::string where = std::string(c.what) + ", " + setting;
         WriteFileBytes(Path("LASTCALL.ASC"), c.old_text);
         unlink(Path("SHOWN.ASC").c_str());
