@@ -339,6 +339,61 @@ TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
             (std::set<std::string>{"QUOLVARN.CFG", "laston.dat"}));
 }
 
+// A second name of a file is a link too: where the system lets the board's
+// user give root's file a name in the board's folder (fs.protected_hardlinks
+// off; here root makes the name), root's run does not rewrite it in place
+// and stops with 5; a second name of the board user's own bulletin (its
+// display folder's) is rewritten under both names.
+TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the board another user's";
+  }
+  for (const bool roots : {true, false}) {
+    TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string board = top.Join("board");
+    const std::string secret = top.Join("secret");
+    const std::string display = board + "/display";
+    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(display.c_str(), 0755), 0);
+    WriteConfig("LASTCALL", 10, board);
+    WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
+    const std::string file =
+        roots ? secret + "/passwd" : display + "/LASTCALL.ASC";
+    WriteFileBytes(file, "the old text");
+    for (const std::string& path : {board, display}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    if (!roots) ASSERT_EQ(chown(file.c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(link(file.c_str(), (board + "/LASTCALL.ASC").c_str()), 0);
+    RunOptions options;
+    options.directory = board;
+    const RunResult result = RunQuolvarn(options);
+    if (!roots) {
+      EXPECT_EQ(result.exit_code, 0) << result.errors;
+      EXPECT_EQ(ReadFileBytes(file), Asc(10));
+      EXPECT_EQ(ReadFileBytes(board + "/LASTCALL.ASC"), Asc(10));
+      continue;
+    }
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5);
+    const std::string shown =
+        std::filesystem::canonical(board).string() + "/LASTCALL.ASC";
+    EXPECT_EQ(result.errors,
+              "quolvarn: cannot create the .ASC bulletin \"" + shown +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  shown +
+                  "\" has other names and belongs to the user \"root\", in a "
+                  "folder of the user \"nobody\": such a file is rewritten "
+                  "only in a folder of its owner, of root or of the user "
+                  "running quolvarn\n");
+    EXPECT_EQ(ReadFileBytes(file), "the old text");
+    EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP"));
+  }
+}
+
 // The link rule holds on the file as opened: when the board's user swaps
 // the file its link leads to for a link to root's file, or for a hard link
 // of it, in the instant between the check and the open for writing (here

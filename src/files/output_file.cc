@@ -11,6 +11,7 @@
 #include "files/in_place_rewrite.h"
 #include "files/stale_temporaries.h"
 #include "files/temporary_file.h"
+#include "files/user_name.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -68,6 +69,7 @@ int OutputFile::Begin(const std::string& name,
   if (const int error = Probe(probe, st); error != 0) return error;
   if (st.st_nlink > 1) {
     // Every name of the file is to show the new text.
+    if (const int error = CheckOtherNames(st); error != 0) return error;
     StartInPlace(std::move(probe));
     return 0;
   }
@@ -136,6 +138,27 @@ int OutputFile::RefuseSwapped() {
   refusal_ = Quoted(shown_path_) +
              " was replaced by another file while quolvarn opened it: "
              "nothing is written there";
+  return EACCES;
+}
+
+// A second name is a link too, made by whoever owns its folder: the file
+// is rewritten where it stands only when a link of the folder's owner could
+// be followed there, or when it is this user's own (but root's files are
+// the system's). So where the system lets a board's user give root's
+// files names in the board's folder, root's run still writes none of them.
+int OutputFile::CheckOtherNames(const struct stat& st) {
+  struct stat folder;
+  if (StatOf(target_.folder.get(), folder) != 0) return errno;
+  const uid_t me = geteuid();
+  if (MayFollowLink(folder.st_uid, st) || (st.st_uid == me && me != 0)) {
+    return 0;
+  }
+  shown_path_ = target_.Path();
+  refusal_ = Quoted(shown_path_) + " has other names and belongs to the user " +
+             UserNameOf(st.st_uid) + ", in a folder of the user " +
+             UserNameOf(folder.st_uid) +
+             ": such a file is rewritten only in a folder of its owner, of "
+             "root or of the user running quolvarn";
   return EACCES;
 }
 

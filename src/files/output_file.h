@@ -63,6 +63,7 @@ class OutputFile {
   int RefuseLink();
   int RefuseGuarded(const GuardedFile& guarded);
   int RefuseSwapped();
+  [[nodiscard]] int CheckOtherNames(const struct stat& st);
   const GuardedFile* GuardOf(const struct stat& st,
                              const std::vector<GuardedFile>& guarded) const;
   [[nodiscard]] int Probe(Descriptor& probe, struct stat& st);
