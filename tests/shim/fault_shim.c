@@ -2,10 +2,11 @@
  * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, for
  * pwrite, write, fsync or ftruncate), or one allocation fail
  * (QUOLVARN_SHIM_FAIL=malloc:N: the Nth malloc after the program first set
- * its terminal's modes, as when one large request finds no memory) and logs the creation, mode changes,
- * writes and closes of files and the folders it opens to list them
- * (QUOLVARN_SHIM_LOG=path), so that a test can provoke a full disk at the
- * final write and check the order and number of the program's own calls. */
+ * its terminal's modes, as when one large request finds no memory), and
+ * logs the creation, mode changes, writes and closes of files and the
+ * folders it opens to list them (QUOLVARN_SHIM_LOG=path), so that a test
+ * can provoke a full disk at the final write and check the order and
+ * number of the program's own calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
