@@ -73,6 +73,9 @@ class Diagnostics {
   void Repeat(std::string_view screen_text);
   // Bytes as they stand, without the prefix: the form's prompts and echo.
   void Echo(std::string_view bytes);
+  // From now until Flush, every line is held: for a screen drawn on the
+  // terminal that standard error points to, from its first picture.
+  void HoldUntilFlush() { holding_ = true; }
   // The way out: the lines held while the screen was drawn go out now.
   void Flush();
 
@@ -85,6 +88,7 @@ class Diagnostics {
   DiagnosticsSetup setup_;
   std::string prefix_;
   std::string held_;
+  bool holding_ = false;
 };
 
 // The system's reason with the DOS error number of the stop: "Permission
