@@ -365,7 +365,9 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
     for (const std::string& path : {board, display}) {
       ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
     }
-    if (!roots) ASSERT_EQ(chown(file.c_str(), kNobody, kNoGroup), 0);
+    if (!roots) {
+      ASSERT_EQ(chown(file.c_str(), kNobody, kNoGroup), 0);
+    }
     ASSERT_EQ(link(file.c_str(), (board + "/LASTCALL.ASC").c_str()), 0);
     RunOptions options;
     options.directory = board;
@@ -397,8 +399,8 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
 // The link rule holds on the file as opened: when the board's user swaps
 // the file its link leads to for a link to root's file, or for a hard link
 // of it, in the instant between the check and the open for writing (here
-// the fault library makes the swap at that open), root's run writes
-// nothing, stops with 5 and says the file was replaced.
+// the fault library makes the swap at that open), root's run looks at the
+// name anew, writes nothing, stops with 5 and says which link it refused.
 TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -427,9 +429,12 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
     ASSERT_EQ(c.hard ? link(root_file.c_str(), (own + "/SWAP").c_str())
                      : symlink(root_file.c_str(), (own + "/SWAP").c_str()),
               0);
-    for (const std::string& path :
-         {board, own, own + "/LASTCALL.ASC", own + "/SWAP"}) {
-      ASSERT_EQ(lchown(path.c_str(), kNobody, kNoGroup), 0);
+    for (const std::string& path : {board, own, own + "/LASTCALL.ASC"}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    // The link is nobody's; a hard link is root's file itself.
+    if (!c.hard) {
+      ASSERT_EQ(lchown((own + "/SWAP").c_str(), kNobody, kNoGroup), 0);
     }
     ASSERT_EQ(symlink("own/LASTCALL.ASC", (board + "/LASTCALL.ASC").c_str()),
               0);
@@ -438,15 +443,25 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
         RunWithShim(board, {"QUOLVARN_SHIM_SWAP=LASTCALL.ASC:SWAP"});
     ExpectFailureLine(result.output, 5);
     EXPECT_EQ(result.exit_code, 5) << c.what;
+    // Refused: the swapped-in link, or the board's link now leading to
+    // root's file.
     const std::string swapped =
         std::filesystem::canonical(own).string() + "/LASTCALL.ASC";
+    const std::string refused =
+        c.hard ? std::filesystem::canonical(board).string() + "/LASTCALL.ASC"
+               : swapped;
+    const std::string reached =
+        c.hard ? swapped : std::filesystem::canonical(root_file).string();
     EXPECT_EQ(result.errors,
-              "quolvarn: cannot create the .ASC bulletin \"" + swapped +
+              "quolvarn: cannot create the .ASC bulletin \"" + refused +
                   "\": access denied\n"
-                  "quolvarn: \"" +
-                  swapped +
-                  "\" was replaced by another file while quolvarn opened it: "
-                  "nothing is written there\n")
+                  "quolvarn: the link \"" +
+                  refused +
+                  "\" belongs to the user \"nobody\" and leads to \"" +
+                  reached +
+                  "\" of the user \"root\": a link is followed only when it "
+                  "belongs to the user running quolvarn, to root, or to the "
+                  "owner of what it leads to\n")
         << c.what;
     EXPECT_EQ(ReadFileBytes(root_file), "root's own file") << c.what;
     EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP")) << c.what;

@@ -15,6 +15,8 @@ namespace {
 
 // As many links in a row as the kernel follows.
 constexpr int kMaxLinks = 40;
+// How many times a file to read that was replaced meanwhile is looked at.
+constexpr int kReadAttempts = 10;
 
 // Opens `part` (one name) in `folder` as it is, a link as the link: what
 // is looked at afterwards is what was opened, whatever the name holds by
@@ -216,18 +218,26 @@ bool IsTargetFile(const FileTarget& target, const struct stat& st) {
 
 int OpenToRead(const std::string& name, int flags, FileTarget& target,
                Descriptor& fd) {
-  if (const int error = ResolveTarget(name, target); error != 0) return error;
-  if (!target.exists) return ENOENT;
-  Descriptor opened(OpenAt(target.folder.get(), target.base.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
-  if (!opened.valid()) return errno;
-  struct stat st;
-  if (StatOf(opened.get(), st) != 0) return errno;
-  // Swapped since the links were checked: not read.
-  if (!IsTargetFile(target, st)) return EACCES;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  fd = std::move(opened);
-  return 0;
+  // A file replaced since it was looked at (a new QUOLVARN.CFG renamed
+  // over it) is looked at anew, links and all; one that keeps changing is
+  // not read.
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    target = FileTarget();
+    if (const int error = ResolveTarget(name, target)) return error;
+    if (!target.exists) return ENOENT;
+    Descriptor opened(OpenAt(target.folder.get(), target.base.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
+    if (!opened.valid() && errno != ELOOP) return errno;
+    struct stat st;
+    if (!opened.valid() || StatOf(opened.get(), st) != 0 ||
+        !IsTargetFile(target, st)) {
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    fd = std::move(opened);
+    return 0;
+  }
+  return EACCES;
 }
 
 std::string LinkRefusal(const RefusedLink& link) {

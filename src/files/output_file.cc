@@ -17,6 +17,10 @@
 namespace quolvarn {
 namespace {
 
+// How many times a target replaced between the look and the open is looked
+// at anew.
+constexpr int kAttempts = 10;
+
 // The file creation mask, left as it was.
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -52,6 +56,18 @@ void KeepOwnerAndGroup(int fd, const struct stat& old) {
 // no new file or other names share the file, it is rewritten in place.
 int OutputFile::Begin(const std::string& name,
                       const std::vector<GuardedFile>& guarded) {
+  // Another run may rename its new file over the target between the look
+  // and the open: then the name is looked at anew, links and all. Only a
+  // name that keeps changing is refused.
+  for (int attempt = 1;; ++attempt) {
+    const int error = Attempt(name, guarded);
+    if (error != kReplaced) return error;
+    if (attempt == kAttempts) return RefuseReplaced();
+  }
+}
+
+int OutputFile::Attempt(const std::string& name,
+                        const std::vector<GuardedFile>& guarded) {
   Abandon();
   refusal_.clear();
   shown_path_.clear();
@@ -124,19 +140,17 @@ const GuardedFile* OutputFile::GuardOf(
 int OutputFile::Probe(Descriptor& probe, struct stat& st) {
   probe = Descriptor(OpenAt(target_.folder.get(), target_.base.c_str(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  // A link now (ELOOP) or another file: swapped since it was looked at.
-  if (!probe.valid()) return errno == ELOOP ? RefuseSwapped() : errno;
+  // A link now (ELOOP) or another file: replaced since it was looked at.
+  if (!probe.valid()) return errno == ELOOP ? kReplaced : errno;
   if (StatOf(probe.get(), st) != 0) return errno;
-  if (!S_ISREG(st.st_mode) || !IsTargetFile(target_, st)) {
-    return RefuseSwapped();
-  }
+  if (!S_ISREG(st.st_mode) || !IsTargetFile(target_, st)) return kReplaced;
   return 0;
 }
 
-int OutputFile::RefuseSwapped() {
+int OutputFile::RefuseReplaced() {
   shown_path_ = target_.Path();
   refusal_ = Quoted(shown_path_) +
-             " was replaced by another file while quolvarn opened it: "
+             " was replaced by another file each time quolvarn opened it: "
              "nothing is written there";
   return EACCES;
 }
@@ -213,10 +227,10 @@ void OutputFile::StartInPlace(Descriptor probe) {
 int OutputFile::StartThrough() {
   Descriptor fd(OpenAt(target_.folder.get(), target_.base.c_str(),
                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return errno == ELOOP ? RefuseSwapped() : errno;
+  if (!fd.valid()) return errno == ELOOP ? kReplaced : errno;
   struct stat st;
   if (StatOf(fd.get(), st) != 0) return errno;
-  if (!IsTargetFile(target_, st)) return RefuseSwapped();
+  if (!IsTargetFile(target_, st)) return kReplaced;
   fd_ = std::move(fd);
   way_ = Way::kThrough;
   return 0;

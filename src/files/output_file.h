@@ -62,7 +62,11 @@ class OutputFile {
   int Unresolved(int error);
   int RefuseLink();
   int RefuseGuarded(const GuardedFile& guarded);
-  int RefuseSwapped();
+  // What a step gives when the target was replaced since it was looked at.
+  static constexpr int kReplaced = -1;
+  [[nodiscard]] int Attempt(const std::string& name,
+                            const std::vector<GuardedFile>& guarded);
+  int RefuseReplaced();
   [[nodiscard]] int CheckOtherNames(const struct stat& st);
   const GuardedFile* GuardOf(const struct stat& st,
                              const std::vector<GuardedFile>& guarded) const;
