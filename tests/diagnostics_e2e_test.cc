@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn::testing {
@@ -72,9 +72,6 @@ struct Board {
     return RunQuolvarn(options);
   }
 };
-
-const std::regex kStopLine(
-    "Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
 std::string StopLine(int code) {
   char text[40];
@@ -265,7 +262,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
     const std::string errors =
         result.errors == expand("") ? expand("") : expand(board.real + "/");
     EXPECT_EQ(result.exit_code, c.code) << c.label;
-    EXPECT_TRUE(std::regex_match(result.output, kStopLine)) << c.label;
+    EXPECT_TRUE(MatchesPattern(result.output, StopLinePattern())) << c.label;
     EXPECT_EQ(result.output.rfind(StopLine(c.code), 0), 0u)
         << c.label << ": " << result.output;
     EXPECT_EQ(result.errors, errors) << c.label;

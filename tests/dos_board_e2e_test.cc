@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -206,9 +206,7 @@ TEST_F(DosBoard, ADriveIsAFolderOfTheWorkingFolder) {
   WriteConfig("C:\\RG\\DATA\\", "C:\\RG\\MISC\\lastcall");
   const RunResult missing = Run();
   EXPECT_EQ(missing.exit_code, 3);
-  EXPECT_TRUE(std::regex_match(
-      missing.output,
-      std::regex("Runtime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(MatchesPattern(missing.output, StopLinePattern(3)))
       << missing.output;
   EXPECT_NE(missing.errors.find("quolvarn: the DOS path "
                                 "\"C:\\RG\\DATA\\laston.dat\" starts with the "

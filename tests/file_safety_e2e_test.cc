@@ -19,7 +19,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +27,7 @@
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -111,12 +111,7 @@ class StartedRun {
 };
 
 void ExpectFailureLine(const std::string& output, int code) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%03d", code);
-  EXPECT_TRUE(std::regex_match(
-      output, std::regex(std::string("Runtime error ") + number +
-                         " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << output;
+  EXPECT_TRUE(MatchesPattern(output, StopLinePattern(code))) << output;
 }
 
 class FileSafety : public ::testing::Test {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "base/program_exit.h"
 #include "tests/support/console_text.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn {
 namespace {
@@ -165,9 +165,6 @@ TEST_F(SettingsFixture, TextLinesAndLineEnds) {
   }
 }
 
-const std::regex kError106(
-    "Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-
 TEST_F(SettingsFixture, NumberRule) {
   const std::string zeros32(32, '0');
   struct {
@@ -236,7 +233,8 @@ TEST_F(SettingsFixture, NumberRule) {
     } else {
       ASSERT_TRUE(loaded.exit.has_value()) << label;
       EXPECT_EQ(loaded.exit->code, 106) << label;
-      EXPECT_TRUE(std::regex_match(loaded.exit->message, kError106))
+      EXPECT_TRUE(testing::MatchesPattern(loaded.exit->message,
+                                          testing::StopLinePattern(106)))
           << label << ": " << Printable(loaded.exit->message);
     }
   }

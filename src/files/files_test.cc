@@ -16,7 +16,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -30,6 +29,7 @@
 #include "tests/support/process_state.h"
 #include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn {
 namespace {
@@ -743,8 +743,7 @@ TEST(TemporaryFiles, HaveTheFinalModeAndGroupBeforeAnyByte) {
     umask(saved);
     ASSERT_EQ(result, 0) << c.what;
     const std::string temporary = TemporaryIn(dir.path(), "LASTCALL.ASC");
-    EXPECT_TRUE(
-        std::regex_match(temporary, std::regex("\\.quolvarn-[0-9a-v]{16}~")))
+    EXPECT_TRUE(testing::MatchesPattern(temporary, ".quolvarn-[0-9a-v]{16}~"))
         << c.what << ": " << temporary;
     struct stat st;
     ASSERT_EQ(stat(dir.Join(temporary).c_str(), &st), 0) << c.what;
@@ -985,11 +984,10 @@ TEST(Waits, BreakEndsTheRunTheConsolesWay) {
 }
 
 TEST(FailureStop, MessageFormat) {
-  const std::regex form(
-      "Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   for (int error : {2, 3, 100, 101, 106, 162}) {
     const std::string message = RuntimeErrorMessage(error, "src/x.cc", 0x1234);
-    EXPECT_TRUE(std::regex_match(message, form)) << message;
+    EXPECT_TRUE(testing::MatchesPattern(message, testing::StopLinePattern()))
+        << message;
   }
   EXPECT_EQ(RuntimeErrorMessage(2, "a/b.cc", 0x2A).substr(0, 18),
             "Runtime error 002 ");
