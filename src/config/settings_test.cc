@@ -14,6 +14,7 @@
 #include "tests/support/console_text.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/text_pattern.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn {
 namespace {
@@ -343,12 +344,17 @@ TEST_F(SettingsFixture, UnopenableFileShowsTheMessage) {
 }
 
 TEST_F(SettingsFixture, UnreadableFileShowsTheMessage) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop reading";
-  }
+  // Root reads any file: the load runs as "nobody" then. It runs in a
+  // child process, which prints its own failures and counts them in its
+  // exit code.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   WriteFileBytes(ConfigPath(), kTenTexts);
   ASSERT_EQ(chmod(ConfigPath().c_str(), 0), 0);
-  ExpectNotFoundMessage(*this, Load(), "no read permission");
+  EXPECT_EQ(testing::RunAsUnprivileged([&] {
+              ExpectNotFoundMessage(*this, Load(), "no read permission");
+              return HasFailure() ? 1 : 0;
+            }),
+            0);
 }
 
 // Bytes this thread has read through system calls so far.
