@@ -1,10 +1,10 @@
 // What the file layer's unit tests share: the names in a folder, a file
-// written the way the bulletin writer writes one, a body run as a user
-// that permissions stop, and a write under a file-size limit.
+// written the way the bulletin writer writes one, and a write under a
+// file-size limit; runs as a user whom permissions stop are in
+// unprivileged.h.
 #ifndef QUOLVARN_TESTS_SUPPORT_FILE_LAYER_H_
 #define QUOLVARN_TESTS_SUPPORT_FILE_LAYER_H_
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,11 +16,10 @@
 #include <string>
 
 #include "files/text_file.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn::testing {
 
-inline constexpr uid_t kNobody = 65534;
-inline constexpr gid_t kNoGroup = 65534;
 inline constexpr gid_t kBoardGroup = 12345;  // a group of no account here
 inline constexpr uid_t kStranger = 12345;    // nor a user
 
@@ -46,27 +45,6 @@ inline int WriteNew(const std::string& path) {
 inline bool IsLink(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// Runs `body` in a child process as a user that file permissions do stop
-// (itself when it is not root, else "nobody", also a member of
-// `extra_group` when one is given); returns its exit code.
-inline int RunAsUnprivileged(int (*body)(const std::string&),
-                             const std::string& arg, gid_t extra_group = 0) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0) {
-      const gid_t groups[] = {extra_group};
-      if (setgroups(extra_group != 0 ? 1 : 0, groups) != 0 ||
-          setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
-        _exit(99);
-      }
-    }
-    _exit(body(arg));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Writes 5000 bytes to `path` in a child whose files may hold only 1000
