@@ -52,6 +52,19 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
+  # libpng and zlib as archives, as the C library.
+  if("PNG::PNG" IN_LIST libraries)
+    find_library(QUOLVARN_PNG_ARCHIVE NAMES libpng16.a libpng.a)
+    find_library(QUOLVARN_ZLIB_ARCHIVE NAMES libz.a)
+    if(NOT QUOLVARN_PNG_ARCHIVE OR NOT QUOLVARN_ZLIB_ARCHIVE)
+      message(FATAL_ERROR
+        "The portable ${output_name} needs the static libpng and zlib "
+        "(on Debian and Ubuntu: apt-get install libpng-dev zlib1g-dev), or "
+        "configure with -DQUOLVARN_PORTABLE=OFF.")
+    endif()
+    list(REMOVE_ITEM libraries PNG::PNG)
+    list(APPEND libraries ${QUOLVARN_PNG_ARCHIVE} ${QUOLVARN_ZLIB_ARCHIVE} m)
+  endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     get_target_property(value ${program} ${property})

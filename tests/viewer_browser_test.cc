@@ -156,9 +156,9 @@ TEST(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
     // The page shows the picture from the last %CL on.
     const size_t clear = text.rfind("%CL");
     if (clear != std::string::npos) text = text.substr(clear);
+    // The whole screen.
     const ModelScreen model(text);
-    const int rows = model.console().cursor_row() -
-                     (model.console().cursor_column() == 1 ? 1 : 0);
+    const int rows = model.console().rows();
     ASSERT_EQ(static_cast<int>(lines.size()), rows) << name;
     for (int row = 1; row <= rows; ++row) {
       EXPECT_EQ(lines[static_cast<size_t>(row - 1)],

@@ -4,6 +4,7 @@
 
 #include "console/dac_palette.h"
 #include "text/cp437.h"
+#include "viewer/vga_font.h"
 
 namespace quolvarn {
 namespace {
@@ -17,15 +18,25 @@ constexpr std::string_view kPageStart =
     "initial-scale=1\">\n"
     "<title>";
 
-// 80 columns of a monospace font are about 48 em wide: the font follows
-// the width of the window, up to a size that reads well on a desktop.
+// Cells of exactly 9 by 16 CSS pixels: the font's glyphs are whole pixels
+// at 16 px, the line is as high as the cell, and the picture starts on a
+// whole pixel, so that neither the glyphs nor the backgrounds show seams.
+// Wide windows get the picture twice or three times as large.
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000;color:#aaa}\n"
-    "body{padding:1em 0}\n"
-    "pre{margin:0 auto 1em;width:max-content;"
-    "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,"
-    "monospace;font-size:min(1.95vw,18px);line-height:1.2}\n"
-    "p{margin:0 auto 1em;max-width:40em;padding:0 1em;"
+    "body{padding:16px 0}\n"
+    "pre{margin:0 0 16px;margin-left:0;"
+    "margin-left:max(0px,round(down,(100% - 720px)/2,1px));"
+    "width:720px;font:16px/16px \"Quolvarn VGA\",monospace;"
+    "font-kerning:none;font-variant-ligatures:none;letter-spacing:0;"
+    "-webkit-font-smoothing:none;text-rendering:optimizeSpeed}\n"
+    "@media (min-width:1472px){pre{width:1440px;font-size:32px;"
+    "line-height:32px;"
+    "margin-left:max(0px,round(down,(100% - 1440px)/2,1px))}}\n"
+    "@media (min-width:2208px){pre{width:2160px;font-size:48px;"
+    "line-height:48px;"
+    "margin-left:max(0px,round(down,(100% - 2160px)/2,1px))}}\n"
+    "p{margin:0 auto 16px;max-width:40em;padding:0 1em;"
     "font:14px sans-serif}\n"
     ".k{animation:k 1.06s step-end infinite}\n"
     "@keyframes k{50%{color:transparent}}\n"
@@ -117,24 +128,27 @@ void AppendRow(std::string& out, const CellRow& row) {
 
 }  // namespace
 
-void HtmlPictureOutput::TakeRow(const Console& console, int row) {
-  CellRow& cells = picture_.rows.emplace_back();
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    cells[static_cast<size_t>(column - 1)] = console.cell(column, row);
-  }
-}
-
-std::string RenderHtmlPage(const std::vector<HtmlPicture>& pictures) {
-  std::string out(kPageStart);
+std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
+  const std::string_view font = VgaWebFontBase64();
+  std::string out;
+  out.reserve(font.size() + 4096 +
+              pictures.size() * 25 * Console::kColumns * 4);
+  out += kPageStart;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (i > 0) out += ", ";
     AppendEscaped(out, pictures[i].name);
   }
-  out += "</title>\n<style>\n";
+  out += "</title>\n<!-- ";
+  out += kVgaFontNotice;
+  out +=
+      " -->\n<style>\n@font-face{font-family:\"Quolvarn "
+      "VGA\";src:url(data:font/woff;base64,";
+  out += font;
+  out += ") format(\"woff\")}\n";
   out += kStyle;
   AppendColourClasses(out);
   out += "</style>\n</head>\n<body>\n";
-  for (const HtmlPicture& picture : pictures) {
+  for (const ScreenPicture& picture : pictures) {
     out += "<pre>\n";
     for (const CellRow& row : picture.rows) AppendRow(out, row);
     out += "</pre>\n";

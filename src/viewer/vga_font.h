@@ -4,6 +4,7 @@
 #ifndef QUOLVARN_VIEWER_VGA_FONT_H_
 #define QUOLVARN_VIEWER_VGA_FONT_H_
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -12,10 +13,11 @@ namespace quolvarn {
 inline constexpr int kVgaCellWidth = 9;
 inline constexpr int kVgaCellHeight = 16;
 
-// Row `scanline` (0 to 15, from the top) of the cell of `code`: 9 bits, bit
-// 8 the leftmost pixel. The ninth column repeats the eighth for the line
-// glyphs 192-223 and is blank for all others.
-uint16_t VgaGlyphRow(uint8_t code, int scanline);
+// The 16 rows (from the top) of the cell of `code`, 9 bits each, bit 8 the
+// leftmost pixel. The ninth column repeats the eighth for the line glyphs
+// 192-223 and is blank for all others.
+using VgaGlyph = std::array<uint16_t, kVgaCellHeight>;
+const VgaGlyph& VgaGlyphRows(uint8_t code);
 
 // The glyphs as a WOFF font in base64, for a data: URL: at 16 px each cell
 // is 9 by 16 px, every glyph made of whole pixels, the characters those of
