@@ -52,8 +52,10 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
-  # libpng and zlib as archives, as the C library.
-  if("PNG::PNG" IN_LIST libraries)
+  # The portable quolvarn-view carries libpng and zlib, as the C library:
+  # the whole of libpng, since the viewer refers to it weakly (the normal
+  # program loads it when it draws a PNG picture).
+  if(program STREQUAL "quolvarn-view")
     find_library(QUOLVARN_PNG_ARCHIVE NAMES libpng16.a libpng.a)
     find_library(QUOLVARN_ZLIB_ARCHIVE NAMES libz.a)
     if(NOT QUOLVARN_PNG_ARCHIVE OR NOT QUOLVARN_ZLIB_ARCHIVE)
@@ -62,8 +64,8 @@ foreach(program ${QUOLVARN_PROGRAMS})
         "(on Debian and Ubuntu: apt-get install libpng-dev zlib1g-dev), or "
         "configure with -DQUOLVARN_PORTABLE=OFF.")
     endif()
-    list(REMOVE_ITEM libraries PNG::PNG)
-    list(APPEND libraries ${QUOLVARN_PNG_ARCHIVE} ${QUOLVARN_ZLIB_ARCHIVE} m)
+    list(APPEND libraries "-Wl,--whole-archive" ${QUOLVARN_PNG_ARCHIVE}
+         "-Wl,--no-whole-archive" ${QUOLVARN_ZLIB_ARCHIVE} m)
   endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)

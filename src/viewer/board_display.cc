@@ -1,6 +1,7 @@
 #include "viewer/board_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quolvarn {
@@ -124,8 +125,14 @@ bool ShowBoardText(Console& console, std::string_view text,
 }
 
 void TakeRowsOnScreen(const Console& console, BoardOutput& output) {
-  // Whether a row shows anything but blanks on black.
+  // Whether a row shows anything but blanks on black. Most rows below the
+  // cursor are as a clear in the start-up colours left them.
+  static constexpr std::array<Cell, Console::kColumns> kCleared = {};
   auto shows = [&console](int row) {
+    if (std::memcmp(&console.cell(1, row), kCleared.data(), sizeof kCleared) ==
+        0) {
+      return false;
+    }
     for (int column = 1; column <= Console::kColumns; ++column) {
       const Cell& cell = console.cell(column, row);
       if ((cell.glyph != ' ' && cell.glyph != 0 && cell.glyph != 255) ||

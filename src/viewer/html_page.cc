@@ -1,5 +1,7 @@
 #include "viewer/html_page.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "console/dac_palette.h"
@@ -98,38 +100,70 @@ void AppendColourClasses(std::string& out) {
   out += '\n';
 }
 
-void AppendGlyph(std::string& out, uint8_t glyph) {
-  if (glyph == '<' || glyph == '>' || glyph == '&') {
-    const char c = static_cast<char>(glyph);
-    AppendEscaped(out, std::string_view(&c, 1));
-  } else {
-    out += Cp437ToUtf8(glyph);
+// Each code's glyph as the page holds it: UTF-8, or an entity for the
+// three that HTML would read as markup.
+class PageGlyphs {
+ public:
+  PageGlyphs() {
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view bytes =
+          code == '<'   ? "&lt;"
+          : code == '>' ? "&gt;"
+          : code == '&' ? "&amp;"
+                        : Cp437ToUtf8(static_cast<uint8_t>(code));
+      std::memcpy(bytes_[static_cast<size_t>(code)].data(), bytes.data(),
+                  bytes.size());
+      lengths_[static_cast<size_t>(code)] = static_cast<uint8_t>(bytes.size());
+    }
   }
-}
+  // Writes the glyph at `out`, which has room for 8 bytes.
+  char* Put(uint8_t code, char* out) const {
+    std::memcpy(out, bytes_[code].data(), 8);
+    return out + lengths_[code];
+  }
 
-void AppendRow(std::string& out, const CellRow& row) {
+ private:
+  std::array<std::array<char, 8>, 256> bytes_ = {};
+  std::array<uint8_t, 256> lengths_ = {};
+};
+
+// A row of cells: a span for each run of equal colours.
+void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
+  // At most 80 spans of 30 bytes and 80 glyphs of 8.
+  char line[Console::kColumns * 40];
+  char* at = line;
+  auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  auto number = [&at](int value) {
+    if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+  };
   size_t column = 0;
   while (column < row.size()) {
     const uint8_t attr = row[column].attr;
-    out += "<span class=\"f";
-    AppendNumber(out, attr & 0x0F);
-    out += " b";
-    AppendNumber(out, (attr >> 4) & 0x07);
-    if ((attr & 0x80) != 0) out += " k";
-    out += "\">";
+    put("<span class=\"f");
+    number(attr & 0x0F);
+    put(" b");
+    number((attr >> 4) & 0x07);
+    if ((attr & 0x80) != 0) put(" k");
+    put("\">");
     while (column < row.size() && row[column].attr == attr) {
-      AppendGlyph(out, row[column].glyph);
+      at = glyphs.Put(row[column].glyph, at);
       ++column;
     }
-    out += "</span>";
+    put("</span>");
   }
-  out += '\n';
+  *at++ = '\n';
+  out.append(line, static_cast<size_t>(at - line));
 }
 
 }  // namespace
 
 std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
   const std::string_view font = VgaWebFontBase64();
+  const PageGlyphs glyphs;
   std::string out;
   out.reserve(font.size() + 4096 +
               pictures.size() * 25 * Console::kColumns * 4);
@@ -150,7 +184,7 @@ std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
   out += "</style>\n</head>\n<body>\n";
   for (const ScreenPicture& picture : pictures) {
     out += "<pre>\n";
-    for (const CellRow& row : picture.rows) AppendRow(out, row);
+    for (const CellRow& row : picture.rows) AppendRow(out, row, glyphs);
     out += "</pre>\n";
     if (!picture.note.empty()) {
       out += "<p>";

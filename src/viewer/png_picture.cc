@@ -1,19 +1,42 @@
 #include "viewer/png_picture.h"
 
+#include <dlfcn.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/dac_palette.h"
 #include "viewer/vga_font.h"
 
+// libpng and the dynamic loader are both optional at link time: what the
+// program does not carry is null, and is then loaded or said to be missing.
+#pragma weak png_create_write_struct
+#pragma weak png_create_info_struct
+#pragma weak png_destroy_write_struct
+#pragma weak png_set_longjmp_fn
+#pragma weak png_longjmp
+#pragma weak png_get_io_ptr
+#pragma weak png_get_error_ptr
+#pragma weak png_set_user_limits
+#pragma weak png_set_write_fn
+#pragma weak png_set_IHDR
+#pragma weak png_set_PLTE
+#pragma weak png_set_filter
+#pragma weak png_set_compression_level
+#pragma weak png_write_info
+#pragma weak png_write_row
+#pragma weak png_write_end
+#pragma weak dlopen
+#pragma weak dlsym
+
 namespace quolvarn {
 namespace {
 
+constexpr char kSharedPng[] = "libpng16.so.16";
 constexpr int kWidth = Console::kColumns * kVgaCellWidth;  // 720
 // Two pixels a byte; two cells are 18 pixels, 9 bytes.
 constexpr size_t kRowBytes = kWidth / 2;
@@ -65,6 +88,84 @@ void PackCellRow(const CellRow& row, uint8_t* lines) {
   }
 }
 
+// The libpng functions the writer calls. A program that carries libpng
+// (the portable one, the tests) calls its own; the normal program loads the
+// shared library only when a picture is asked for, so that no other run
+// pays for loading it (libpng binds all its symbols at load).
+struct PngApi {
+  decltype(&png_create_write_struct) create_write_struct;
+  decltype(&png_create_info_struct) create_info_struct;
+  decltype(&png_destroy_write_struct) destroy_write_struct;
+  decltype(&png_set_longjmp_fn) set_longjmp_fn;
+  decltype(&png_longjmp) longjmp;
+  decltype(&png_get_io_ptr) get_io_ptr;
+  decltype(&png_get_error_ptr) get_error_ptr;
+  decltype(&png_set_user_limits) set_user_limits;
+  decltype(&png_set_write_fn) set_write_fn;
+  decltype(&png_set_IHDR) set_IHDR;
+  decltype(&png_set_PLTE) set_PLTE;
+  decltype(&png_set_filter) set_filter;
+  decltype(&png_set_compression_level) set_compression_level;
+  decltype(&png_write_info) write_info;
+  decltype(&png_write_row) write_row;
+  decltype(&png_write_end) write_end;
+};
+
+// Each function: the linked one, or from the shared library.
+template <typename Function>
+bool Take(Function linked, void* library, const char* name, Function& to) {
+  to = linked;
+  if (to == nullptr && library != nullptr) {
+    to = reinterpret_cast<Function>(dlsym(library, name));
+  }
+  return to != nullptr;
+}
+
+struct LoadedPng {
+  PngApi api{};
+  std::string error;  // empty when every function is there
+};
+
+LoadedPng LoadPng() {
+  LoadedPng loaded;
+  void* library = nullptr;
+  if (&png_create_write_struct == nullptr) {
+    if (&dlopen == nullptr) {
+      loaded.error = "this program was built without libpng";
+      return loaded;
+    }
+    library = dlopen(kSharedPng, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      loaded.error = std::string(kSharedPng) +
+                     " cannot be loaded (on Debian and Ubuntu: apt-get "
+                     "install libpng16-16)";
+      return loaded;
+    }
+  }
+  PngApi& api = loaded.api;
+#define QUOLVARN_TAKE(name) Take(&png_##name, library, "png_" #name, api.name)
+  const bool all =
+      QUOLVARN_TAKE(create_write_struct) && QUOLVARN_TAKE(create_info_struct) &&
+      QUOLVARN_TAKE(destroy_write_struct) && QUOLVARN_TAKE(set_longjmp_fn) &&
+      QUOLVARN_TAKE(longjmp) && QUOLVARN_TAKE(get_io_ptr) &&
+      QUOLVARN_TAKE(get_error_ptr) && QUOLVARN_TAKE(set_user_limits) &&
+      QUOLVARN_TAKE(set_write_fn) && QUOLVARN_TAKE(set_IHDR) &&
+      QUOLVARN_TAKE(set_PLTE) && QUOLVARN_TAKE(set_filter) &&
+      QUOLVARN_TAKE(set_compression_level) && QUOLVARN_TAKE(write_info) &&
+      QUOLVARN_TAKE(write_row) && QUOLVARN_TAKE(write_end);
+#undef QUOLVARN_TAKE
+  if (!all) {
+    loaded.error = std::string(kSharedPng) + " lacks a function it should have";
+  }
+  return loaded;
+}
+
+// Loaded once, at the first picture, and never changed after.
+const LoadedPng& Png() {
+  static const LoadedPng loaded = LoadPng();
+  return loaded;
+}
+
 struct PngJob {
   const std::vector<CellRow>* rows;
   OutputSink* sink;
@@ -73,39 +174,41 @@ struct PngJob {
 };
 
 void PutBytes(png_structp png, png_bytep data, size_t length) {
-  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  auto* job = static_cast<PngJob*>(Png().api.get_io_ptr(png));
   job->sink->Put(std::string_view(reinterpret_cast<const char*>(data), length));
 }
 
 void Flush(png_structp) {}
 
 [[noreturn]] void Fail(png_structp png, png_const_charp message) {
-  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+  auto* job = static_cast<PngJob*>(Png().api.get_error_ptr(png));
   job->error = message;
-  png_longjmp(png, 1);
+  Png().api.longjmp(png, 1);
+  std::abort();  // longjmp does not return
 }
 
 void Warn(png_structp, png_const_charp) {}
 
 // The libpng calls, in a function of plain data only: an error comes back
 // through longjmp.
-bool Encode(PngJob& job) {
+bool Encode(const PngApi& api, PngJob& job) {
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, Fail, Warn);
+      api.create_write_struct(PNG_LIBPNG_VER_STRING, &job, Fail, Warn);
   if (png == nullptr) {
     job.error = "out of memory";
     return false;
   }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+  png_infop info = api.create_info_struct(png);
+  if (info == nullptr ||
+      setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) != 0) {
     if (job.error == nullptr) job.error = "out of memory";
-    png_destroy_write_struct(&png, &info);
+    api.destroy_write_struct(&png, &info);
     return false;
   }
   const size_t height = job.rows->size() * kVgaCellHeight;
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_write_fn(png, &job, PutBytes, Flush);
-  png_set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4,
+  api.set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  api.set_write_fn(png, &job, PutBytes, Flush);
+  api.set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -116,22 +219,20 @@ bool Encode(PngJob& job) {
         static_cast<png_byte>((standard[i].green & 63) * 255 / 63);
     palette[i].blue = static_cast<png_byte>((standard[i].blue & 63) * 255 / 63);
   }
-  png_set_PLTE(png, info, palette, 16);
-  // The scanlines come filtered already (filter byte 0): long runs of the
-  // same bytes, which run-length matching packs about as well as a full
-  // search, at a fraction of its work.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
+  api.set_PLTE(png, info, palette, 16);
+  // Unfiltered rows and zlib's fastest level: the background's long runs
+  // pack well enough, at a fraction of the work of the better levels.
+  api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api.set_compression_level(png, 1);
+  api.write_info(png, info);
   for (const CellRow& row : *job.rows) {
     PackCellRow(row, job.lines);
     for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
-      png_write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+      api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
     }
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  api.write_end(png, info);
+  api.destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -147,9 +248,14 @@ bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
     error = "too many rows for one image";
     return false;
   }
+  const LoadedPng& png = Png();
+  if (!png.error.empty()) {
+    error = png.error;
+    return false;
+  }
   std::vector<uint8_t> lines(kVgaCellHeight * (kRowBytes + 1));
   PngJob job{&rows, &sink, lines.data(), nullptr};
-  if (Encode(job)) return true;
+  if (Encode(png.api, job)) return true;
   error = job.error;
   return false;
 }
