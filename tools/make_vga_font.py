@@ -428,13 +428,15 @@ def main():
     out.append("namespace quolvarn {")
     out.append("namespace {")
     out.append("")
-    out.append("// Sixteen rows a code, bit 7 the leftmost pixel.")
+    out.append("// Sixteen rows a code of 9 bits, bit 8 the leftmost pixel; "
+               "the ninth")
+    out.append("// column repeats the eighth for the line glyphs 192-223.")
     out.append("// clang-format off")
-    out.append("constexpr uint8_t kGlyphRows[256][16] = {")
-    for code, rows in enumerate(glyphs):
-        out.append("    {" + ",".join("0x%02x" % r for r in rows) +
+    out.append("constexpr std::array<VgaGlyph, 256> kGlyphs = {{")
+    for code, rows in enumerate(cells):
+        out.append("    {" + ",".join("0x%03x" % r for r in rows) +
                    "},  // %02X" % code)
-    out.append("};")
+    out.append("}};")
     out.append("")
     out.append("// The WOFF font, base64.")
     out.append("constexpr char kWebFont[] =")
@@ -445,14 +447,8 @@ def main():
     out.append("")
     out.append("}  // namespace")
     out.append("")
-    out.append("uint16_t VgaGlyphRow(uint8_t code, int scanline) {")
-    out.append("  const uint8_t bits = kGlyphRows[code][scanline];")
-    out.append("  // The ninth column repeats the eighth for the line "
-               "glyphs 192-223.")
-    out.append("  const bool joins = code >= 192 && code <= 223;")
-    out.append("  return static_cast<uint16_t>(bits << 1 | (joins ? bits & 1 "
-               ": 0));")
-    out.append("}")
+    out.append("const VgaGlyph& VgaGlyphRows(uint8_t code) { return "
+               "kGlyphs[code]; }")
     out.append("")
     out.append("std::string_view VgaWebFontBase64() { return {kWebFont, "
                "sizeof kWebFont - 1}; }")
