@@ -3,13 +3,16 @@
 // through one that wraps at once and through the ANSI-art renderer
 // ansilove, --png decoded pixel by pixel against the VGA font, on a table
 // of small bulletins that hold each case and on boards with long rows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/caller_records.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/screen_readers.h"
 #include "tests/support/viewer_board.h"
@@ -292,6 +295,39 @@ TEST(ViewerPictures, PngGoesToAFileOrAPipeButNotOntoATerminal) {
           PictureOfBoardText(WithoutRipCommands(board.Read("LASTCALL.RIP")))
               .rows.size()) *
           kVgaCellHeight);
+
+  // Standard output a terminal: refused, nothing written onto it.
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(terminal.slave(), STDOUT_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+    if (chdir(board.dir().path().c_str()) != 0) _exit(126);
+    execl(QUOLVARN_VIEW_BINARY, QUOLVARN_VIEW_BINARY, "--png", "LASTCALL.ASC",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  close(errors[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(said,
+            "quolvarn-view: --png writes a picture, which a terminal cannot "
+            "show: redirect standard output to a file, or name one with -o "
+            "NAME\n");
+  const int flags = fcntl(terminal.master(), F_GETFL);
+  fcntl(terminal.master(), F_SETFL, flags | O_NONBLOCK);
+  EXPECT_LE(read(terminal.master(), buffer, sizeof buffer), 0);
 
   const RunResult folder =
       board.View({"--png", "-o", "no/such/A.PNG", "LASTCALL.ASC"});
