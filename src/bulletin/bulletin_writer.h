@@ -15,23 +15,6 @@
 
 namespace quolvarn {
 
-// The bulletin in the operator's words, by the extension of its name:
-// "the .ASC bulletin", "the .RIP bulletin".
-std::string_view BulletinObject(const TextFile& bulletin);
-
-// The failure stop for a write to the bulletin that failed, naming it.
-[[noreturn]] void StopOnBulletinWrite(int result, const TextFile& bulletin,
-                                      SourceSite site);
-
-// CheckIo for a write to the bulletin: nothing is looked at unless it
-// failed.
-inline void CheckBulletinWrite(int result, const TextFile& bulletin,
-                               SourceSite site = SourceSite::current()) {
-  if (result != 0) [[unlikely]] {
-    StopOnBulletinWrite(result, bulletin, site);
-  }
-}
-
 // Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
 // random one), the table of callers 0 to N - 1 for a count N clamped to 1
 // to 10 (0 gives 10, a negative count no row), with progress lines on the
@@ -39,7 +22,7 @@ inline void CheckBulletinWrite(int result, const TextFile& bulletin,
 // old bulletin stays until the new one is complete. Changes `settings` in
 // place (bars before the colours, ".ASC" behind ScreenName, the highest
 // index read as NumberOfCallers, the style used). Every file operation and
-// console write is followed by CheckIo.
+// console write is followed by the failure stop's check.
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 

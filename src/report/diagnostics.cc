@@ -10,14 +10,14 @@
 #include <cstring>
 #include <utility>
 
-#include "files/files.h"
+#include "files/dos_error.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
 
-std::string DosMeaning(int dos_error) {
+std::string DosMeaning(DosError dos_error) {
   switch (dos_error) {
     case dos::kFileNotFound:
       return "file not found";
@@ -36,7 +36,7 @@ std::string DosMeaning(int dos_error) {
     case dos::kInvalidNumber:
       return "not a number";
     default:
-      return "error " + std::to_string(dos_error);
+      return "error " + std::to_string(DosNumber(dos_error));
   }
 }
 
@@ -85,16 +85,16 @@ void Diagnostics::Flush() {
   held_.clear();
 }
 
-std::string SystemReason(int error_number, int dos_error) {
+std::string SystemReason(int error_number, DosError dos_error) {
   if (error_number == 0) return DosMeaning(dos_error);
   // The number is the one the stop prints and exits with, not the errno:
   // an operator reads them side by side.
   return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(dos_error) + ")";
+         std::to_string(DosNumber(dos_error)) + ")";
 }
 
 std::string CannotLine(std::string_view what, std::string_view path,
-                       int error_number, int dos_error) {
+                       int error_number, DosError dos_error) {
   std::string line = "cannot ";
   line.append(what).append(" ").append(Quoted(path)).append(": ");
   line += SystemReason(error_number, dos_error);
@@ -113,27 +113,6 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
               : " may not write to the folder " + Quoted(FolderOf(path))) +
          ": give that user write permission on it (chmod, chown) or run "
          "quolvarn as its owner";
-}
-
-std::vector<std::string> WriteFailureReport(std::string_view what,
-                                            const std::string& path,
-                                            int error_number, int dos_error) {
-  std::vector<std::string> report = {
-      CannotLine(what, path, error_number, dos_error)};
-  if (std::string remedy = WriteAccessRemedy(path, error_number);
-      !remedy.empty()) {
-    report.push_back(std::move(remedy));
-  }
-  return report;
-}
-
-void StopWithReport(int result, std::vector<std::string> report,
-                    SourceSite site) {
-  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
-  throw ProgramExit{result,
-                    RuntimeErrorMessage(result, site.file_name(),
-                                        static_cast<int>(site.line())),
-                    std::move(report)};
 }
 
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {

@@ -1,0 +1,61 @@
+#include "report/failure_stop.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "base/program_exit.h"
+#include "console/console.h"
+#include "report/diagnostics.h"
+
+namespace quolvarn {
+
+std::string RuntimeErrorMessage(DosError error, const char* file, int line) {
+  // The location names the call site: a hash of its source file as the
+  // segment and its line as the offset, the same in every build.
+  uint32_t hash = 2166136261u;
+  const char* base = std::strrchr(file, '/');
+  for (const char* p = base != nullptr ? base + 1 : file; *p != '\0'; ++p) {
+    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  }
+  const unsigned segment = (hash ^ (hash >> 16)) & 0xFFFF;
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n",
+                DosNumber(error), segment,
+                static_cast<unsigned>(line) & 0xFFFF);
+  return text;
+}
+
+void StopWithReport(DosError result, std::vector<std::string> report,
+                    Console* console, SourceSite site) {
+  if (result == dos::kBreak) {
+    if (console != nullptr) console->CheckBreak();
+    throw ProgramExit{kBreakExitCode, {}};
+  }
+  throw ProgramExit{DosNumber(result),
+                    RuntimeErrorMessage(result, site.file_name(),
+                                        static_cast<int>(site.line())),
+                    std::move(report)};
+}
+
+void StopOnFile(DosError result, const FileTask& task, const FileFacts& file,
+                std::vector<std::string> remedies, Console* console,
+                SourceSite site) {
+  std::string what;
+  what.append(task.verb).append(" ").append(task.object);
+  std::vector<std::string> report = {
+      CannotLine(what, file.path, file.error_number, result)};
+  report.insert(report.end(), file.notices.begin(), file.notices.end());
+  for (std::string& remedy : remedies) report.push_back(std::move(remedy));
+  if (task.access == Access::kWrite) {
+    if (std::string remedy =
+            WriteAccessRemedy(std::string(file.path), file.error_number);
+        !remedy.empty()) {
+      report.push_back(std::move(remedy));
+    }
+  }
+  StopWithReport(result, std::move(report), console, site);
+}
+
+}  // namespace quolvarn
