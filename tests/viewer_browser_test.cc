@@ -12,6 +12,7 @@
 #include "console/dac_palette.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/screen_readers.h"
+#include "tests/support/small_bulletins.h"
 #include "tests/support/viewer_board.h"
 #include "text/cp437.h"
 #include "viewer/screen_picture.h"
@@ -175,6 +176,35 @@ TEST(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
     for (size_t row = 0; row < lines.size(); ++row) {
       EXPECT_EQ(lines[row], ModelLine(model.rows[row]))
           << name << " row " << row + 1;
+    }
+  }
+}
+
+TEST(ViewerBrowser, PageOfSeveralFilesShowsEachCase) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) {
+    GTEST_SKIP() << "chromium is not installed, so the web page is not "
+                    "checked in a browser (install the Debian package "
+                    "\"chromium\")";
+  }
+  ViewerBoard board;
+  const std::vector<Bulletin> bulletins = SmallBulletins();
+  std::vector<std::string> args = {"--html"};
+  for (size_t i = 0; i < bulletins.size(); ++i) {
+    args.push_back("CASE" + std::to_string(i) + ".ASC");
+    WriteFileBytes(board.dir().Join(args.back()), bulletins[i].text);
+  }
+  const RunResult page = board.View(args);
+  ASSERT_EQ(page.exit_code, 0) << page.errors;
+  TempDir browser;
+  const auto pictures = ShownInBrowser(chromium, browser, page.output);
+  ASSERT_EQ(pictures.size(), bulletins.size());
+  for (size_t i = 0; i < bulletins.size(); ++i) {
+    const ScreenPicture model = PictureOfBoardText(bulletins[i].text);
+    ASSERT_EQ(pictures[i].size(), model.rows.size()) << bulletins[i].name;
+    for (size_t row = 0; row < model.rows.size(); ++row) {
+      EXPECT_EQ(pictures[i][row], ModelLine(model.rows[row]))
+          << bulletins[i].name << " row " << row + 1;
     }
   }
 }

@@ -15,52 +15,13 @@
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/screen_readers.h"
+#include "tests/support/small_bulletins.h"
 #include "tests/support/viewer_board.h"
 #include "viewer/screen_picture.h"
 #include "viewer/vga_font.h"
 
 namespace quolvarn::testing {
 namespace {
-
-struct Bulletin {
-  std::string name;
-  std::string text;
-};
-
-std::vector<Bulletin> SmallBulletins() {
-  std::vector<Bulletin> bulletins = {
-      {"row of 80", "|07" + std::string(80, 'a') + "\r\nb\r\n"},
-      {"row of 90", "|07" + std::string(90, '0') + "\r\ny\r\n"},
-      {"row of 79 and a blank", "|12" + std::string(79, 'c') + " \r\nd"},
-      {"full background row", "|14|17" + std::string(80, ' ') + "|16\r\nz|20" +
-                                  std::string(85, '=') + "\r\n"},
-      {"scroll under a background",
-       [] {
-         std::string text = "|15";
-         for (int i = 1; i <= 24; ++i)
-           text += "line " + std::to_string(i) + "\r\n";
-         text += "|21";
-         for (int i = 25; i <= 30; ++i)
-           text += "line " + std::to_string(i) + "\r\n";
-         return text;
-       }()},
-  };
-  for (int background = 0; background < 8; ++background) {
-    bulletins.push_back({"clear under background " + std::to_string(background),
-                         "before\r\n|" + std::to_string(16 + background) +
-                             "|14%CL after\r\nnext"});
-  }
-  // Every code as a glyph, except the four the console acts on (BEL, BS,
-  // LF, CR); "|" and "%" stand where no code follows them.
-  std::string all = "|11|17";
-  for (int code = 0; code < 256; ++code) {
-    if (code == 7 || code == 8 || code == 10 || code == 13) continue;
-    all += static_cast<char>(code);
-  }
-  all += "|28|20blink\r\n";
-  bulletins.push_back({"all codes", all});
-  return bulletins;
-}
 
 bool IsBlank(uint8_t glyph, bool cp437) {
   if (glyph == ' ' || glyph == 0 || glyph == 255) return true;
