@@ -290,6 +290,27 @@ TEST(ViewerPictures, PngGoesToAFileOrAPipeButNotOntoATerminal) {
   fcntl(terminal.master(), F_SETFL, flags | O_NONBLOCK);
   EXPECT_LE(read(terminal.master(), buffer, sizeof buffer), 0);
 
+  // The normal program loads libpng for a picture: a library that is not
+  // one is said, and no file is made.
+  TempDir libraries;
+  WriteFileBytes(libraries.Join("libpng16.so.16"), "not a library");
+  RunOptions options;
+  options.directory = board.dir().path();
+  options.args = {"--png", "-o", "B.PNG", "LASTCALL.ASC"};
+  options.environment = {"LD_LIBRARY_PATH=" + libraries.path()};
+  const RunResult unloaded = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  if (unloaded.exit_code == 0) {
+    std::fprintf(stderr,
+                 "quolvarn-view carries libpng itself: its loading is not "
+                 "checked\n");
+  } else {
+    EXPECT_EQ(unloaded.exit_code, 1);
+    EXPECT_EQ(unloaded.errors,
+              "quolvarn-view: no PNG picture: libpng16.so.16 cannot be loaded "
+              "(on Debian and Ubuntu: apt-get install libpng16-16)\n");
+    EXPECT_FALSE(FileExists(board.dir().Join("B.PNG")));
+  }
+
   const RunResult folder =
       board.View({"--png", "-o", "no/such/A.PNG", "LASTCALL.ASC"});
   EXPECT_EQ(folder.exit_code, 1);

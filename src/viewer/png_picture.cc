@@ -12,8 +12,9 @@
 #include "console/dac_palette.h"
 #include "viewer/vga_font.h"
 
-// libpng and the dynamic loader are both optional at link time: what the
-// program does not carry is null, and is then loaded or said to be missing.
+// libpng and the dynamic linker's lookup are both optional at link time:
+// what the program does not carry is null, and is then loaded or said to be
+// missing.
 #pragma weak png_create_write_struct
 #pragma weak png_create_info_struct
 #pragma weak png_destroy_write_struct
@@ -30,7 +31,6 @@
 #pragma weak png_write_info
 #pragma weak png_write_row
 #pragma weak png_write_end
-#pragma weak dlopen
 #pragma weak dlsym
 
 namespace quolvarn {
@@ -130,11 +130,18 @@ LoadedPng LoadPng() {
   LoadedPng loaded;
   void* library = nullptr;
   if (&png_create_write_struct == nullptr) {
-    if (&dlopen == nullptr) {
+    // The loader is looked up rather than linked: a program that carries
+    // libpng (the portable one, linked statically) has no use for it.
+    using Open = void* (*)(const char*, int);
+    const Open open =
+        &dlsym == nullptr
+            ? nullptr
+            : reinterpret_cast<Open>(dlsym(RTLD_DEFAULT, "dlopen"));
+    if (open == nullptr) {
       loaded.error = "this program was built without libpng";
       return loaded;
     }
-    library = dlopen(kSharedPng, RTLD_NOW | RTLD_LOCAL);
+    library = open(kSharedPng, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
       loaded.error = std::string(kSharedPng) +
                      " cannot be loaded (on Debian and Ubuntu: apt-get "
@@ -237,6 +244,8 @@ bool Encode(const PngApi& api, PngJob& job) {
 }
 
 }  // namespace
+
+std::string PngWriterProblem() { return Png().error; }
 
 bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
               std::string& error) {

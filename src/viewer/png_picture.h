@@ -12,6 +12,9 @@
 
 namespace quolvarn {
 
+// Why no PNG can be written (libpng cannot be loaded), or empty.
+std::string PngWriterProblem();
+
 // Writes the PNG of `rows` (one picture below the other when they come
 // from several) to `sink`: 720 pixels wide, 16 a row. False, with the
 // reason in `error`, when the image cannot be made (no rows, too many).

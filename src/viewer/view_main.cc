@@ -253,7 +253,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     }
     std::string error;
     if (!WritePng(rows, out, error)) {
-      diagnostics.Say(destination.name + ": no PNG picture: " + error);
+      diagnostics.Say("no PNG picture: " + error);
       code = kExitTrouble;
     }
   }
@@ -300,6 +300,13 @@ int RunView(const ViewOptions& options) {
         "--png writes a picture, which a terminal cannot show: redirect "
         "standard output to a file, or name one with -o NAME");
     return kExitUsage;
+  }
+  if (options.output == ViewOutput::kPng) {
+    const std::string problem = PngWriterProblem();
+    if (!problem.empty()) {
+      diagnostics.Say("no PNG picture: " + problem);
+      return kExitTrouble;
+    }
   }
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
