@@ -224,12 +224,15 @@ TEST(ViewerBrowser, ScreenshotShowsVgaCellsWithoutSeams) {
     text += "|15\xDB|07 ";
     if (row == 1) {
       for (int colour = 0; colour < 16; ++colour) {
-        text += "|" + std::string(colour < 10 ? "0" : "") +
-                std::to_string(colour) + "\xDB";
+        char code[8];
+        snprintf(code, sizeof code, "|%02d\xDB", colour);
+        text += code;
       }
     } else if (row == 2) {
       for (int background = 16; background < 24; ++background) {
-        text += "|" + std::to_string(background) + " ";
+        char code[8];
+        snprintf(code, sizeof code, "|%02d ", background);
+        text += code;
       }
       text += "|16";
     } else if (row == 3) {
