@@ -79,9 +79,11 @@ void PackCellRow(const CellRow& row, uint8_t* lines) {
       const uint64_t right =
           paper[column + 1] ^
           (kInk[(*glyphs[column + 1])[scanline]] & ink_colour[column + 1]);
-      // 72 bits, big-endian: 8 bytes and one more.
-      const uint64_t high = __builtin_bswap64(left << 28 | right >> 8);
-      std::memcpy(out, &high, 8);
+      // 72 bits, the leftmost pixel in the high nibble of the first byte.
+      const uint64_t high = left << 28 | right >> 8;
+      for (int byte = 0; byte < 8; ++byte) {
+        out[byte] = static_cast<uint8_t>(high >> (56 - 8 * byte));
+      }
       out[8] = static_cast<uint8_t>(right);
       out += 9;
     }
