@@ -53,8 +53,8 @@ TEST(ViewCommandLine, MistakesAreOneLine) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"--bogus"}, "unknown option --bogus (see quolvarn-view --help)"},
-      {{"-x", "A.ASC"}, "unknown option -x (see quolvarn-view --help)"},
+      {{"--bogus"}, "unknown option \"--bogus\" (see quolvarn-view --help)"},
+      {{"-x", "A.ASC"}, "unknown option \"-x\" (see quolvarn-view --help)"},
       {{"--ansi", "--html"},
        "--plain, --ansi, --html and --png exclude each other"},
       {{"--png", "--plain"},

@@ -11,6 +11,7 @@
 
 #include "base/break_flag.h"
 #include "base/clock.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
@@ -19,7 +20,9 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "terminal/terminal.h"
+#include "text/quoting.h"
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
 #include "viewer/html_page.h"
@@ -31,10 +34,6 @@
 #include "viewer/view_command_line.h"
 #include "viewer/view_input.h"
 
-#ifndef QUOLVARN_VERSION
-#define QUOLVARN_VERSION "0.1.0"
-#endif
-
 namespace quolvarn {
 namespace {
 
@@ -44,40 +43,18 @@ constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
 constexpr char kRipNoteForThePage[] =
     "The RIPscrip drawing is not shown, only the text.";
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+// A file in a message: quoted as quolvarn quotes it (every byte that is not
+// printable UTF-8 as \xNN), or "standard input".
+std::string ShownName(const std::string& name) {
+  return name == "-" ? std::string(DisplayName(name)) : Quoted(name);
 }
-
-// The lines for standard error. On the terminal they wait until the
-// picture is finished, so that they come below it instead of inside it.
-class Diagnostics {
- public:
-  void Say(const std::string& what) {
-    lines_ += "quolvarn-view: " + what + "\n";
-    if (!holding_) Release();
-  }
-  void Hold() { holding_ = true; }
-  void Release() {
-    WriteAll(STDERR_FILENO, lines_);
-    lines_.clear();
-    holding_ = false;
-  }
-
- private:
-  std::string lines_;
-  bool holding_ = false;
-};
 
 // A file of the board's own settings, found as the program finds it (any
 // capitalisation, backslashes as separators); what finding it told is said.
 std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
   std::vector<std::string> notices;
   std::string path = ResolveBoardPath(written, notices);
-  for (const std::string& notice : notices) diagnostics.Say(notice);
+  for (const std::string& notice : notices) diagnostics.Report(notice);
   return path;
 }
 
@@ -94,35 +71,21 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   std::string bytes;
   const std::string reason = ReadViewInput(path, bytes);
   if (!reason.empty()) {
-    diagnostics.Say(path + ": " + reason +
-                    " (name the files to show, or run in the board's "
-                    "directory)");
+    diagnostics.Report(ShownName(path) + ": " + reason +
+                       " (name the files to show, or run in the board's "
+                       "directory)");
     return false;
   }
-  HeadlessDisplay display;
-  ScriptedKeys keys;
-  VirtualClock clock(/*record_sleeps=*/false);
-  Console console(display, keys, clock);
-  // What the program tells its operator on the way is not repeated; the
-  // report of a stop is.
-  StringErrorOutput unsaid;
-  ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
-  try {
-    if (LoadSettings(console, program_diagnostics, settings, path) ==
-        SettingsLoad::kNotFound) {
-      diagnostics.Say(path + ": cannot be read (error 0)");
-      return false;
-    }
-  } catch (const ProgramExit& exit) {
-    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
-    // The program's own report names the line and what it holds.
-    for (const std::string& fact : exit.report) diagnostics.Say(fact);
-    if (exit.report.empty()) {
-      diagnostics.Say(path + ": cannot be read (error " +
-                      std::to_string(exit.code) + ")");
+  ParsedSettings parsed = ParseSettings(bytes);
+  if (parsed.failure.has_value()) {
+    // Told as quolvarn tells it: the field, the line and what it holds.
+    for (const std::string& fact :
+         SettingsFailureReport(*parsed.failure, path)) {
+      diagnostics.Report(fact);
     }
     return false;
   }
+  settings = std::move(parsed.settings);
   return true;
 }
 
@@ -135,7 +98,7 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
     std::string bytes;
     const std::string reason = ReadViewInput(file, bytes);
     if (!reason.empty()) {
-      diagnostics.Say(DisplayName(file) + ": " + reason);
+      diagnostics.Report(ShownName(file) + ": " + reason);
       code = kExitTrouble;
       continue;
     }
@@ -159,11 +122,11 @@ struct Destination {
 bool OpenDestination(const ViewOptions& options, Destination& destination,
                      Diagnostics& diagnostics) {
   if (options.output_file.empty()) return true;
-  destination.name = DisplayName(options.output_file);
+  destination.name = ShownName(options.output_file);
   destination.fd = open(options.output_file.c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (destination.fd < 0) {
-    diagnostics.Say(destination.name + ": " + std::strerror(errno));
+    diagnostics.Report(destination.name + ": " + std::strerror(errno));
     return false;
   }
   return true;
@@ -180,7 +143,7 @@ bool FinishDestination(FdSink& out, const Destination& destination,
     error = errno;
   }
   if (!written) {
-    diagnostics.Say(destination.name + ": " + std::strerror(error));
+    diagnostics.Report(destination.name + ": " + std::strerror(error));
   }
   return written;
 }
@@ -190,20 +153,20 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
                 int code) {
   FdSink out(destination.fd);
   for (const Input& log : logs) {
-    const std::string name = DisplayName(log.name);
+    const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
       out.Put(CallerListFile(log.text, problems));
       for (const std::string& problem : problems) {
-        diagnostics.Say(name + ": " + problem);
+        diagnostics.Report(name + ": " + problem);
         code = kExitTrouble;
       }
     } else {
       out.Put(CallerTable(log.text));
     }
     const std::string note = CutOffNote(log.text);
-    if (!note.empty()) diagnostics.Say(name + ": " + note);
+    if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
   if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
   return code;
@@ -242,7 +205,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       ShowBoardText(console, input.text, plain);
       TakeRowsOnScreen(console, plain);
     }
-    if (input.rip) diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+    if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
   if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
   if (options.output == ViewOutput::kPng) {
@@ -253,7 +216,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     }
     std::string error;
     if (!WritePng(rows, out, error)) {
-      diagnostics.Say("no PNG picture: " + error);
+      diagnostics.Report("no PNG picture: " + error);
       code = kExitTrouble;
     }
   }
@@ -266,7 +229,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
 int ShowOnTerminal(Platform& platform, const ViewOptions& options,
                    const std::vector<Input>& inputs, bool waits,
                    Diagnostics& diagnostics, int code) {
-  diagnostics.Hold();
+  diagnostics.HoldUntilFlush();
   {
     Console console(*platform.display, *platform.keys, *platform.clock);
     TerminalBoardOutput output(waits && !options.no_pause);
@@ -274,7 +237,7 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
       for (const Input& input : inputs) {
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
-          diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+          diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
         }
         if (!go_on) break;
       }
@@ -287,16 +250,15 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   }
   platform.keys.reset();
   platform.display.reset();
-  diagnostics.Release();
+  diagnostics.Flush();
   return code;
 }
 
-int RunView(const ViewOptions& options) {
-  Diagnostics diagnostics;
+int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
   if (options.output == ViewOutput::kPng && options.output_file.empty() &&
       isatty(STDOUT_FILENO)) {
-    diagnostics.Say(
+    diagnostics.Report(
         "--png writes a picture, which a terminal cannot show: redirect "
         "standard output to a file, or name one with -o NAME");
     return kExitUsage;
@@ -304,7 +266,7 @@ int RunView(const ViewOptions& options) {
   if (options.output == ViewOutput::kPng) {
     const std::string problem = PngWriterProblem();
     if (!problem.empty()) {
-      diagnostics.Say("no PNG picture: " + problem);
+      diagnostics.Report("no PNG picture: " + problem);
       return kExitTrouble;
     }
   }
@@ -330,7 +292,7 @@ int RunView(const ViewOptions& options) {
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
   if (inputs.size() < files.size()) {
-    for (const std::string& line : advice) diagnostics.Say(line);
+    for (const std::string& line : advice) diagnostics.Report(line);
   }
   Destination destination;
   if (options.callers) {
@@ -358,11 +320,27 @@ int RunView(const ViewOptions& options) {
     text_options.output = ViewOutput::kPlain;
   }
   if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
-  try {
-    return WriteOutputs(text_options, inputs, destination, diagnostics, code);
-  } catch (const ProgramExit& exit) {  // Ctrl-C
-    return exit.code;
+  // Ctrl-C while standard output waits ends the program in main.
+  return WriteOutputs(text_options, inputs, destination, diagnostics, code);
+}
+
+// The command line, then what it asks for.
+int RunViewProgram(const std::vector<std::string>& args,
+                   Diagnostics& diagnostics) {
+  const ViewCommandLine command_line = ParseViewCommandLine(args);
+  if (!command_line.error.empty()) {
+    diagnostics.Report(command_line.error);
+    return kExitUsage;
   }
+  if (command_line.options.help) {
+    WriteFully(STDOUT_FILENO, ViewUsage());
+    return 0;
+  }
+  if (command_line.options.version) {
+    WriteFully(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
+    return 0;
+  }
+  return RunView(command_line.options, diagnostics);
 }
 
 }  // namespace
@@ -371,23 +349,14 @@ int RunView(const ViewOptions& options) {
 int main(int argc, char** argv) {
   using namespace quolvarn;
   InstallBreakHandlers();
-  const ViewCommandLine command_line =
-      ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!command_line.error.empty()) {
-    WriteAll(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
-    return kExitUsage;
-  }
-  if (command_line.options.help) {
-    WriteAll(STDOUT_FILENO, ViewUsage());
-    return 0;
-  }
-  if (command_line.options.version) {
-    WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
-    return 0;
-  }
-  try {
-    return RunView(command_line.options) & 0xFF;
-  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
-    return exit.code & 0xFF;
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Ctrl-C while a file was read, or anything unforeseen: the terminal has
+  // its modes back by now, and the end is told.
+  FdErrorOutput error_output(STDERR_FILENO);
+  Diagnostics diagnostics(error_output, {}, "quolvarn-view");
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{RunViewProgram(args, diagnostics), {}};
+  });
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }
