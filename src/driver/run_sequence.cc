@@ -37,13 +37,27 @@ class Notices {
   std::vector<std::string> told_;
 };
 
+// A screen of the run's own (the first clear, the closing banner), drawn
+// only where somebody sees the console: an unattended run composes no
+// picture for nobody. Ctrl-Break is honoured at its place all the same.
+template <typename Draw>
+void ShowIfSeen(Console& console, Draw draw) {
+  if (console.visible()) {
+    draw();
+  } else {
+    console.CheckBreak();
+  }
+}
+
 }  // namespace
 
 int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
                 RandomSource& random, const std::vector<std::string>& args) {
-  console.ClearScreen();
+  ShowIfSeen(console, [&] { console.ClearScreen(); });
   ParseCommandLine(console, diagnostics, args);
-  ShowSplash(console, vga, 1, 14);
+  // Unseen, it would end where it began: a blank screen in the start-up
+  // colours.
+  ShowIfSeen(console, [&] { ShowSplash(console, vga, 1, 14); });
 
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
@@ -71,7 +85,7 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   notices.Tell(bulletin.notices());
 
   console.SetTextColor(4);
-  ShowClosingScreen(console);
+  ShowIfSeen(console, [&] { ShowClosingScreen(console); });
   console.SetTextColor(7);
   return 0;
 }
