@@ -63,24 +63,14 @@ static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 // pieces: they stay whole.) Added to the end of `line`.
 void AddPiece(std::string& line,
               std::initializer_list<std::string_view> parts) {
+  char piece[kMaxPieceLength];
   size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  size_t room = std::min(length, kMaxPieceLength);
-  const size_t start = line.size();
-  line.resize(start + room);
-  char* at = line.data() + start;
   for (std::string_view part : parts) {
-    const size_t n = std::min(part.size(), room);
-    std::memcpy(at, part.data(), n);
-    at += n;
-    room -= n;
+    const size_t n = std::min(part.size(), kMaxPieceLength - length);
+    std::memcpy(piece + length, part.data(), n);
+    length += n;
   }
-}
-
-std::string Piece(std::initializer_list<std::string_view> parts) {
-  std::string piece;
-  AddPiece(piece, parts);
-  return piece;
+  line.append(piece, length);
 }
 
 // The spaces that fill `text` up to `width`; none when it is as long or
@@ -99,7 +89,9 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    *color = Piece({"|", *color});
+    // The bar and what fits of the text, as a piece is cut.
+    color->insert(color->begin(), '|');
+    if (color->size() > kMaxPieceLength) color->resize(kMaxPieceLength);
   }
 }
 
