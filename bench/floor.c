@@ -7,11 +7,20 @@
  * instructions, built the way the program they compare it with is built
  * (dynamic or static C library), under the same counter.
  *
- * Usage: floor [BOARD_FOLDER]   (the current folder when none is given) */
+ * With --list, the configured paths are taken the way a board copied from
+ * DOS writes them (backslashes, any capitals): each folder on the way is
+ * listed once, for every name looked for in it, the bulletins' folder also
+ * for temporary files left behind, so that a run that finds names can be
+ * held against a program that lists each folder once.
+ *
+ * Usage: floor [--list] [BOARD_FOLDER]   (the current folder when none is
+ * given) */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -30,6 +39,63 @@ static size_t Line(const char *text, size_t size, int index, char *out,
   }
   out[n] = 0;
   return n;
+}
+
+enum { kMaxWanted = 4 };
+
+/* Lists `folder` once: each of the `count` names in `wanted` is replaced by
+ * the folder's name equal to it but for capitals, when there is one; the
+ * names that begin with ".floor-" are counted in `*temporaries`. */
+static void ListOnce(const char *folder, char *wanted[], int count,
+                     int *temporaries) {
+  DIR *dir = opendir(folder);
+  if (dir == NULL) return;
+  const struct dirent *entry;
+  while ((entry = readdir(dir)) != NULL) {
+    if (temporaries != NULL && strncmp(entry->d_name, ".floor-", 7) == 0) {
+      ++*temporaries;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (strcasecmp(entry->d_name, wanted[i]) == 0) {
+        strcpy(wanted[i], entry->d_name);
+      }
+    }
+  }
+  closedir(dir);
+}
+
+/* The first part of `path` (up to a slash) in `part`; returns the rest. */
+static char *SplitFirst(char *path, char *part) {
+  char *slash = strchr(path, '/');
+  size_t n = slash != NULL ? (size_t)(slash - path) : strlen(path);
+  memcpy(part, path, n);
+  part[n] = 0;
+  return slash != NULL ? slash + 1 : path + n;
+}
+
+/* Finds the folder and the names of a board written the DOS way: the Data
+ * Directory's folder and laston.dat in it, the bulletins' folder and both
+ * bulletins in it, each folder listed once. Paths of one folder level. */
+static void FindBoardNames(char *data, char *screen, char *log_name) {
+  for (char *c = data; *c; ++c) if (*c == '\\') *c = '/';
+  for (char *c = screen; *c; ++c) if (*c == '\\') *c = '/';
+  char data_folder[128], screen_folder[128], log[128] = "laston.dat";
+  char asc[128], rip[128];
+  char *screen_base = SplitFirst(screen, screen_folder);
+  SplitFirst(data, data_folder);
+  snprintf(asc, sizeof asc, "%s.ASC", screen_base);
+  snprintf(rip, sizeof rip, "%s.RIP", screen_base);
+  char *in_working[] = {data_folder, screen_folder};
+  ListOnce(".", in_working, 2, NULL);
+  char *in_data[] = {log};
+  ListOnce(data_folder, in_data, 1, NULL);
+  char *in_screen[] = {asc, rip};
+  int temporaries = 0;
+  ListOnce(screen_folder, in_screen, 2, &temporaries);
+  snprintf(data, 256, "%s/", data_folder);
+  strcpy(log_name, log);
+  snprintf(screen, 256, "%s/%.*s", screen_folder, (int)strlen(screen_base),
+           asc);
 }
 
 /* A text of `size` bytes: a row for each record (its handle filled to 23),
@@ -78,7 +144,8 @@ static int Replace(int folder, const char *name, const char *text,
 }
 
 int main(int argc, char **argv) {
-  if (argc > 1 && chdir(argv[1]) != 0) return 1;
+  int list = argc > 1 && strcmp(argv[1], "--list") == 0;
+  if (argc > 1 + list && chdir(argv[1 + list]) != 0) return 1;
   char config[1024];
   const int config_fd = open("QUOLVARN.CFG", O_RDONLY | O_CLOEXEC);
   if (config_fd < 0) return 1;
@@ -87,13 +154,18 @@ int main(int argc, char **argv) {
   if (config_size <= 0) return 1;
 
   char data[256], screen[256], path[600];
-  const size_t data_length =
-      Line(config, (size_t)config_size, 0, data, sizeof data);
-  const size_t screen_length =
+  size_t data_length = Line(config, (size_t)config_size, 0, data, sizeof data);
+  size_t screen_length =
       Line(config, (size_t)config_size, 1, screen, sizeof screen);
 
+  char log_name[128] = "laston.dat";
+  if (list) {
+    FindBoardNames(data, screen, log_name);
+    data_length = strlen(data);
+    screen_length = strlen(screen);
+  }
   memcpy(path, data, data_length);
-  memcpy(path + data_length, "laston.dat", 11);
+  memcpy(path + data_length, log_name, strlen(log_name) + 1);
   unsigned char records[kRecords][kRecordSize];
   const int log = open(path, O_RDONLY | O_CLOEXEC);
   if (log < 0) return 1;

@@ -7,10 +7,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/break_flag.h"
+#include "files/path_resolver.h"
 
 namespace quolvarn {
 namespace {
@@ -260,7 +263,20 @@ int CreateTemporary(const WriteTarget& target, std::string& name,
   return EEXIST;
 }
 
-void RemoveStaleTemporaries(int folder) {
+void RemoveStaleTemporaries(int folder, FolderListings* listings) {
+  if (listings != nullptr) {
+    std::vector<std::string> stale;
+    if (listings->ForEachNameOf(folder, kTemporaryPrefix,
+                                [&](std::string_view name) {
+                                  if (IsTemporaryName(name))
+                                    stale.emplace_back(name);
+                                }) != 0) {
+      return;
+    }
+    const uid_t user = stale.empty() ? 0 : geteuid();
+    for (const std::string& name : stale) RemoveIfStale(folder, name, user);
+    return;
+  }
   Descriptor listing(
       openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
   if (!listing.valid()) return;

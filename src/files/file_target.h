@@ -72,10 +72,13 @@ struct WriteTarget {
 [[nodiscard]] int CreateTemporary(const WriteTarget& target, std::string& name,
                                   Descriptor& fd);
 
+class FolderListings;
+
 // Removes the temporary files left in `folder` by runs that ended before
 // they could (no process holds their lock): only this program's names and
-// only files this user owns. Nothing that fails here is a failure.
-void RemoveStaleTemporaries(int folder);
+// only files this user owns. Nothing that fails here is a failure. With
+// `listings`, the names come from the run's one listing of the folder.
+void RemoveStaleTemporaries(int folder, FolderListings* listings = nullptr);
 
 // Whether `name` is one this program gives its temporary files.
 bool IsTemporaryName(std::string_view name);

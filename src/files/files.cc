@@ -171,7 +171,7 @@ DosError TextFile::OpenRead(const std::string& written) {
   if (is_open()) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
-  const std::string name = ResolveBoardPath(written, notices_);
+  const std::string name = ResolveBoardPath(written, notices_, listings_);
   ResetForOpen(name);
   int fd = -1;
   if (const int error = OpenReadOnly(name, fd); error != 0) {
@@ -191,7 +191,7 @@ DosError TextFile::Create(const std::string& written,
   if (is_open()) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
-  const std::string name = ResolveBoardPath(written, notices_);
+  const std::string name = ResolveBoardPath(written, notices_, listings_);
   ResetForOpen(name);
   if (const int error = ResolveWriteTarget(name, target_); error != 0) {
     // What is missing there is a folder on the way: the file itself may be
@@ -283,7 +283,7 @@ int TextFile::StartTemporary(const struct stat* old) {
     const FileId id = IdOf(folder);
     if (std::find(cleaned_folders_.begin(), cleaned_folders_.end(), id) ==
         cleaned_folders_.end()) {
-      RemoveStaleTemporaries(target_.folder.get());
+      RemoveStaleTemporaries(target_.folder.get(), listings_);
       cleaned_folders_.push_back(id);
     }
   }
@@ -519,7 +519,7 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
   if (fd_ >= 0) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
-  const std::string name = ResolveBoardPath(written, notices_);
+  const std::string name = ResolveBoardPath(written, notices_, listings_);
   name_ = name;
   last_errno_ = 0;
   record_size_ = record_size;

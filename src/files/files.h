@@ -29,6 +29,8 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+class FolderListings;
+
 class TextFile {
  public:
   TextFile() = default;
@@ -78,6 +80,10 @@ class TextFile {
   // DOS drive), one fact each.
   const std::string& name() const { return name_; }
   const std::vector<std::string>& notices() const { return notices_; }
+  // Names are found, and stale temporary files looked for, in the run's
+  // one listing of each folder (see path_resolver.h); `listings` outlives
+  // this file.
+  void UseListings(FolderListings& listings) { listings_ = &listings; }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
   // the one opened or created, else `name` as far as it resolves. The path
@@ -118,6 +124,7 @@ class TextFile {
   int fd_ = -1;
   std::string name_;
   std::vector<std::string> notices_;
+  FolderListings* listings_ = nullptr;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   WriteTarget target_;     // where a written file goes, after links
@@ -148,9 +155,11 @@ class RecordFile {
   [[nodiscard]] DosError Close();
 
   bool is_open() const { return fd_ >= 0; }
-  // As for TextFile: the name as resolved and its notices.
+  // As for TextFile: the name as resolved and its notices, and the run's
+  // listings.
   const std::string& name() const { return name_; }
   const std::vector<std::string>& notices() const { return notices_; }
+  void UseListings(FolderListings& listings) { listings_ = &listings; }
   // The file last opened, also after Close: no bulletin may be written
   // over it.
   std::optional<FileId> id() const { return id_; }
@@ -166,6 +175,7 @@ class RecordFile {
   int64_t position_ = 0;
   std::string name_;
   std::vector<std::string> notices_;
+  FolderListings* listings_ = nullptr;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   std::optional<FileId> id_;

@@ -2,9 +2,13 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "files/user_name.h"
@@ -59,7 +63,224 @@ void ChooseAmong(std::string_view part, Matches& matches) {
   matches.taken = taken < matches.names.size() ? taken : 0;
 }
 
+std::string LowerCaseOf(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), FoldAscii);
+  return lower;
+}
+
+// "2026-12-24 18:05:09", local time.
+std::string TimeText(int64_t seconds) {
+  const time_t when = static_cast<time_t>(seconds);
+  struct tm local;
+  char text[32];
+  if (localtime_r(&when, &local) == nullptr ||
+      strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+    return std::to_string(seconds);
+  }
+  return text;
+}
+
+std::string FolderName(const std::string& folder) {
+  if (folder.empty() || folder == "." || folder == "./") {
+    return "the working folder";
+  }
+  return "the folder " + Quoted(folder);
+}
+
+// Where a name stands in a record that getdents64 gives, and the record
+// length the kernel gives a name of `length` bytes: the name, its NUL and
+// padding to 8 bytes.
+constexpr size_t kNameOffset = offsetof(struct dirent64, d_name);
+constexpr size_t RecordLengthFor(size_t length) {
+  return (kNameOffset + length + 1 + 7) & ~static_cast<size_t>(7);
+}
+
+// A file's name as written in a found path: the part after the last slash.
+void CheckCompeting(const std::string& path, DirectoryAccess& access,
+                    ResolvedPath& result) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  if (name.empty() || name == "." || name == "..") return;
+  std::string other = UpperCaseOf(name);
+  if (other == name) other = LowerCaseOf(name);
+  if (other == name) return;  // no letters to be in other capitals
+  const std::string folder = path.substr(0, start);
+  const std::string other_path = folder + other;
+  // The common case ends here, at one look that finds nothing.
+  if (!access.Exists(other_path)) return;
+  CompetingName competing{folder, std::string(name), other, {}, {}};
+  if (!access.Look(path, competing.taken_facts) ||
+      !access.Look(other_path, competing.other_facts)) {
+    return;
+  }
+  // One file under two names (a file system that ignores case, or a link
+  // from one to the other) competes with nothing.
+  if (competing.taken_facts.device == competing.other_facts.device &&
+      competing.taken_facts.inode == competing.other_facts.inode) {
+    return;
+  }
+  result.competing.push_back(std::move(competing));
+}
+
 }  // namespace
+
+int DirectoryAccess::ListMatching(const std::string& folder,
+                                  std::string_view part,
+                                  std::vector<std::string>& names) {
+  return List(folder, [&](std::string_view name) {
+    if (EqualIgnoringAsciiCase(name, part)) names.emplace_back(name);
+  });
+}
+
+bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
+    return false;
+  }
+  facts = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+           static_cast<int64_t>(st.st_size),
+           static_cast<int64_t>(st.st_mtim.tv_sec)};
+  return true;
+}
+
+// One folder's listing: the records getdents64 gave, kept as they came.
+struct FolderListings::Folder {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int error = 0;  // the errno that refused the listing
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Chunk> chunks;
+
+  // Calls `each(record, name_room)` for every record but "." and "..".
+  template <typename Each>
+  void ForEachRecord(Each each) const {
+    for (const Chunk& chunk : chunks) {
+      for (size_t at = 0; at < chunk.size;) {
+        const auto* record =
+            reinterpret_cast<const struct dirent64*>(chunk.bytes.get() + at);
+        at += record->d_reclen;
+        const char* name = record->d_name;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+          continue;
+        }
+        each(*record);
+      }
+    }
+  }
+};
+
+FolderListings::FolderListings() = default;
+FolderListings::~FolderListings() = default;
+
+int FolderListings::listings() const {
+  int listed = 0;
+  for (const auto& folder : folders_) listed += folder->error == 0 ? 1 : 0;
+  return listed;
+}
+
+FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
+                                             int& error) {
+  const char* name = path.empty() ? "." : path.c_str();
+  struct stat st;
+  if (fstatat(at, name, &st, 0) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+    return nullptr;
+  }
+  for (const auto& folder : folders_) {
+    if (folder->device == static_cast<uint64_t>(st.st_dev) &&
+        folder->inode == static_cast<uint64_t>(st.st_ino)) {
+      error = folder->error;
+      return folder.get();
+    }
+  }
+  auto folder = std::make_unique<Folder>();
+  folder->device = static_cast<uint64_t>(st.st_dev);
+  folder->inode = static_cast<uint64_t>(st.st_ino);
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    folder->error = errno;
+  } else {
+    constexpr size_t kChunk = 65536;
+    for (;;) {
+      // Not cleared first: getdents64 fills what it gives.
+      Folder::Chunk chunk{std::unique_ptr<char[]>(new char[kChunk]), 0};
+      const ssize_t got = getdents64(fd, chunk.bytes.get(), kChunk);
+      if (got < 0) {
+        folder->error = errno;
+        folder->chunks.clear();
+        break;
+      }
+      if (got == 0) break;
+      chunk.size = static_cast<size_t>(got);
+      folder->chunks.push_back(std::move(chunk));
+    }
+    close(fd);
+  }
+  error = folder->error;
+  folders_.push_back(std::move(folder));
+  return folders_.back().get();
+}
+
+int FolderListings::ForEachName(
+    const std::string& path,
+    const std::function<void(std::string_view)>& each_name) {
+  int error = 0;
+  const Folder* folder = Find(AT_FDCWD, path, error);
+  if (folder == nullptr || error != 0) return error;
+  folder->ForEachRecord([&](const struct dirent64& record) {
+    each_name(std::string_view(record.d_name));
+  });
+  return 0;
+}
+
+int FolderListings::ForEachNameOf(
+    int fd, std::string_view prefix,
+    const std::function<void(std::string_view)>& each_name) {
+  int error = 0;
+  const Folder* folder = Find(fd, ".", error);
+  if (folder == nullptr || error != 0) return error;
+  folder->ForEachRecord([&](const struct dirent64& record) {
+    // A shorter name differs from the prefix at its NUL at the latest.
+    if (record.d_name[0] != (prefix.empty() ? record.d_name[0] : prefix[0]) ||
+        std::memcmp(record.d_name, prefix.data(), prefix.size()) != 0) {
+      return;
+    }
+    each_name(std::string_view(record.d_name));
+  });
+  return 0;
+}
+
+int FolderListings::Matching(const std::string& path, std::string_view part,
+                             std::vector<std::string>& names) {
+  int error = 0;
+  const Folder* folder = Find(AT_FDCWD, path, error);
+  if (folder == nullptr || error != 0) return error;
+  if (part.empty()) return 0;
+  // Only a record of the part's length can hold it; its first letter then
+  // rules out nearly all of the rest.
+  const size_t length = RecordLengthFor(part.size());
+  const char first = FoldAscii(part[0]);
+  folder->ForEachRecord([&](const struct dirent64& record) {
+    const char* name = record.d_name;
+    if (record.d_reclen != length || FoldAscii(name[0]) != first ||
+        name[part.size()] != '\0') {
+      return;
+    }
+    const std::string_view candidate(name, part.size());
+    if (EqualIgnoringAsciiCase(candidate, part)) names.emplace_back(candidate);
+  });
+  return 0;
+}
 
 bool SystemDirectoryAccess::Exists(const std::string& path) {
   struct stat st;
@@ -85,6 +306,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
   std::string path(written);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty() || access.Exists(path)) {
+    if (!path.empty()) CheckCompeting(path, access, result);
     result.path = std::move(path);
     return result;
   }
@@ -103,11 +325,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
       const std::string folder =
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
       Matches matches;
-      const int error = access.List(folder, [&](std::string_view name) {
-        if (EqualIgnoringAsciiCase(name, part)) {
-          matches.names.emplace_back(name);
-        }
-      });
+      const int error = access.ListMatching(folder, part, matches.names);
       if (error == 0) {
         ChooseAmong(part, matches);
       } else if (error != ENOENT && error != ENOTDIR) {
@@ -119,6 +337,11 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
         found_nowhere = true;
         if (start == 0 && slash != std::string::npos && IsDrive(part)) {
           result.missing_drive = std::string(part);
+        } else if (slash != std::string::npos && error == 0) {
+          // A folder on the way, in no capitalisation in a folder that was
+          // read: what stops the file's open or creation with 3.
+          result.missing_folders.push_back(
+              {resolved.substr(0, folder_length), std::string(part)});
         }
       } else {
         resolved.resize(folder_length);
@@ -133,7 +356,13 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
         }
       }
     }
-    if (slash == std::string::npos) break;
+    if (slash == std::string::npos) {
+      // The file itself there as written, in a folder found in other
+      // capitals.
+      if (!looked_up && !found_nowhere)
+        CheckCompeting(resolved, access, result);
+      break;
+    }
     resolved += '/';
     start = slash + 1;
   }
@@ -160,6 +389,27 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                       "), so " + Quoted(unlisted.written) +
                       " was not looked for in other capitals");
   }
+  for (const CompetingName& competing : resolved.competing) {
+    const auto facts = [](const FileFacts& f) {
+      return std::to_string(f.size) + (f.size == 1 ? " byte" : " bytes") +
+             ", modified " + TimeText(f.modified);
+    };
+    notices.push_back("warning: " + FolderName(competing.folder) +
+                      " holds both " + Quoted(competing.taken) + " (" +
+                      facts(competing.taken_facts) + ") and " +
+                      Quoted(competing.other) + " (" +
+                      facts(competing.other_facts) +
+                      "), two different files: " + Quoted(competing.taken) +
+                      ", the name as written, is the one used");
+  }
+  for (const MissingFolder& missing : resolved.missing_folders) {
+    notices.push_back("no capitalisation of the folder " +
+                      Quoted(missing.written) + " exists in " +
+                      FolderName(missing.parent));
+    notices.push_back(
+        "make it (mkdir -p " + Quoted(missing.parent + missing.written) +
+        ") or correct the path " + Quoted(written) + " in QUOLVARN.CFG");
+  }
   if (!resolved.missing_drive.empty()) {
     const std::string& drive = resolved.missing_drive;
     notices.push_back("the DOS path " + Quoted(written) +
@@ -175,9 +425,16 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
 }
 
 std::string ResolveBoardPath(std::string_view written,
-                             std::vector<std::string>& notices) {
-  SystemDirectoryAccess access;
-  ResolvedPath resolved = ResolvePath(written, access);
+                             std::vector<std::string>& notices,
+                             FolderListings* listings) {
+  ResolvedPath resolved;
+  if (listings != nullptr) {
+    ListedDirectoryAccess access(*listings);
+    resolved = ResolvePath(written, access);
+  } else {
+    SystemDirectoryAccess access;
+    resolved = ResolvePath(written, access);
+  }
   notices = NoticesOf(resolved, written);
   return std::move(resolved.path);
 }
