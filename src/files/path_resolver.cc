@@ -406,9 +406,10 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
     notices.push_back("no capitalisation of the folder " +
                       Quoted(missing.written) + " exists in " +
                       FolderName(missing.parent));
-    notices.push_back(
-        "make it (mkdir -p " + Quoted(missing.parent + missing.written) +
-        ") or correct the path " + Quoted(written) + " in QUOLVARN.CFG");
+    notices.push_back("make the folder (mkdir -p " +
+                      Quoted(missing.parent + missing.written) +
+                      ") or correct QUOLVARN.CFG, which leads to " +
+                      Quoted(written));
   }
   if (!resolved.missing_drive.empty()) {
     const std::string& drive = resolved.missing_drive;
