@@ -148,27 +148,46 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 // reach 255, however they are grouped).
 struct RowParts {
   RowParts(const Settings& s, std::string_view frame_bar) {
+    // All five in one string, each a view of its part.
+    std::string& all = storage_;
+    all.reserve(192);
     // Baud: the colour before the background, the space after both.
-    AddPiece(baud, {"                ", frame_bar, s.baud_color,
-                    s.background_color, " "});
+    AddPiece(all, {"                ", frame_bar, s.baud_color,
+                   s.background_color, " "});
+    const size_t baud_end = all.size();
     // Handle: no leading space.
-    AddPiece(handle, {" ", frame_bar});
-    AddPiece(handle, {s.name_color, s.background_color});
+    AddPiece(all, {" ", frame_bar});
+    AddPiece(all, {s.name_color, s.background_color});
+    const size_t handle_end = all.size();
     // Time: the space stands between TimeColor and BackgroundColor.
-    AddPiece(time, {frame_bar, s.time_color, " ", s.background_color});
+    AddPiece(all, {frame_bar, s.time_color, " ", s.background_color});
+    const size_t time_end = all.size();
     // New?: the blank cell carries no NewColor.
-    AddPiece(is_new, {frame_bar});
-    not_new = is_new;
-    AddPiece(is_new, {s.new_color, " Yes  ", frame_bar});
-    AddPiece(not_new, {"      ", frame_bar});
-    is_new += "\r\n";
-    not_new += "\r\n";
+    AddPiece(all, {frame_bar});
+    AddPiece(all, {s.new_color, " Yes  ", frame_bar});
+    all += "\r\n";
+    const size_t is_new_end = all.size();
+    AddPiece(all, {frame_bar});
+    AddPiece(all, {"      ", frame_bar});
+    all += "\r\n";
+    const std::string_view view = all;
+    baud = view.substr(0, baud_end);
+    handle = view.substr(baud_end, handle_end - baud_end);
+    time = view.substr(handle_end, time_end - handle_end);
+    is_new = view.substr(time_end, is_new_end - time_end);
+    not_new = view.substr(is_new_end);
   }
-  std::string baud;     // up to the Baud text
-  std::string handle;   // from the Baud cell's end to the Handle text
-  std::string time;     // from the Handle cell's end to the Time text
-  std::string is_new;   // the rest of a row of a new caller, CR LF included
-  std::string not_new;  // the same for any other
+  RowParts(const RowParts&) = delete;
+  RowParts& operator=(const RowParts&) = delete;
+
+  std::string_view baud;     // up to the Baud text
+  std::string_view handle;   // from the Baud cell's end to the Handle text
+  std::string_view time;     // from the Handle cell's end to the Time text
+  std::string_view is_new;   // the rest of a row of a new caller, CR LF too
+  std::string_view not_new;  // the same for any other
+
+ private:
+  std::string storage_;
 };
 
 // Copies `text` to `at`, returning the place after it.
@@ -184,7 +203,8 @@ void WriteCallerRow(TextFile& bulletin, const RowParts& parts,
   const std::string_view baud_fill = Fill(caller.baud, 5);
   const std::string_view handle_fill = Fill(caller.handle, 23);
   const std::string_view time_fill = Fill(caller.time, 7);
-  const std::string& end = caller.is_new == 1 ? parts.is_new : parts.not_new;
+  const std::string_view end =
+      caller.is_new == 1 ? parts.is_new : parts.not_new;
   row.resize(parts.baud.size() + caller.baud.size() + baud_fill.size() +
              parts.handle.size() + caller.handle.size() + handle_fill.size() +
              parts.time.size() + caller.time.size() + time_fill.size() +

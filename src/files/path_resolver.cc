@@ -63,12 +63,6 @@ void ChooseAmong(std::string_view part, Matches& matches) {
   matches.taken = taken < matches.names.size() ? taken : 0;
 }
 
-std::string LowerCaseOf(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), FoldAscii);
-  return lower;
-}
-
 // "2026-12-24 18:05:09", local time.
 std::string TimeText(int64_t seconds) {
   const time_t when = static_cast<time_t>(seconds);
@@ -96,21 +90,43 @@ constexpr size_t RecordLengthFor(size_t length) {
   return (kNameOffset + length + 1 + 7) & ~static_cast<size_t>(7);
 }
 
-// A file's name as written in a found path: the part after the last slash.
+// The file's name in a found path (the part after the last slash) beside
+// a different file whose name differs from it only in capitals: the name
+// in capitals is looked at, or in small letters when it is written in
+// capitals.
 void CheckCompeting(const std::string& path, DirectoryAccess& access,
                     ResolvedPath& result) {
   const size_t slash = path.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const std::string_view name = std::string_view(path).substr(start);
-  if (name.empty() || name == "." || name == "..") return;
-  std::string other = UpperCaseOf(name);
-  if (other == name) other = LowerCaseOf(name);
-  if (other == name) return;  // no letters to be in other capitals
-  const std::string folder = path.substr(0, start);
-  const std::string other_path = folder + other;
-  // The common case ends here, at one look that finds nothing.
-  if (!access.Exists(other_path)) return;
-  CompetingName competing{folder, std::string(name), other, {}, {}};
+  const size_t length = path.size() - start;
+  if (length == 0 ||
+      (path[start] == '.' &&
+       (length == 1 || (length == 2 && path[start + 1] == '.')))) {
+    return;
+  }
+  std::string other_path = path;
+  char* name = other_path.data() + start;
+  bool changed = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char upper = UpperAscii(name[i]);
+    changed |= upper != name[i];
+    name[i] = upper;
+  }
+  if (!changed) {
+    for (size_t i = 0; i < length; ++i) {
+      const char lower = FoldAscii(name[i]);
+      changed |= lower != name[i];
+      name[i] = lower;
+    }
+  }
+  // No letters to be in other capitals; else the common case ends at one
+  // look that finds nothing.
+  if (!changed || !access.Exists(other_path)) return;
+  CompetingName competing{path.substr(0, start),
+                          path.substr(start),
+                          other_path.substr(start),
+                          {},
+                          {}};
   if (!access.Look(path, competing.taken_facts) ||
       !access.Look(other_path, competing.other_facts)) {
     return;
@@ -425,9 +441,47 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
   return notices;
 }
 
+namespace {
+
+// Whether the file name at the end of `path` (which exists) has another
+// capitalisation there too: one look, as CheckCompeting takes it, without
+// building anything.
+bool OtherCapitalisationExists(const std::string& path) {
+  char other[4096];
+  if (path.size() >= sizeof other) return true;  // let the full check see
+  std::memcpy(other, path.c_str(), path.size() + 1);
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  bool changed = false;
+  for (size_t i = start; i < path.size(); ++i) {
+    other[i] = UpperAscii(other[i]);
+    changed |= other[i] != path[i];
+  }
+  for (size_t i = start; !changed && i < path.size(); ++i) {
+    other[i] = FoldAscii(other[i]);
+    changed |= other[i] != path[i];
+  }
+  struct stat st;
+  return changed && lstat(other, &st) == 0;
+}
+
+}  // namespace
+
 std::string ResolveBoardPath(std::string_view written,
                              std::vector<std::string>& notices,
                              FolderListings* listings) {
+  // The usual case first: the name there as written, alone in its
+  // capitals. Anything else is resolved in full.
+  {
+    std::string path(written);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    struct stat st;
+    if (!path.empty() && lstat(path.c_str(), &st) == 0 &&
+        !OtherCapitalisationExists(path)) {
+      notices.clear();
+      return path;
+    }
+  }
   ResolvedPath resolved;
   if (listings != nullptr) {
     ListedDirectoryAccess access(*listings);
@@ -436,7 +490,13 @@ std::string ResolveBoardPath(std::string_view written,
     SystemDirectoryAccess access;
     resolved = ResolvePath(written, access);
   }
-  notices = NoticesOf(resolved, written);
+  if (resolved.choices.empty() && resolved.unlisted.empty() &&
+      resolved.competing.empty() && resolved.missing_folders.empty() &&
+      resolved.missing_drive.empty()) {
+    notices.clear();  // the usual case: nothing to tell
+  } else {
+    notices = NoticesOf(resolved, written);
+  }
   return std::move(resolved.path);
 }
 
