@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 #include "files/user_name.h"
@@ -82,14 +81,6 @@ std::string FolderName(const std::string& folder) {
   return "the folder " + Quoted(folder);
 }
 
-// Where a name stands in a record that getdents64 gives, and the record
-// length the kernel gives a name of `length` bytes: the name, its NUL and
-// padding to 8 bytes.
-constexpr size_t kNameOffset = offsetof(struct dirent64, d_name);
-constexpr size_t RecordLengthFor(size_t length) {
-  return (kNameOffset + length + 1 + 7) & ~static_cast<size_t>(7);
-}
-
 // The file's name in a found path (the part after the last slash) beside
 // a different file whose name differs from it only in capitals: the name
 // in capitals is looked at, or in small letters when it is written in
@@ -161,8 +152,12 @@ bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
   return true;
 }
 
-// One folder's listing: the records getdents64 gave, kept as they came.
+// One folder's listing, its names packed one after the other in chunks:
+// a length byte (a Linux name has at most 255 bytes), the name, a NUL. Only
+// the names are kept, so that a folder of many names costs the run a third
+// of the memory the system's records of it would.
 struct FolderListings::Folder {
+  static constexpr size_t kChunk = 65536;
   uint64_t device = 0;
   uint64_t inode = 0;
   int error = 0;  // the errno that refused the listing
@@ -172,20 +167,27 @@ struct FolderListings::Folder {
   };
   std::vector<Chunk> chunks;
 
-  // Calls `each(record, name_room)` for every record but "." and "..".
+  void Add(const char* name, size_t length) {
+    if (chunks.empty() || chunks.back().size + length + 2 > kChunk) {
+      // Not cleared first: only what is added is ever read.
+      chunks.push_back({std::unique_ptr<char[]>(new char[kChunk]), 0});
+    }
+    Chunk& chunk = chunks.back();
+    char* at = chunk.bytes.get() + chunk.size;
+    at[0] = static_cast<char>(length);
+    std::memcpy(at + 1, name, length + 1);
+    chunk.size += length + 2;
+  }
+
+  // Calls `each(name, length)` for every name, NUL-terminated.
   template <typename Each>
-  void ForEachRecord(Each each) const {
+  void ForEachName(Each each) const {
     for (const Chunk& chunk : chunks) {
+      const char* bytes = chunk.bytes.get();
       for (size_t at = 0; at < chunk.size;) {
-        const auto* record =
-            reinterpret_cast<const struct dirent64*>(chunk.bytes.get() + at);
-        at += record->d_reclen;
-        const char* name = record->d_name;
-        if (name[0] == '.' &&
-            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-          continue;
-        }
-        each(*record);
+        const size_t length = static_cast<unsigned char>(bytes[at]);
+        each(bytes + at + 1, length);
+        at += length + 2;
       }
     }
   }
@@ -226,19 +228,28 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
   if (fd < 0) {
     folder->error = errno;
   } else {
-    constexpr size_t kChunk = 65536;
+    // The system's records, read into one buffer and packed from there.
+    constexpr size_t kRead = 65536;
+    const std::unique_ptr<char[]> records(new char[kRead]);
     for (;;) {
-      // Not cleared first: getdents64 fills what it gives.
-      Folder::Chunk chunk{std::unique_ptr<char[]>(new char[kChunk]), 0};
-      const ssize_t got = getdents64(fd, chunk.bytes.get(), kChunk);
+      const ssize_t got = getdents64(fd, records.get(), kRead);
       if (got < 0) {
         folder->error = errno;
         folder->chunks.clear();
         break;
       }
       if (got == 0) break;
-      chunk.size = static_cast<size_t>(got);
-      folder->chunks.push_back(std::move(chunk));
+      for (size_t at = 0; at < static_cast<size_t>(got);) {
+        const auto* record =
+            reinterpret_cast<const struct dirent64*>(records.get() + at);
+        at += record->d_reclen;
+        const char* name = record->d_name;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+          continue;
+        }
+        folder->Add(name, std::strlen(name));
+      }
     }
     close(fd);
   }
@@ -253,8 +264,8 @@ int FolderListings::ForEachName(
   int error = 0;
   const Folder* folder = Find(AT_FDCWD, path, error);
   if (folder == nullptr || error != 0) return error;
-  folder->ForEachRecord([&](const struct dirent64& record) {
-    each_name(std::string_view(record.d_name));
+  folder->ForEachName([&](const char* name, size_t length) {
+    each_name(std::string_view(name, length));
   });
   return 0;
 }
@@ -265,13 +276,12 @@ int FolderListings::ForEachNameOf(
   int error = 0;
   const Folder* folder = Find(fd, ".", error);
   if (folder == nullptr || error != 0) return error;
-  folder->ForEachRecord([&](const struct dirent64& record) {
-    // A shorter name differs from the prefix at its NUL at the latest.
-    if (record.d_name[0] != (prefix.empty() ? record.d_name[0] : prefix[0]) ||
-        std::memcmp(record.d_name, prefix.data(), prefix.size()) != 0) {
+  folder->ForEachName([&](const char* name, size_t length) {
+    if (length < prefix.size() ||
+        std::memcmp(name, prefix.data(), prefix.size()) != 0) {
       return;
     }
-    each_name(std::string_view(record.d_name));
+    each_name(std::string_view(name, length));
   });
   return 0;
 }
@@ -282,17 +292,12 @@ int FolderListings::Matching(const std::string& path, std::string_view part,
   const Folder* folder = Find(AT_FDCWD, path, error);
   if (folder == nullptr || error != 0) return error;
   if (part.empty()) return 0;
-  // Only a record of the part's length can hold it; its first letter then
+  // Only a name of the part's length can be it; its first letter then
   // rules out nearly all of the rest.
-  const size_t length = RecordLengthFor(part.size());
   const char first = FoldAscii(part[0]);
-  folder->ForEachRecord([&](const struct dirent64& record) {
-    const char* name = record.d_name;
-    if (record.d_reclen != length || FoldAscii(name[0]) != first ||
-        name[part.size()] != '\0') {
-      return;
-    }
-    const std::string_view candidate(name, part.size());
+  folder->ForEachName([&](const char* name, size_t length) {
+    if (length != part.size() || FoldAscii(name[0]) != first) return;
+    const std::string_view candidate(name, length);
     if (EqualIgnoringAsciiCase(candidate, part)) names.emplace_back(candidate);
   });
   return 0;
