@@ -71,15 +71,18 @@ for when, chunk in reads:
     else:
         bursts.append([when, when, chunk])
 # The hold is the first gap of 150 ms or more; the fade's frames follow it
-# one retrace apart, for 64 retraces (a pass that changes no colour the
-# terminal can show sends nothing). The last one also carries the
-# text-mode reset and what follows it at once.
+# one retrace apart (a pass that changes no colour the terminal can show
+# sends nothing), each drawn with the cursor hidden. The frame after the
+# last pass, the text-mode reset, is the first to show the cursor again.
 fade = []
 fade_start = 0.0
 for i in range(1, len(bursts)):
     if bursts[i][0] - bursts[i - 1][1] >= 0.150:
         fade_start = bursts[i - 1][1] + 0.200
-        fade = [b for b in bursts[i:] if b[0] < fade_start + 64 / 70 + 0.040]
+        for burst in bursts[i:]:
+            fade.append(burst)
+            if b"\x1b[?25h" in burst[2]:
+                break
         break
 passes = [b[2] for b in fade[:-1]]
 if os.environ.get("BENCH_DUMP"):

@@ -157,6 +157,7 @@ bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
 // the names are kept, so that a folder of many names costs the run a third
 // of the memory the system's records of it would.
 struct FolderListings::Folder {
+  static constexpr size_t kFirstChunk = 1024;
   static constexpr size_t kChunk = 65536;
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -164,13 +165,17 @@ struct FolderListings::Folder {
   struct Chunk {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
+    size_t room = 0;
   };
   std::vector<Chunk> chunks;
 
   void Add(const char* name, size_t length) {
-    if (chunks.empty() || chunks.back().size + length + 2 > kChunk) {
-      // Not cleared first: only what is added is ever read.
-      chunks.push_back({std::unique_ptr<char[]>(new char[kChunk]), 0});
+    if (chunks.empty() ||
+        chunks.back().size + length + 2 > chunks.back().room) {
+      // Small at first: most folders hold a few names. Not cleared first:
+      // only what is added is ever read.
+      const size_t room = chunks.empty() ? kFirstChunk : kChunk;
+      chunks.push_back({std::unique_ptr<char[]>(new char[room]), 0, room});
     }
     Chunk& chunk = chunks.back();
     char* at = chunk.bytes.get() + chunk.size;
@@ -229,10 +234,9 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
     folder->error = errno;
   } else {
     // The system's records, read into one buffer and packed from there.
-    constexpr size_t kRead = 65536;
-    const std::unique_ptr<char[]> records(new char[kRead]);
+    alignas(struct dirent64) char records[32768];
     for (;;) {
-      const ssize_t got = getdents64(fd, records.get(), kRead);
+      const ssize_t got = getdents64(fd, records, sizeof records);
       if (got < 0) {
         folder->error = errno;
         folder->chunks.clear();
@@ -241,7 +245,7 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
       if (got == 0) break;
       for (size_t at = 0; at < static_cast<size_t>(got);) {
         const auto* record =
-            reinterpret_cast<const struct dirent64*>(records.get() + at);
+            reinterpret_cast<const struct dirent64*>(records + at);
         at += record->d_reclen;
         const char* name = record->d_name;
         if (name[0] == '.' &&
