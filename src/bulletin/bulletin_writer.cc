@@ -9,32 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
-#include "report/diagnostics.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 namespace {
-
-// What stopped making or finishing the bulletin file, with the remedy for
-// a DOS path and for a folder or file this user may not write; Ctrl-Break
-// while it waited ends the run as the console does.
-[[noreturn]] void StopOnBulletin(Console& console, DosError result,
-                                 std::string_view verb,
-                                 const TextFile& bulletin,
-                                 const Settings& settings,
-                                 SourceSite site = SourceSite::current()) {
-  if (result == dos::kBreak) console.CheckBreak();
-  std::vector<std::string> report = WriteFailureReport(
-      std::string(verb) + " " + std::string(BulletinObject(bulletin)),
-      bulletin.path(), bulletin.last_errno(), result);
-  std::vector<std::string> advice = bulletin.notices();
-  const std::vector<std::string> settings_advice = ScreenNameAdvice(settings);
-  advice.insert(advice.end(), settings_advice.begin(), settings_advice.end());
-  report.insert(report.begin() + 1, advice.begin(), advice.end());
-  StopWithReport(result, std::move(report), site);
-}
 
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
@@ -198,8 +180,9 @@ char* Put(char* at, std::string_view text) {
 
 // One table row: the parts, the caller's texts whole, each filled up to its
 // width, then CR LF. `row` is the storage the rows of a table share.
-void WriteCallerRow(TextFile& bulletin, const RowParts& parts,
-                    const CallerRecord& caller, std::string& row) {
+void WriteCallerRow(TextFile& bulletin, const FileTask& task,
+                    const RowParts& parts, const CallerRecord& caller,
+                    std::string& row) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
   const std::string_view handle_fill = Fill(caller.handle, 23);
   const std::string_view time_fill = Fill(caller.time, 7);
@@ -220,7 +203,7 @@ void WriteCallerRow(TextFile& bulletin, const RowParts& parts,
   at = Put(at, caller.time);
   at = Put(at, time_fill);
   Put(at, end);
-  CheckBulletinWrite(bulletin.Write(row), bulletin);
+  CheckIo(bulletin.Write(row), task, bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -241,7 +224,8 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   text += " Time    New?\r\n";
   AddPiece(text, {settings.frame_color, kTopBorder});
   text += "\r\n";
-  CheckBulletinWrite(bulletin.Write(text), bulletin);
+  const FileTask write = BulletinTask("write", bulletin);
+  CheckIo(bulletin.Write(text), write, bulletin);
 
   WriteConsoleLine(console, "Please Wait...");
   WriteConsoleLine(console, "Accessing User Database...");
@@ -253,7 +237,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   for (int index = 0; index < rows; ++index) {
     ReadCaller(log, static_cast<int16_t>(index), caller);
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, parts, caller, text);
+    WriteCallerRow(bulletin, write, parts, caller, text);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
@@ -267,30 +251,15 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   AddPiece(text, {"                  ", settings.credit_line_color,
                   "Last Callers Program from Quillmoor Software"});
   text += "\r\n\r\n %PA\r\n";
-  CheckBulletinWrite(bulletin.Write(text), bulletin);
+  CheckIo(bulletin.Write(text), write, bulletin);
   // May wait for another run writing the same file in place.
   if (const DosError result = bulletin.Close(); result != dos::kOk) {
-    StopOnBulletin(console, result, "finish", bulletin, settings);
+    StopOnFile(result, BulletinTask("finish", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 }
 
 }  // namespace
-
-void StopOnBulletinWrite(DosError result, const TextFile& bulletin,
-                         SourceSite site) {
-  StopWithReport(
-      result,
-      {CannotLine(std::string("write ") + std::string(BulletinObject(bulletin)),
-                  bulletin.path(), bulletin.last_errno(), result)},
-      site);
-}
-
-std::string_view BulletinObject(const TextFile& bulletin) {
-  const std::string& name = bulletin.name();
-  if (name.ends_with(".ASC")) return "the .ASC bulletin";
-  if (name.ends_with(".RIP")) return "the .RIP bulletin";
-  return "the bulletin";
-}
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random) {
@@ -310,7 +279,8 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
   if (const DosError result =
           bulletin.Create(settings.screen_name, log.file.id());
       result != dos::kOk) {
-    StopOnBulletin(console, result, "create", bulletin, settings);
+    StopOnFile(result, BulletinTask("create", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 
   // A configured or drawn 0 gives style 4, so a random choice never gives
@@ -336,7 +306,8 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   if (const DosError result =
           bulletin.Create(settings.screen_name, log.file.id());
       result != dos::kOk) {
-    StopOnBulletin(console, result, "create", bulletin, settings);
+    StopOnFile(result, BulletinTask("create", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 
   // A configured or drawn 0 gives style 7: every style has the same chance.
