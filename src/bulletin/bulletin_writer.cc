@@ -43,16 +43,22 @@ static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 // at most 255 characters, as the bulletins have always had it; the rest of
 // a longer one is lost. (The caller's texts and the file name are never
 // pieces: they stay whole.) Added to the end of `line`.
-void AddPiece(std::string& line,
-              std::initializer_list<std::string_view> parts) {
-  char piece[kMaxPieceLength];
+// Composed at `at`, which has room for kMaxPieceLength characters; returns
+// the place after the piece.
+char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
   size_t length = 0;
   for (std::string_view part : parts) {
     const size_t n = std::min(part.size(), kMaxPieceLength - length);
-    std::memcpy(piece + length, part.data(), n);
+    std::memcpy(at + length, part.data(), n);
     length += n;
   }
-  line.append(piece, length);
+  return at + length;
+}
+
+void AddPiece(std::string& line,
+              std::initializer_list<std::string_view> parts) {
+  char piece[kMaxPieceLength];
+  line.append(piece, static_cast<size_t>(PutPiece(piece, parts) - piece));
 }
 
 // The spaces that fill `text` up to `width`; none when it is as long or
@@ -130,34 +136,34 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 // reach 255, however they are grouped).
 struct RowParts {
   RowParts(const Settings& s, std::string_view frame_bar) {
-    // All five in one string, each a view of its part.
-    std::string& all = storage_;
-    all.reserve(192);
+    // All five side by side in storage of their own, each a view of its
+    // part.
+    char* const start = storage_;
+    char* at = start;
     // Baud: the colour before the background, the space after both.
-    AddPiece(all, {"                ", frame_bar, s.baud_color,
-                   s.background_color, " "});
-    const size_t baud_end = all.size();
+    at = PutPiece(at, {"                ", frame_bar, s.baud_color,
+                       s.background_color, " "});
+    baud = {start, static_cast<size_t>(at - start)};
     // Handle: no leading space.
-    AddPiece(all, {" ", frame_bar});
-    AddPiece(all, {s.name_color, s.background_color});
-    const size_t handle_end = all.size();
+    char* part = at;
+    at = PutPiece(at, {" ", frame_bar});
+    at = PutPiece(at, {s.name_color, s.background_color});
+    handle = {part, static_cast<size_t>(at - part)};
     // Time: the space stands between TimeColor and BackgroundColor.
-    AddPiece(all, {frame_bar, s.time_color, " ", s.background_color});
-    const size_t time_end = all.size();
+    part = at;
+    at = PutPiece(at, {frame_bar, s.time_color, " ", s.background_color});
+    time = {part, static_cast<size_t>(at - part)};
     // New?: the blank cell carries no NewColor.
-    AddPiece(all, {frame_bar});
-    AddPiece(all, {s.new_color, " Yes  ", frame_bar});
-    all += "\r\n";
-    const size_t is_new_end = all.size();
-    AddPiece(all, {frame_bar});
-    AddPiece(all, {"      ", frame_bar});
-    all += "\r\n";
-    const std::string_view view = all;
-    baud = view.substr(0, baud_end);
-    handle = view.substr(baud_end, handle_end - baud_end);
-    time = view.substr(handle_end, time_end - handle_end);
-    is_new = view.substr(time_end, is_new_end - time_end);
-    not_new = view.substr(is_new_end);
+    part = at;
+    at = PutPiece(at, {frame_bar});
+    at = PutPiece(at, {s.new_color, " Yes  ", frame_bar});
+    at = PutPiece(at, {"\r\n"});
+    is_new = {part, static_cast<size_t>(at - part)};
+    part = at;
+    at = PutPiece(at, {frame_bar});
+    at = PutPiece(at, {"      ", frame_bar});
+    at = PutPiece(at, {"\r\n"});
+    not_new = {part, static_cast<size_t>(at - part)};
   }
   RowParts(const RowParts&) = delete;
   RowParts& operator=(const RowParts&) = delete;
@@ -169,7 +175,8 @@ struct RowParts {
   std::string_view not_new;  // the same for any other
 
  private:
-  std::string storage_;
+  // Nine pieces at most, each of at most 255 characters.
+  char storage_[9 * kMaxPieceLength];
 };
 
 // Copies `text` to `at`, returning the place after it.
