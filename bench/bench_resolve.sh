@@ -47,17 +47,16 @@ config() {
   printf '%s\r\n' "$1" "$2" 14 01 15 14 11 12 16 09 0 0 > QUOLVARN.CFG
 }
 
-# listings CMD...: a run under strace, as "LISTED READS": the folders opened
-# to be listed, each once ("." DATA MISC, by the folder's inode), and the
-# getdents64 calls that read them
+# listings CMD...: a run under strace, as "LISTED READS": the folder
+# listings read to their end (each ends with a getdents64 that gives
+# nothing), and the getdents64 calls that read them
 listings() {
-  cron strace -f -qq -e trace=openat,getdents64 -o "$board/trace.txt" "$@" \
+  cron strace -f -qq -e trace=getdents64 -o "$board/trace.txt" "$@" \
     >/dev/null 2>&1 </dev/null || {
     echo "FAIL  the run itself ended with exit code $?" >&2
     return 1
   }
-  opened=$(grep 'O_DIRECTORY' "$board/trace.txt" | grep -v 'O_PATH' |
-    grep -vc ' = -1' || true)
+  opened=$(grep -c 'getdents64(.*) = 0$' "$board/trace.txt" || true)
   reads=$(grep -c 'getdents64(' "$board/trace.txt" || true)
   rm -f "$board/trace.txt"
   echo "$opened $reads"
