@@ -49,7 +49,7 @@ char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
   size_t length = 0;
   for (std::string_view part : parts) {
     const size_t n = std::min(part.size(), kMaxPieceLength - length);
-    std::memcpy(at + length, part.data(), n);
+    if (n > 0) std::memcpy(at + length, part.data(), n);
     length += n;
   }
   return at + length;
@@ -181,6 +181,7 @@ struct RowParts {
 
 // Copies `text` to `at`, returning the place after it.
 char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may point nowhere
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
