@@ -3,8 +3,9 @@
 // differs from it only in capitals, and a folder that exists in no
 // capitalisation. A sound board is silent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ std::string LogOf(int callers, const std::string& name) {
     list.push_back({"2400", name + " " + std::to_string(i), "12:00", 0});
   }
   return CallerLogBytes(list);
+}
+
+// "920 bytes, modified 2026-12-24 18:05:09": a file as the warning tells
+// it, in local time.
+std::string FactsOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "?";
+  struct tm local;
+  char when[32];
+  const time_t modified = st.st_mtime;
+  localtime_r(&modified, &local);
+  strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  return std::to_string(st.st_size) + " bytes, modified " + when;
 }
 
 RunResult RunIn(const TempDir& dir) {
@@ -62,17 +76,23 @@ TEST(ResolverE2e, ANameBesideAnotherCapitalisationIsAWarning) {
   const RunResult result = RunIn(dir);
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.output, "");
-  const std::regex log_warning(
-      "quolvarn: warning: the working folder holds both \"laston\\.dat\" "
-      "\\(920 bytes, modified \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\) "
-      "and \"LASTON\\.DAT\" \\(1012 bytes, modified [-0-9: ]+\\), two "
-      "different files: \"laston\\.dat\", the name as written, is the one "
-      "used\n");
-  EXPECT_TRUE(std::regex_search(result.errors, log_warning)) << result.errors;
-  const std::regex bulletin_warning(
-      "quolvarn: warning: the working folder holds both \"LastCall\\.ASC\" "
-      "\\(\\d+ bytes, [^)]*\\) and \"LASTCALL\\.ASC\" \\(7 bytes, [^)]*\\)");
-  EXPECT_TRUE(std::regex_search(result.errors, bulletin_warning))
+  EXPECT_NE(
+      result.errors.find(
+          "quolvarn: warning: the working folder holds both \"laston.dat\" (" +
+          FactsOf(dir.Join("laston.dat")) + ") and \"LASTON.DAT\" (" +
+          FactsOf(dir.Join("LASTON.DAT")) +
+          "), two different files: \"laston.dat\", the name as written, is "
+          "the one used\n"),
+      std::string::npos)
+      << result.errors;
+  // The bulletin as it stood when the run looked: the old one.
+  EXPECT_NE(result.errors.find("quolvarn: warning: the working folder holds "
+                               "both \"LastCall.ASC\" (5 bytes, modified "),
+            std::string::npos)
+      << result.errors;
+  EXPECT_NE(result.errors.find("and \"LASTCALL.ASC\" (" +
+                               FactsOf(dir.Join("LASTCALL.ASC")) + ")"),
+            std::string::npos)
       << result.errors;
   // Told once a run, though the log is opened for both bulletins.
   EXPECT_EQ(result.errors.find("\"laston.dat\" (920"),
