@@ -37,7 +37,7 @@ if command -v strace >/dev/null 2>&1; then
   opens() {
     cron strace -f -qq -e trace=openat -o "$board/opens.txt" "$BUILD/quolvarn" \
       >/dev/null 2>&1 </dev/null
-    grep -c "\"$1\"" "$board/opens.txt" || true
+    grep -v O_PATH "$board/opens.txt" | grep -c "\"$1\"" || true
   }
   check "opens of QUOLVARN.CFG in a run (read twice by design)" \
     "$(opens QUOLVARN.CFG)" 2 || status=1
