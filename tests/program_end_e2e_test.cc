@@ -16,6 +16,14 @@ namespace {
 
 TEST(ProgramEndOnATerminal,
      AFailedAllocationIsAHeapOverflowAndTheTerminalIsRestored) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator serves operator new itself: the program's
+  // allocations never reach the fault library's malloc, and which of the C
+  // library's own come after the terminal's modes depends on how folders
+  // are read.
+  GTEST_SKIP() << "an allocation cannot be made to fail through malloc in "
+                  "a sanitizer build";
+#endif
   TempDir board;
   WriteFileBytes(board.Join("QUOLVARN.CFG"),
                  "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
