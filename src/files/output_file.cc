@@ -119,7 +119,12 @@ int OutputFile::RefuseLink() {
 
 int OutputFile::RefuseGuarded(const GuardedFile& guarded) {
   shown_path_ = target_.Path();
-  refusal_ = Quoted(shown_path_) + " is " + guarded.what +
+  std::string what = guarded.what;
+  if (!guarded.named.empty()) {
+    what += ' ';
+    what += Quoted(ResolvedName(guarded.named));
+  }
+  refusal_ = Quoted(shown_path_) + " is " + what +
              " (the same file under another name or through a link), which "
              "quolvarn never writes";
   return EACCES;

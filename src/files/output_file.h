@@ -19,10 +19,12 @@
 namespace quolvarn {
 
 // A file never to be written, whatever name leads to it, and what it is in
-// the operator's words ("the caller log").
+// the operator's words ("the caller log"), followed, when `named` is set,
+// by the path that name leads to (looked up only for a refusal).
 struct GuardedFile {
   FileId id;
   std::string what;
+  std::string named;
 };
 
 class FolderListings;

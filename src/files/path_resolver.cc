@@ -309,7 +309,7 @@ int FolderListings::Matching(const std::string& path, std::string_view part,
 
 bool SystemDirectoryAccess::Exists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int SystemDirectoryAccess::List(
@@ -466,12 +466,15 @@ bool OtherCapitalisationExists(const std::string& path) {
     other[i] = UpperAscii(other[i]);
     changed |= other[i] != path[i];
   }
-  for (size_t i = start; !changed && i < path.size(); ++i) {
-    other[i] = FoldAscii(other[i]);
-    changed |= other[i] != path[i];
+  if (!changed) {
+    // Written in capitals: the whole name in small letters.
+    for (size_t i = start; i < path.size(); ++i) {
+      other[i] = FoldAscii(other[i]);
+      changed |= other[i] != path[i];
+    }
   }
   struct stat st;
-  return changed && lstat(other, &st) == 0;
+  return changed && fstatat(AT_FDCWD, other, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -485,7 +488,8 @@ std::string ResolveBoardPath(std::string_view written,
     std::string path(written);
     std::replace(path.begin(), path.end(), '\\', '/');
     struct stat st;
-    if (!path.empty() && lstat(path.c_str(), &st) == 0 &&
+    if (!path.empty() &&
+        fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         !OtherCapitalisationExists(path)) {
       notices.clear();
       return path;

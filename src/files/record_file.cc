@@ -56,14 +56,11 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
     notices_.push_back(LinkRefusal(target.refused));
     return dos::kAccessDenied;
   }
-  struct stat st;
-  if (StatOf(fd.get(), st) == 0) {
-    id_ = IdOf(st);
-    // A device is read the ordinary way, waiting for its bytes.
-    if (!S_ISREG(st.st_mode)) {
-      const int flags = fcntl(fd.get(), F_GETFL);
-      if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
+  id_ = IdOf(target.status);
+  // A device is read the ordinary way, waiting for its bytes.
+  if (!S_ISREG(target.status.st_mode)) {
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   }
   fd_ = std::move(fd);
   return dos::kOk;

@@ -62,8 +62,8 @@ void TextFile::Abandon() {
   buffer_used_ = 0;
 }
 
-void TextFile::NeverWrite(FileId id, std::string what) {
-  never_.push_back({id, std::move(what)});
+void TextFile::NeverWrite(FileId id, std::string what, std::string named) {
+  never_.push_back({id, std::move(what), std::move(named)});
 }
 
 void TextFile::TellWaits(std::function<void(const std::string&)> tell) {
@@ -100,7 +100,7 @@ DosError TextFile::Create(const std::string& written,
   }
   ResetForOpen(ResolveBoardPath(written, notices_, listings_));
   std::vector<GuardedFile> guarded = never_;
-  if (never) guarded.push_back({*never, "the caller log"});
+  if (never) guarded.push_back({*never, "the caller log", {}});
   if (const int error = output_.Begin(name_, guarded); error != 0) {
     return Unstarted(error);
   }

@@ -39,8 +39,9 @@ class TextFile {
   [[nodiscard]] DosError Create(const std::string& name,
                                 std::optional<FileId> never = std::nullopt);
   // A file that no Create of this object writes, whatever name leads to
-  // it; `what` names it for the operator ("the settings file ...").
-  void NeverWrite(FileId id, std::string what);
+  // it; `what` names it for the operator ("the settings file"), followed
+  // by the path `named` leads to when that is given.
+  void NeverWrite(FileId id, std::string what, std::string named = {});
   // Where to tell that Close waits for another run writing the same file.
   void TellWaits(std::function<void(const std::string&)> tell);
   [[nodiscard]] DosError Write(std::string_view bytes);
