@@ -197,6 +197,18 @@ DosError TextFile::ReadByteSlow(int& byte) {
   return result;
 }
 
+DosError TextFile::ReadBuffered(std::string_view& bytes) {
+  bytes = {};
+  int byte = 0;
+  if (const DosError result = PeekByte(byte); result != dos::kOk) {
+    return result;
+  }
+  if (byte < 0) return dos::kOk;
+  bytes = std::string_view(buffer_ + buffer_next_, buffer_used_ - buffer_next_);
+  buffer_next_ = buffer_used_;
+  return dos::kOk;
+}
+
 DosError TextFile::Close() {
   switch (mode_) {
     case Mode::kClosed:

@@ -55,6 +55,9 @@ class TextFile {
     }
     return ReadByteSlow(byte);
   }
+  // The bytes from where the file stands to the end of what is read
+  // ahead (reading on when nothing is), all taken; empty at the end.
+  [[nodiscard]] DosError ReadBuffered(std::string_view& bytes);
   [[nodiscard]] DosError PeekByte(int& byte) {
     if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
       byte = static_cast<unsigned char>(buffer_[buffer_next_]);
