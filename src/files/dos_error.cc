@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <ostream>
-
 namespace quolvarn {
 namespace {
 
@@ -22,10 +20,6 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-std::ostream& operator<<(std::ostream& out, DosError error) {
-  return out << "DOS error " << DosNumber(error);
-}
 
 DosError DosErrorFromErrno(int error_number, const std::string& path) {
   switch (error_number) {
