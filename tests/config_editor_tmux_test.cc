@@ -228,7 +228,12 @@ TEST(MakecfgOnATerminal, CtrlCInTheMiddleWritesNothing) {
   ASSERT_EQ(tmux.WaitForExit(), 255) << tmux.Capture();
   EXPECT_TRUE(Entries(dir.path()).empty());
   EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
-  EXPECT_NE(tmux.Capture().find("^C"), std::string::npos) << tmux.Capture();
+  const std::string capture = tmux.Capture();
+  EXPECT_NE(capture.find("^C"), std::string::npos) << capture;
+  // The form stands to its bottom line, and the shell's prompt comes on a
+  // fresh line below it (row 18), not in the middle of the form.
+  EXPECT_EQ(Pane(capture).Text(17, 1, 63), kBottom) << capture;
+  EXPECT_EQ(tmux.CursorPosition(), std::make_pair(0, 17)) << capture;
 }
 
 }  // namespace
