@@ -60,8 +60,10 @@ Platform OpenPlatform() {
   if (tty >= 0) {
     screen = std::make_shared<TerminalSession>(tty);
     screen->WatchResizes();
-    platform.display = std::make_unique<TerminalDisplay>(
-        std::make_unique<TtyDevice>(screen), *depth);
+    auto device = std::make_unique<TtyDevice>(screen);
+    platform.screen_size = device->Size();
+    platform.display =
+        std::make_unique<TerminalDisplay>(std::move(device), *depth);
     // No echo over the picture, also when the keys come from elsewhere.
     screen->EnterRawModeInForeground();
     platform.stderr_on_screen = IsControllingTerminal(STDERR_FILENO);

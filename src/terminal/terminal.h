@@ -38,6 +38,8 @@ struct Platform {
   // Standard error goes to the terminal the screen is drawn on, so a text
   // there would stand beside the same text on the screen.
   bool stderr_on_screen = false;
+  // The size of the terminal the screen is drawn on, when it is drawn.
+  std::optional<TerminalSize> screen_size;
 };
 
 // What decides where the screen goes.
