@@ -34,6 +34,9 @@ KeyRead StreamKeys::ReadKey() {
     const bool lf_of_cr_lf = after_cr_ && byte == kLf;
     after_cr_ = byte == kCr;
     if (lf_of_cr_lf) continue;
+    const bool passed = pass_line_end_ && (byte == kCr || byte == kLf);
+    pass_line_end_ = false;
+    if (passed) continue;
     if (byte == kLf) byte = kEnter;
     return {KeyRead::Kind::kCode, byte};
   }
