@@ -39,7 +39,7 @@ void Console::BreakNow(std::vector<std::string> report) {
   // to whoever looks, but this console honours it only once.
   breaking_ = true;
   Write("^C\r\n");
-  throw ProgramExit{255, {}, std::move(report)};
+  throw ProgramExit{kBreakExitCode, {}, std::move(report)};
 }
 
 void Console::ClearScreen() {

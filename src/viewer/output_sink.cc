@@ -28,7 +28,7 @@ bool FdSink::Send(bool end_on_break) {
       // is not sent.
       error_ = EINTR;
       buffer_.clear();
-      if (end_on_break) EndProgram(dos::kBreak);
+      if (end_on_break) EndProgram(kBreakExitCode);
       break;
     }
     const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
