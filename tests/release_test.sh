@@ -359,6 +359,19 @@ echo "== the portable program on the sample board"
 make_board "$work/normal"
 code=$(run_unattended "$build/quolvarn" "$work/normal")
 [ "$code" = 0 ] || fail "the normal build's run on the sample board ended with $code"
+# quolvarn(1) as installed says what the run did: both bulletins list the
+# same callers (a row is 16 blanks, the frame colour and a bar).
+row_pattern="^                |09$(printf '\263')|"
+asc_rows=$(LC_ALL=C grep -a -c "$row_pattern" "$work/normal/LASTCALL.ASC")
+rip_rows=$(LC_ALL=C grep -a -c "$row_pattern" "$work/normal/LASTCALL.RIP")
+MANWIDTH=80 man -l "$prefix/share/man/man1/quolvarn.1.gz" 2>/dev/null | tr -s ' \n' ' ' >"$work/quolvarn.1.txt"
+if [ "$asc_rows" = 10 ] && [ "$rip_rows" = 10 ] &&
+   grep -q 'the same table of the same callers' "$work/quolvarn.1.txt" &&
+   ! grep -q 'one caller more' "$work/quolvarn.1.txt"; then
+  ok "quolvarn.1: the .RIP lists the same callers as the .ASC, as the run does (10 rows each)"
+else
+  fail "quolvarn.1 and the run disagree: .ASC $asc_rows rows, .RIP $rip_rows rows"
+fi
 if [ -n "$portable" ] && [ -x "$portable" ]; then
   make_board "$work/portable"
   code=$(run_unattended "$portable" "$work/portable")
