@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/program_exit.h"
 #include "files/files.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 namespace {
@@ -151,7 +151,8 @@ class ConfigReader {
     return report;
   }
 
-  static constexpr std::string_view kReading = "read the configuration file";
+  static constexpr FileTask kReading =
+      Reading("read", "the configuration file");
   Console& console_;
   TextFile& file_;
   int line_ = 1;  // the line of the next byte
@@ -160,9 +161,8 @@ class ConfigReader {
 
 // A board without its configuration: the message on the screen, and for
 // the operator where the file was looked for and how to make one.
-[[noreturn]] void ConfigurationNotFound(Console& console,
-                                        Diagnostics& diagnostics,
-                                        const TextFile& file, DosError result) {
+void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
+                           const TextFile& file, DosError result) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
@@ -184,21 +184,21 @@ class ConfigReader {
                      "home folder), or make the file there with quolvarn "
                      "MAKECFG");
   diagnostics.Repeat("run quolvarn '?' for a list of options");
-  EndProgram(0);
 }
 
 }  // namespace
 
-void LoadSettings(Console& console, Diagnostics& diagnostics,
-                  Settings& settings, const std::string& path) {
+SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
+                          Settings& settings, const std::string& path) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
   // A FIFO waits for its writer until Ctrl-Break.
   const DosError opened = file.OpenRead(path);
-  if (opened == dos::kBreak) CheckIo(opened, console);
+  if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);
+    return SettingsLoad::kNotFound;
   }
   ConfigReader reader(console, file);
   for (std::string* text :
@@ -211,7 +211,8 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   settings.number_of_callers = reader.ReadNumber("Number of Callers");
   settings.header_number = reader.ReadNumber("Header Number");
   // Nothing after the twelfth line is read.
-  CheckIo(file.Close(), "close the configuration file", file);
+  CheckIo(file.Close(), Reading("close", "the configuration file"), file);
+  return SettingsLoad::kLoaded;
 }
 
 }  // namespace quolvarn
