@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,12 @@ class ConfigReader {
     return static_cast<int16_t>(static_cast<uint16_t>(*value));
   }
 
+  // The lines read so far: those ended, and one begun.
+  int LinesRead() const {
+    const bool begun = previous_ >= 0 && previous_ != kCr && previous_ != kLf;
+    return line_ - 1 + (begun ? 1 : 0);
+  }
+
  private:
   // An optional sign, then decimal digits or "$" and hexadecimal digits;
   // the signed value must fit in 32 bits.
@@ -162,15 +169,19 @@ class ConfigReader {
 // A board without its configuration: the message on the screen, and for
 // the operator where the file was looked for and how to make one.
 void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
-                           const TextFile& file, DosError result) {
+                           const TextFile& file) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
   console.WriteLine("PROGRAM ABORTING!");
   console.WriteLine("Run QUOLVARN ? for a list of options.");
   diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
-  diagnostics.Report(CannotLine("open the configuration file", file.path(),
-                                file.last_errno(), result));
+  // The run ends with exit code 0: the reason goes without an error number.
+  diagnostics.Report(
+      "cannot open the configuration file " + Quoted(file.path()) + ": " +
+      (file.last_errno() != 0 ? std::string(std::strerror(file.last_errno()))
+                              : std::string("not found")) +
+      ": no bulletin is made (exit code 0)");
   const std::string& path = file.path();
   std::string folder;
   if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
@@ -189,7 +200,8 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
 }  // namespace
 
 SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
-                          Settings& settings, const std::string& path) {
+                          Settings& settings, const std::string& path,
+                          int* line_count) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
@@ -197,7 +209,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   const DosError opened = file.OpenRead(path);
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
-    ConfigurationNotFound(console, diagnostics, file, opened);
+    ConfigurationNotFound(console, diagnostics, file);
     return SettingsLoad::kNotFound;
   }
   ConfigReader reader(console, file);
@@ -210,6 +222,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   }
   settings.number_of_callers = reader.ReadNumber("Number of Callers");
   settings.header_number = reader.ReadNumber("Header Number");
+  if (line_count != nullptr) *line_count = reader.LinesRead();
   // Nothing after the twelfth line is read.
   CheckIo(file.Close(), Reading("close", "the configuration file"), file);
   return SettingsLoad::kLoaded;

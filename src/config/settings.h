@@ -36,11 +36,13 @@ struct Settings {
 // read. When the file cannot be opened: the not-found message on the
 // console (and what the operator needs on `diagnostics`), and kNotFound,
 // with which the run ends with exit code 0. A malformed number: failure
-// stop 106, reporting the field, the line and what it holds.
+// stop 106, reporting the field, the line and what it holds. `line_count`,
+// when given, receives the number of lines read (12 for a whole file),
+// counted as an editor counts them.
 enum class SettingsLoad { kLoaded, kNotFound };
 [[nodiscard]] SettingsLoad LoadSettings(
     Console& console, Diagnostics& diagnostics, Settings& settings,
-    const std::string& path = kConfigFileName);
+    const std::string& path = kConfigFileName, int* line_count = nullptr);
 
 }  // namespace quolvarn
 

@@ -12,9 +12,7 @@
 namespace quolvarn {
 namespace {
 
-constexpr char kCr = 13;
 constexpr char kLf = 10;
-constexpr char kCtrlZ = 26;
 
 // Where a setting stands and what it is called, for the operator.
 std::string Where(std::string_view label, int line) {
@@ -101,21 +99,6 @@ void CheckColour(const ColourSetting& colour, const Settings& settings,
 }
 
 }  // namespace
-
-int CountConfigLines(std::string_view bytes) {
-  int lines = 0;
-  bool open_line = false;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != kCtrlZ; ++i) {
-    if (bytes[i] == kCr) {
-      ++lines;
-      open_line = false;
-      if (i + 1 < bytes.size() && bytes[i + 1] == kLf) ++i;
-    } else {
-      open_line = true;
-    }
-  }
-  return lines + (open_line ? 1 : 0);
-}
 
 std::vector<std::string> SettingsWarnings(const Settings& settings,
                                           int line_count) {

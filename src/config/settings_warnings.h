@@ -17,11 +17,6 @@ inline constexpr std::string_view kWarningPrefix = "warning: ";
 // How many lines QUOLVARN.CFG has when it is whole.
 inline constexpr int kConfigLineCount = 12;
 
-// The lines of the configuration file as LoadSettings reads it: each CR
-// (alone or with its LF) ends one; a Ctrl-Z ends the readable text, and a
-// last line without its CR counts when it holds anything.
-int CountConfigLines(std::string_view bytes);
-
 // The warnings, each starting "warning: ", for the settings as read from a
 // file of `line_count` lines, in the order of the file; none for a sound
 // file: a path setting with blanks at either end, a colour the board does

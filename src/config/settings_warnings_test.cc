@@ -103,17 +103,5 @@ TEST(SettingsWarningsTest, AFileOfLfOnlyLinesIsLeftToItsOwnAdvice) {
   EXPECT_TRUE(SettingsWarnings(settings, 1).empty());
 }
 
-TEST(SettingsWarningsTest, LinesCountAsLoadSettingsReadsThem) {
-  EXPECT_EQ(CountConfigLines(""), 0);
-  EXPECT_EQ(CountConfigLines("a\r\nb\r\n"), 2);
-  EXPECT_EQ(CountConfigLines("a\rb\r"), 2);
-  EXPECT_EQ(CountConfigLines("a\r\nb"), 2);
-  EXPECT_EQ(CountConfigLines("a\nb\nc\n"), 1);
-  EXPECT_EQ(CountConfigLines("\r\n\r\n\r\n"), 3);
-  EXPECT_EQ(CountConfigLines("a\r\n\x1a"
-                             "b\r\nc\r\n"s),
-            1);
-}
-
 }  // namespace
 }  // namespace quolvarn

@@ -7,6 +7,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
+#include "config/settings_warnings.h"
 #include "driver/command_line.h"
 #include "files/files.h"
 #include "files/path_resolver.h"
@@ -57,9 +58,14 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   Notices notices(diagnostics);
   notices.Tell(config_notices);
   Settings settings;
-  if (LoadSettings(console, diagnostics, settings, config_path) ==
-      SettingsLoad::kNotFound) {
+  int config_lines = 0;
+  if (LoadSettings(console, diagnostics, settings, config_path,
+                   &config_lines) == SettingsLoad::kNotFound) {
     return {0, {}};
+  }
+  // Legal settings that make a wrong bulletin: told, and the run goes on.
+  for (const std::string& warning : SettingsWarnings(settings, config_lines)) {
+    diagnostics.Report(warning);
   }
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
