@@ -87,8 +87,6 @@ check_programs() {
         *) ok "$1: $program needs only $needed" ;;
       esac
     fi
-    # quolvarn itself has no --version: its command line is the board's.
-    [ "$program" = quolvarn ] && continue
     printed=$("$binary" --version 2>&1)
     if [ "$printed" = "$program $version" ]; then
       ok "$1: $program --version prints $printed"

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "base/random_source.h"
 #include "console/console.h"
 #include "console/vga.h"
+#include "driver/command_line.h"
 #include "driver/run_sequence.h"
 #include "report/diagnostics.h"
 #include "terminal/terminal.h"
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
   InstallBreakHandlers();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // --help and --version answer at once: no screen is cleared or drawn.
+  if (const std::string information = InformationRequested(args);
+      !information.empty()) {
+    WriteFully(STDOUT_FILENO, information);
+    return 0;
+  }
   // The terminal's modes are its session's: given back when the platform
   // goes, whichever way the run ended.
   Platform platform = OpenPlatform();
