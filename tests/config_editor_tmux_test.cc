@@ -216,6 +216,27 @@ TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
   EXPECT_EQ(tmux.CursorPosition().second, 20);
 }
 
+TEST(MakecfgOnATerminal, AnEnterAfterAFullFieldEndsTheNextOne) {
+  // Typed keys keep the form's rule: "09" ends Header Color by itself, and
+  // the Enter that follows is Frame Color's, which stays empty.
+  TempDir dir;
+  TmuxSession tmux(FormOptions(dir.path()));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitForEmptyField(tmux, i)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(WaitForEmptyField(tmux, 2)) << tmux.Capture();
+  tmux.SendText("09");
+  ASSERT_TRUE(WaitForEmptyField(tmux, 3)) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForEmptyField(tmux, 4)) << tmux.Capture();
+  const Pane pane(tmux.Capture(true));
+  EXPECT_EQ(pane.Text(7, 24, 25), "09");
+  EXPECT_EQ(pane.Text(8, 23, 24), "  ");
+  tmux.SendKeys({"C-c"});
+  ASSERT_EQ(tmux.WaitForExit(), 255) << tmux.Capture();
+}
+
 TEST(MakecfgOnATerminal, CtrlCInTheMiddleWritesNothing) {
   TempDir dir;
   TmuxSession tmux(FormOptions(dir.path()));

@@ -195,8 +195,7 @@ uint8_t Console::ReadKey() {
       case KeyRead::Kind::kEnd:
         // Nobody will ever press a key: end as Ctrl-Break does.
         if (key_wait_.empty()) BreakNow();
-        BreakNow({"the keys ran out (end of input) while " + key_wait_ +
-                  " waited for them"});
+        BreakNow({"the keys ran out (end of input) while " + key_wait_});
       case KeyRead::Kind::kInterrupted:
         CheckBreak();
         // The terminal may have changed size while the program waited.

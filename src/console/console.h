@@ -119,10 +119,9 @@ class Console {
   void ResetTextMode(int mode);
   // See KeySource::FieldFilled.
   void FieldFilled() { keys_.FieldFilled(); }
-  // What the next keys are for, in the operator's words ("Screen Name &
-  // Path (field 2 of 12)"): when the input ends while they are awaited,
-  // the run ends as Ctrl-Break does and the operator is told what waited.
-  // Empty: nothing is named.
+  // What waits for the next keys, as the operator is told it when the
+  // input ends while they are awaited ("the form waited for ..."): the run
+  // ends as Ctrl-Break does, with that line. Empty: nothing is named.
   void NameKeyWait(std::string what) { key_wait_ = std::move(what); }
 
   // Shows the model now; honours a pending Ctrl-Break first.
