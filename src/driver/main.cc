@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
       error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
                      .prompt_form = !platform.display->IsVisible() &&
                                     isatty(STDIN_FILENO) == 1});
+  // A terminal smaller than the PC screen shows the screens cut: said once,
+  // after the picture.
+  if (const auto& size = platform.screen_size;
+      size &&
+      (size->columns < Console::kColumns || size->rows < Console::kMinRows)) {
+    diagnostics.Report("the screens need a terminal of 80x25; this one has " +
+                       std::to_string(size->columns) + "x" +
+                       std::to_string(size->rows) +
+                       ", so they are cut (the bulletins are not)");
+  }
   Console console(*platform.display, *platform.keys, *platform.clock);
   VgaPorts vga(console);
   TimeSeededRandom random;
