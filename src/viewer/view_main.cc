@@ -145,6 +145,17 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
   return inputs;
 }
 
+// The line that names a bulletin where several are shown one after the
+// other: "==> LASTCALL.ASC <==", in the line ends of the output (and with
+// the colours reset first in ANSI text).
+std::string NameLine(const std::string& name, bool ansi,
+                     TextEncoding encoding) {
+  std::string line = ansi ? "\x1b[0m" : "";
+  line += "==> " + DisplayName(name) + " <==";
+  line += encoding == TextEncoding::kCp437 ? "\r\n" : "\n";
+  return line;
+}
+
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
                 Diagnostics& diagnostics, int code) {
   FdSink out(STDOUT_FILENO);
@@ -185,6 +196,12 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     ScriptedKeys keys;
     VirtualClock clock(/*record_sleeps=*/false);
     Console console(display, keys, clock);
+    // Two and more bulletins in one text: each named before it (the web
+    // page names its pictures itself).
+    if (inputs.size() > 1 && options.output != ViewOutput::kHtml) {
+      out.Put(
+          NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
+    }
     if (options.output == ViewOutput::kHtml) {
       HtmlPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
