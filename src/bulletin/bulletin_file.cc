@@ -1,6 +1,16 @@
 #include "bulletin/bulletin_file.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+
+#include "files/dos_error.h"
+#include "files/file_target.h"
+#include "files/path_resolver.h"
+#include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
@@ -20,7 +30,102 @@ bool EndsWith(std::string_view name, std::string_view extension) {
 
 }  // namespace
 
-std::string_view BulletinObject(const TextFile& bulletin) {
+DosError BulletinFile::Create(const std::string& written,
+                              std::optional<FileId> never) {
+  if (made_ == nullptr) return file_.Create(written, never);
+  making_ = false;
+  notices_.clear();
+  last_errno_ = 0;
+  name_ = ResolveBoardPath(written, notices_);
+  path_ = name_;
+  WriteTarget target;
+  if (const int error = ResolveWriteTarget(name_, target); error != 0) {
+    if (target.untrusted_link) {
+      path_ = target.Path();
+      notices_.push_back("the link " + Quoted(path_) +
+                         " would not be followed: in a folder that everybody "
+                         "may write to, only a link of the user running "
+                         "quolvarn or of the folder's owner is");
+      return dos::kAccessDenied;
+    }
+    return FailInMemory(error);
+  }
+  path_ = target.Path();
+  if (target.exists) {
+    const FileId id{static_cast<uint64_t>(target.status.st_dev),
+                    static_cast<uint64_t>(target.status.st_ino)};
+    if (never && id == *never) {
+      last_errno_ = 0;
+      notices_.push_back(Quoted(path_) +
+                         " is the caller log (the same file under another "
+                         "name or through a link), which quolvarn never "
+                         "writes");
+      return dos::kAccessDenied;
+    }
+    if (S_ISDIR(target.status.st_mode)) return FailInMemory(EISDIR);
+    if (S_ISREG(target.status.st_mode) &&
+        faccessat(target.folder.get(), target.base.c_str(), W_OK, AT_EACCESS) !=
+            0) {
+      return FailInMemory(errno);
+    }
+  } else if (faccessat(target.folder.get(), ".", W_OK, AT_EACCESS) != 0) {
+    return FailInMemory(errno);
+  }
+  made_->push_back({name_, {}});
+  making_ = true;
+  return dos::kOk;
+}
+
+DosError BulletinFile::FailInMemory(int error_number) {
+  last_errno_ = error_number;
+  // A missing folder on the way: what was being created is the file.
+  if (error_number == ENOENT) return dos::kPathNotFound;
+  return DosErrorFromErrno(error_number, name_);
+}
+
+DosError BulletinFile::Write(std::string_view bytes) {
+  if (made_ == nullptr) return file_.Write(bytes);
+  if (!making_) return dos::kFileNotOpen;
+  made_->back().text.append(bytes);
+  return dos::kOk;
+}
+
+DosError BulletinFile::WriteLine(std::string_view bytes) {
+  if (made_ == nullptr) return file_.WriteLine(bytes);
+  if (!making_) return dos::kFileNotOpen;
+  made_->back().text.append(bytes).append("\r\n");
+  return dos::kOk;
+}
+
+DosError BulletinFile::Close() {
+  if (made_ == nullptr) return file_.Close();
+  making_ = false;
+  return dos::kOk;
+}
+
+void BulletinFile::Abandon() {
+  if (made_ == nullptr) {
+    file_.Abandon();
+  } else if (making_) {
+    made_->pop_back();
+    making_ = false;
+  }
+}
+
+const std::string& BulletinFile::name() const {
+  return made_ == nullptr ? file_.name() : name_;
+}
+const std::vector<std::string>& BulletinFile::notices() const {
+  return made_ == nullptr ? file_.notices() : notices_;
+}
+int BulletinFile::last_errno() const {
+  return made_ == nullptr ? file_.last_errno() : last_errno_;
+}
+const std::string& BulletinFile::path() const {
+  return made_ == nullptr ? file_.path() : path_;
+}
+
+std::string_view BulletinObject(const BulletinFile& bulletin) {
   const std::string& name = bulletin.name();
   if (EndsWith(name, ".ASC")) return "the .ASC bulletin";
   if (EndsWith(name, ".RIP")) return "the .RIP bulletin";

@@ -114,7 +114,7 @@ void WriteProgress(Console& console, int percent) {
 // storage the rows of a table share; `frame_bar` is FrameColor followed by
 // the bar, as every cell border is written (joined whole: a piece is cut
 // where its joined parts reach 255, however they are grouped).
-void WriteCallerRow(TextFile& bulletin, const Settings& s,
+void WriteCallerRow(BulletinFile& bulletin, const Settings& s,
                     std::string_view frame_bar, const CallerRecord& caller,
                     std::string& row) {
   row.clear();
@@ -147,7 +147,7 @@ void WriteCallerRow(TextFile& bulletin, const Settings& s,
 // file: the caller log is open at its first record, `rows` callers are
 // read from it, and it is closed before the footer.
 void WriteBody(Console& console, const Settings& settings, CallerLog& log,
-               TextFile& bulletin, int rows) {
+               BulletinFile& bulletin, int rows) {
   if (settings.header_number >= 1 && settings.header_number <= 7) {
     WriteHeaderStyle(bulletin, settings.header_number);
   }
@@ -199,7 +199,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 }  // namespace
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The count ends as the highest index read. A negative count gives no
@@ -229,7 +229,7 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 }
 
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The same rows as the .ASC bulletin; the count ends as the clamped

@@ -73,7 +73,7 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   OpenCallerLog(log, settings);
   notices.Tell(log.file.notices());
 
-  TextFile bulletin;
+  BulletinFile bulletin;
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
