@@ -1,44 +1,15 @@
 #include "driver/run_sequence.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "bulletin/bulletin_writer.h"
-#include "callers/caller_log.h"
-#include "config/settings.h"
-#include "config/settings_warnings.h"
+#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_file.h"
 #include "driver/command_line.h"
-#include "files/files.h"
-#include "files/path_resolver.h"
 #include "screens/closing_screen.h"
 #include "screens/splash.h"
 
 namespace quolvarn {
-namespace {
-
-// What finding a file's name told (competing capitalisations and the
-// like), each fact once a run: both bulletins, and often the caller log,
-// are found through the same folders.
-class Notices {
- public:
-  explicit Notices(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
-  void Tell(const std::vector<std::string>& notices) {
-    for (const std::string& notice : notices) {
-      if (std::find(told_.begin(), told_.end(), notice) != told_.end()) {
-        continue;
-      }
-      told_.push_back(notice);
-      diagnostics_.Report(notice);
-    }
-  }
-
- private:
-  Diagnostics& diagnostics_;
-  std::vector<std::string> told_;
-};
-
-}  // namespace
 
 ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
                         VgaPorts& vga, RandomSource& random,
@@ -49,42 +20,11 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
     return CarryOutCommand(console, diagnostics, command);
   }
   ShowSplash(console, vga, 1, 14);
-
-  // Found once for both loads: a choice between capitalisations is told
-  // to the operator once.
-  std::vector<std::string> config_notices;
-  const std::string config_path =
-      ResolveBoardPath(kConfigFileName, config_notices);
-  Notices notices(diagnostics);
-  notices.Tell(config_notices);
-  Settings settings;
-  int config_lines = 0;
-  if (LoadSettings(console, diagnostics, settings, config_path,
-                   &config_lines) == SettingsLoad::kNotFound) {
-    return {0, {}};
-  }
-  // Legal settings that make a wrong bulletin: told, and the run goes on.
-  for (const std::string& warning : SettingsWarnings(settings, config_lines)) {
-    diagnostics.Report(warning);
-  }
-  // Opened before either bulletin is touched: a missing log stops the run
-  // with both bulletins as they were.
-  CallerLog log;
-  OpenCallerLog(log, settings);
-  notices.Tell(log.file.notices());
-
   BulletinFile bulletin;
-  console.SetTextColor(5);
-  WriteAscBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
-  console.SetTextColor(5);
-  // The writer changed the settings in place; the RIP pass starts afresh.
-  if (LoadSettings(console, diagnostics, settings, config_path) ==
-      SettingsLoad::kNotFound) {
+  if (MakeBothBulletins(console, diagnostics, random, bulletin) ==
+      BulletinsMade::kNoConfiguration) {
     return {0, {}};
   }
-  WriteRipBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
 
   console.SetTextColor(4);
   ShowClosingScreen(console);
