@@ -61,6 +61,22 @@ TEST(ViewerOnTerminal, DrawsTheCellsOfTheConsoleModel) {
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
+TEST(ViewerOnTerminal, APreviewShowsWhatTheBulletinsShow) {
+  // The sample board's bulletins are those the next run writes: the
+  // preview draws the same picture on the terminal.
+  ViewerBoard board;
+  std::string pictures[2];
+  for (const bool preview : {false, true}) {
+    TmuxSession session(ViewerOn(
+        board, preview ? std::vector<std::string>{"--preview", "--no-pause"}
+                       : std::vector<std::string>{"--no-pause"}));
+    ASSERT_EQ(session.WaitForExit(), 0) << preview;
+    pictures[preview] = session.Capture(/*escapes=*/true);
+  }
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_NE(pictures[1].find("Marigold Fenwick"), std::string::npos);
+}
+
 TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   ViewerBoard board;
   // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA.

@@ -10,6 +10,9 @@
 #include "base/break_flag.h"
 #include "base/clock.h"
 #include "base/program_exit.h"
+#include "base/random_source.h"
+#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_file.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "config/settings_advice.h"
@@ -54,6 +57,11 @@ class Diagnostics {
  public:
   void Say(const std::string& what) {
     lines_ += "quolvarn-view: " + what + "\n";
+    if (!holding_) Release();
+  }
+  // Lines of another program's, as it wrote them.
+  void Pass(const std::string& lines) {
+    lines_ += lines;
     if (!holding_) Release();
   }
   void Hold() { holding_ = true; }
@@ -259,9 +267,64 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   return code;
 }
 
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code);
+
+// The bulletins the next quolvarn run would write, made in memory by the
+// run's own steps from ./QUOLVARN.CFG and the caller log; nothing is
+// written. What the run would tell its operator is said as it would say
+// it. False, with the reason said, when the run would make none.
+bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock(/*record_sleeps=*/false);
+  Console console(display, keys, clock);
+  StringErrorOutput told;
+  ::quolvarn::Diagnostics run_diagnostics(told, {});
+  TimeSeededRandom random;
+  std::vector<MadeBulletin> made;
+  BulletinFile bulletin(&made);
+  std::string stop;
+  try {
+    if (MakeBothBulletins(console, run_diagnostics, random, bulletin) ==
+        BulletinsMade::kNoConfiguration) {
+      stop = "it would find no QUOLVARN.CFG and make no bulletin";
+    }
+  } catch (const ProgramExit& exit) {
+    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
+    for (const std::string& fact : exit.report) run_diagnostics.Report(fact);
+    std::string line = exit.message;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    stop = "it would stop with exit code " + std::to_string(exit.code) +
+           (line.empty() ? std::string() : ", " + Quoted(line)) +
+           " on standard output";
+  }
+  diagnostics.Pass(told.text());
+  if (!stop.empty()) {
+    diagnostics.Say("no preview of the next quolvarn run: " + stop);
+    return false;
+  }
+  for (MadeBulletin& made_bulletin : made) {
+    Input input{made_bulletin.name, std::move(made_bulletin.text), false};
+    if (IsRipBulletin(input.name, input.text)) {
+      input.rip = true;
+      input.text = WithoutRipCommands(input.text);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return true;
+}
+
 int RunView(const ViewOptions& options) {
   Diagnostics diagnostics;
   int code = 0;
+  if (options.preview) {
+    std::vector<Input> inputs;
+    if (!PreviewInputs(inputs, diagnostics)) return kExitTrouble;
+    return ShowBulletins(options, inputs, false, diagnostics, code);
+  }
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
   std::vector<std::string> advice;
@@ -287,6 +350,12 @@ int RunView(const ViewOptions& options) {
     for (const std::string& line : advice) diagnostics.Say(line);
   }
   if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
+  return ShowBulletins(options, inputs, stdin_read, diagnostics, code);
+}
+
+// The bulletins as the options ask: on the terminal, or as text or a page.
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code) {
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
 
