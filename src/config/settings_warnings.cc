@@ -23,22 +23,22 @@ std::string Where(std::string_view label, int line) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A path setting with a blank at either end: the blank belongs to the
-// name, so the file read or written is not the one the board uses.
+// name, so the file read or written is not the one the board uses. `what`
+// says which file that is, made only when there is something to tell.
+template <typename What>
 void CheckPathBlanks(std::string_view label, int line, const std::string& value,
-                     std::string_view what, std::vector<std::string>& out) {
+                     What what, std::vector<std::string>& out) {
   if (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()))) {
     return;
   }
   const bool leading = IsBlank(value.front());
   const bool trailing = IsBlank(value.back());
-  std::string line_text = std::string(kWarningPrefix) + Where(label, line) +
-                          " is " + Quoted(value) + ", which " +
-                          (leading && trailing ? "begins and ends"
-                           : leading           ? "begins"
-                                               : "ends") +
-                          " with a blank: blanks belong to the name, so " +
-                          std::string(what);
-  out.push_back(std::move(line_text));
+  out.push_back(std::string(kWarningPrefix) + Where(label, line) + " is " +
+                Quoted(value) + ", which " +
+                (leading && trailing ? "begins and ends"
+                 : leading           ? "begins"
+                                     : "ends") +
+                " with a blank: blanks belong to the name, so " + what());
 }
 
 // What each colour stands before in the bulletin.
@@ -114,15 +114,21 @@ std::vector<std::string> SettingsWarnings(const Settings& settings,
                   ": the settings of the missing lines are read as empty "
                   "(numbers as 0); quolvarn MAKECFG writes all twelve");
   }
-  CheckPathBlanks("Data Directory", 1, settings.data_directory,
-                  "the caller log is looked for as " +
-                      Quoted(settings.data_directory + "laston.dat"),
-                  out);
-  CheckPathBlanks("Screen Name & Path", 2, settings.screen_name,
-                  "the bulletins are written as " +
-                      Quoted(settings.screen_name + ".ASC") + " and " +
-                      Quoted(settings.screen_name + ".RIP"),
-                  out);
+  CheckPathBlanks(
+      "Data Directory", 1, settings.data_directory,
+      [&] {
+        return "the caller log is looked for as " +
+               Quoted(settings.data_directory + "laston.dat");
+      },
+      out);
+  CheckPathBlanks(
+      "Screen Name & Path", 2, settings.screen_name,
+      [&] {
+        return "the bulletins are written as " +
+               Quoted(settings.screen_name + ".ASC") + " and " +
+               Quoted(settings.screen_name + ".RIP");
+      },
+      out);
   for (const ColourSetting& colour : kColours) {
     CheckColour(colour, settings, out);
   }
