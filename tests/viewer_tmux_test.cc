@@ -79,9 +79,10 @@ TEST(ViewerOnTerminal, APreviewShowsWhatTheBulletinsShow) {
 
 TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   ViewerBoard board;
-  // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA.
+  // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA, where
+  // the prompt names the bulletin it stands in.
   TmuxSession session(ViewerOn(board, {}));
-  const std::string prompt(kPausePrompt);
+  const std::string prompt = NamedPausePrompt("LASTCALL.ASC");
   ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
   std::vector<std::string> rows = SplitRows(session.Capture());
   // Row 1 is the empty one after %CL, the pause stands on row 23.
@@ -94,12 +95,13 @@ TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   // and waits at its own pause (the note at the end tells it was shown).
   session.SendKeys({"Space"});
   EXPECT_FALSE(session.WaitForExit(300).has_value());
-  ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
+  const std::string rip_prompt = NamedPausePrompt("LASTCALL.RIP");
+  ASSERT_TRUE(session.WaitForText(rip_prompt)) << session.Capture();
 
   session.SendKeys({"q"});
   ASSERT_EQ(session.WaitForExit(), 0);
   const std::string screen = session.Capture();
-  EXPECT_EQ(screen.find(prompt), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(rip_prompt), std::string::npos) << screen;
   EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
   EXPECT_NE(screen.find("quolvarn-view: LASTCALL.RIP: the RIPscrip drawing "
                         "is not shown"),

@@ -248,6 +248,10 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
     TerminalBoardOutput output(waits && !options.no_pause);
     try {
       for (const Input& input : inputs) {
+        // Several in turn: each pause names the bulletin it stands in.
+        if (inputs.size() > 1) {
+          output.set_prompt(NamedPausePrompt(DisplayName(input.name)));
+        }
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
           diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
