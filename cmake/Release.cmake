@@ -10,11 +10,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn)
-if(TARGET quolvarn-view)
-  list(APPEND QUOLVARN_PROGRAMS quolvarn-view)
-endif()
-list(APPEND QUOLVARN_PROGRAMS make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
@@ -52,6 +48,21 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
+  # The portable quolvarn-view carries libpng and zlib, as the C library:
+  # the whole of libpng, since the viewer refers to it weakly (the normal
+  # program loads it when it draws a PNG picture).
+  if(program STREQUAL "quolvarn-view")
+    find_library(QUOLVARN_PNG_ARCHIVE NAMES libpng16.a libpng.a)
+    find_library(QUOLVARN_ZLIB_ARCHIVE NAMES libz.a)
+    if(NOT QUOLVARN_PNG_ARCHIVE OR NOT QUOLVARN_ZLIB_ARCHIVE)
+      message(FATAL_ERROR
+        "The portable ${output_name} needs the static libpng and zlib "
+        "(on Debian and Ubuntu: apt-get install libpng-dev zlib1g-dev), or "
+        "configure with -DQUOLVARN_PORTABLE=OFF.")
+    endif()
+    list(APPEND libraries "-Wl,--whole-archive" ${QUOLVARN_PNG_ARCHIVE}
+         "-Wl,--no-whole-archive" ${QUOLVARN_ZLIB_ARCHIVE} m)
+  endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     get_target_property(value ${program} ${property})
@@ -75,10 +86,8 @@ set(QUOLVARN_MAINTAINER "QUOLVARN authors <authors@quolvarn.example.org>")
 # Manual pages: the version goes in now; the installed paths they name go
 # in when they are installed (cmake/InstallWithPaths.cmake), which also
 # compresses them.
-set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5)
-if(TARGET quolvarn-view)
-  list(APPEND QUOLVARN_MAN_PAGES quolvarn-view.1)
-endif()
+set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5
+    quolvarn-view.1)
 set(QUOLVARN_PROGRAM "@QUOLVARN_PROGRAM@")
 set(QUOLVARN_EXAMPLES_DIR "@QUOLVARN_EXAMPLES_DIR@")
 foreach(page ${QUOLVARN_MAN_PAGES})
@@ -156,6 +165,8 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# quolvarn-view loads libpng when it draws a PNG picture.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -63,7 +63,8 @@ struct Board {
 };
 
 const std::vector<std::vector<std::string>> kOutputs = {
-    {"--plain"}, {"--ansi"}, {"--cp437"}, {"--cp437", "--plain"}, {"--html"}};
+    {"--plain"}, {"--ansi"}, {"--cp437"}, {"--cp437", "--plain"},
+    {"--html"},  {"--png"}};
 
 std::string Label(const std::vector<std::string>& args) {
   std::string label;
@@ -95,6 +96,7 @@ TEST(Preview, ShowsWhatTheNextRunWritesInEveryOutputAndWritesNothing) {
     EXPECT_EQ(previews[i].output, shown.output) << Label(kOutputs[i]);
     EXPECT_EQ(previews[i].errors, shown.errors) << Label(kOutputs[i]);
   }
+  EXPECT_EQ(previews.back().output.rfind("\x89PNG", 0), 0u);
   EXPECT_NE(previews[0].output.find("==> MISC/LASTCALL.RIP <=="),
             std::string::npos)
       << previews[0].output;
@@ -117,6 +119,25 @@ TEST(Preview, ABoardWithMistakesGetsWhatTheRunWouldSay) {
             run.errors +
                 "quolvarn-view: no preview of the next quolvarn run: it would "
                 "stop with exit code 2, \"" +
+                run.output.substr(0, run.output.size() - 2) +
+                "\" on standard output\n");
+}
+
+TEST(Preview, ABulletinThatLeadsToTheSettingsIsRefusedAsTheRunRefusesIt) {
+  const Board board;
+  std::filesystem::remove(board.dir.Join("MISC/LASTCALL.ASC"));
+  std::filesystem::create_symlink("../QUOLVARN.CFG",
+                                  board.dir.Join("MISC/LASTCALL.ASC"));
+  const auto before = board.Snapshot();
+  const RunResult preview = board.View({"--preview", "--plain"});
+  EXPECT_EQ(preview.exit_code, 1);
+  EXPECT_EQ(board.Snapshot(), before);
+  const RunResult run = board.Run();
+  EXPECT_EQ(run.exit_code, 5) << run.errors;
+  EXPECT_EQ(preview.errors,
+            run.errors +
+                "quolvarn-view: no preview of the next quolvarn run: it would "
+                "stop with exit code 5, \"" +
                 run.output.substr(0, run.output.size() - 2) +
                 "\" on standard output\n");
 }

@@ -117,7 +117,7 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
   EXPECT_EQ(both.output, "==> LASTCALL.ASC <==\n" + PlainOf(asc) +
                              "==> LASTCALL.RIP <==\n" + PlainOf(asc));
   EXPECT_EQ(both.errors,
-            "quolvarn-view: LASTCALL.RIP: the RIPscrip drawing is not shown, "
+            "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
             "only the text\n");
 
   // In ANSI text with the colours reset first, in CP437 with CR LF.
@@ -176,14 +176,14 @@ TEST(ViewerEndToEnd, SampleBulletinAsAWebPage) {
   EXPECT_TRUE(page.output.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(page.output.find("<title>LASTCALL.ASC</title>"), std::string::npos);
   EXPECT_NE(page.output.find("Marigold Fenwick"), std::string::npos);
-  // The 23 rows from the %CL on, the first of them empty, each a line of
-  // the <pre>.
+  // The whole screen from the %CL on, 25 rows, the first of them empty,
+  // each a line of the <pre>.
   const size_t pre = page.output.find("<pre>\n");
   const size_t end = page.output.find("</pre>");
   ASSERT_NE(pre, std::string::npos);
   EXPECT_EQ(std::count(page.output.begin() + static_cast<long>(pre) + 6,
                        page.output.begin() + static_cast<long>(end), '\n'),
-            23);
+            25);
 
   const RunResult rip = board.View({"--html"});
   EXPECT_NE(rip.output.find("<title>LASTCALL.ASC, LASTCALL.RIP</title>"),
@@ -231,7 +231,7 @@ TEST(ViewerEndToEnd, CutOffCallerLog) {
   EXPECT_EQ(std::count(table.output.begin(), table.output.end(), '\n'), 4)
       << table.output;
   EXPECT_EQ(table.errors,
-            "quolvarn-view: short.dat: 326 bytes is not a multiple of 92: "
+            "quolvarn-view: \"short.dat\": 326 bytes is not a multiple of 92: "
             "record 3 is cut off, it starts at byte 276 and holds 50 of its "
             "92 bytes (quolvarn stops with error 100 when it reads it)\n");
 }
@@ -252,19 +252,19 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   } cases[] = {
       {{"missing.asc"},
        1,
-       "quolvarn-view: missing.asc: No such file or directory\n"},
-      {{"."}, 1, "quolvarn-view: .: Is a directory\n"},
+       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
+      {{"."}, 1, "quolvarn-view: \".\": Is a directory\n"},
       {{"huge.asc"},
        1,
-       "quolvarn-view: huge.asc: larger than 1048576 bytes, more than any "
+       "quolvarn-view: \"huge.asc\": larger than 1048576 bytes, more than any "
        "bulletin or caller log holds\n"},
       {{"--callers", "missing.dat"},
        1,
-       "quolvarn-view: missing.dat: No such file or directory\n"},
+       "quolvarn-view: \"missing.dat\": No such file or directory\n"},
       // The other files are still shown.
       {{"missing.asc", "LASTCALL.ASC"},
        1,
-       "quolvarn-view: missing.asc: No such file or directory\n"},
+       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = board.View(c.args);
@@ -474,7 +474,7 @@ TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_TRUE(result.errors.starts_with(
-      "quolvarn-view: QUOLVARN.CFG: No such file or directory"))
+      "quolvarn-view: \"QUOLVARN.CFG\": No such file or directory"))
       << result.errors;
 }
 

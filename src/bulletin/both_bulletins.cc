@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/run_guards.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "config/settings_warnings.h"
@@ -55,12 +56,16 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
   for (const std::string& warning : SettingsWarnings(settings, config_lines)) {
     diagnostics.Report(warning);
   }
+  CheckNameSettings(settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
   OpenCallerLog(log, settings);
   notices.Tell(log.file.notices());
 
+  GuardRunFiles(bulletin, config_path, log);
+  bulletin.TellWaits(
+      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
@@ -70,6 +75,7 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
       SettingsLoad::kNotFound) {
     return BulletinsMade::kNoConfiguration;
   }
+  CheckNameSettings(settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
   return BulletinsMade::kBoth;

@@ -7,7 +7,9 @@
 
 #include <cctype>
 
+#include "files/descriptor.h"
 #include "files/dos_error.h"
+#include "files/file_name.h"
 #include "files/file_target.h"
 #include "files/path_resolver.h"
 #include "text/quoting.h"
@@ -36,31 +38,38 @@ DosError BulletinFile::Create(const std::string& written,
   making_ = false;
   notices_.clear();
   last_errno_ = 0;
+  name_ = written;
+  path_ = written;
+  if (UnnamableByteAt(written) != std::string::npos) {
+    return dos::kPathNotFound;
+  }
   name_ = ResolveBoardPath(written, notices_);
   path_ = name_;
-  WriteTarget target;
-  if (const int error = ResolveWriteTarget(name_, target); error != 0) {
+  FileTarget target;
+  if (const int error = ResolveTarget(name_, target); error != 0) {
     if (target.untrusted_link) {
-      path_ = target.Path();
-      notices_.push_back("the link " + Quoted(path_) +
-                         " would not be followed: in a folder that everybody "
-                         "may write to, only a link of the user running "
-                         "quolvarn or of the folder's owner is");
+      path_ = target.refused.path;
+      notices_.push_back(LinkRefusal(target.refused));
       return dos::kAccessDenied;
+    }
+    if (error == ENOENT && target.through_link && !target.missing.empty()) {
+      target.base = target.missing;
+      path_ = target.Path();
     }
     return FailInMemory(error);
   }
   path_ = target.Path();
   if (target.exists) {
-    const FileId id{static_cast<uint64_t>(target.status.st_dev),
-                    static_cast<uint64_t>(target.status.st_ino)};
-    if (never && id == *never) {
-      last_errno_ = 0;
-      notices_.push_back(Quoted(path_) +
-                         " is the caller log (the same file under another "
-                         "name or through a link), which quolvarn never "
-                         "writes");
-      return dos::kAccessDenied;
+    std::vector<GuardedFile> guarded = never_;
+    if (never) guarded.push_back({*never, "the caller log"});
+    const FileId id = IdOf(target.status);
+    for (const GuardedFile& file : guarded) {
+      if (file.id == id) {
+        notices_.push_back(Quoted(path_) + " is " + file.what +
+                           " (the same file under another name or through a "
+                           "link), which quolvarn never writes");
+        return dos::kAccessDenied;
+      }
     }
     if (S_ISDIR(target.status.st_mode)) return FailInMemory(EISDIR);
     if (S_ISREG(target.status.st_mode) &&
@@ -74,6 +83,18 @@ DosError BulletinFile::Create(const std::string& written,
   made_->push_back({name_, {}});
   making_ = true;
   return dos::kOk;
+}
+
+void BulletinFile::NeverWrite(FileId id, std::string what) {
+  if (made_ == nullptr) {
+    file_.NeverWrite(id, std::move(what));
+  } else {
+    never_.push_back({id, std::move(what)});
+  }
+}
+
+void BulletinFile::TellWaits(std::function<void(const std::string&)> tell) {
+  if (made_ == nullptr) file_.TellWaits(std::move(tell));
 }
 
 DosError BulletinFile::FailInMemory(int error_number) {

@@ -6,12 +6,14 @@
 #ifndef QUOLVARN_BULLETIN_BULLETIN_FILE_H_
 #define QUOLVARN_BULLETIN_BULLETIN_FILE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/files.h"
+#include "files/output_file.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -33,11 +35,15 @@ class BulletinFile {
   BulletinFile& operator=(const BulletinFile&) = delete;
 
   // As TextFile::Create, Write, WriteLine and Close. In memory, Create
-  // gives the refusals that can be told without writing: a folder on the
-  // way missing (3), a folder or the caller log in the bulletin's place,
-  // a file or folder this user may not write, a link not followed (5).
+  // gives the refusals that can be told without writing: a name no file
+  // can have, a folder on the way missing (3), a folder, the caller log or
+  // a file given to NeverWrite in the bulletin's place, a file or folder
+  // this user may not write, a link not followed (5).
   [[nodiscard]] DosError Create(const std::string& name,
                                 std::optional<FileId> never = std::nullopt);
+  // As TextFile::NeverWrite and TellWaits (in memory nothing waits).
+  void NeverWrite(FileId id, std::string what);
+  void TellWaits(std::function<void(const std::string&)> tell);
   [[nodiscard]] DosError Write(std::string_view bytes);
   [[nodiscard]] DosError WriteLine(std::string_view bytes = {});
   [[nodiscard]] DosError Close();
@@ -60,6 +66,7 @@ class BulletinFile {
   std::vector<std::string> notices_;
   int last_errno_ = 0;
   bool making_ = false;  // a bulletin in memory not closed yet
+  std::vector<GuardedFile> never_;
 };
 
 // "the .ASC bulletin", "the .RIP bulletin", else "the bulletin".

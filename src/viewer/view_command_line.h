@@ -15,6 +15,7 @@ enum class ViewOutput {
   kPlain,
   kAnsi,
   kHtml,
+  kPng,  // a picture, never onto a terminal
 };
 
 struct ViewOptions {
@@ -28,6 +29,7 @@ struct ViewOptions {
   bool preview = false;
   bool help = false;
   bool version = false;
+  std::string output_file;  // -o: instead of standard output ("-": none)
   std::vector<std::string> files;
 };
 

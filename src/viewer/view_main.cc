@@ -1,6 +1,8 @@
 // quolvarn-view: shows a bulletin as the board shows it to a caller, on
-// the terminal or as plain text, ANSI text or a web page, and lists caller
-// logs. Every way out leaves the terminal as it was found.
+// the terminal or as plain text, ANSI text, a web page or a PNG picture,
+// and lists caller logs. Every way out leaves the terminal as it was found.
+#include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "base/break_flag.h"
 #include "base/clock.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "base/random_source.h"
 #include "bulletin/both_bulletins.h"
@@ -20,19 +23,19 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "terminal/terminal.h"
+#include "text/quoting.h"
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
 #include "viewer/html_page.h"
 #include "viewer/output_sink.h"
 #include "viewer/pause_prompt.h"
+#include "viewer/png_picture.h"
+#include "viewer/screen_picture.h"
 #include "viewer/text_writers.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_input.h"
-
-#ifndef QUOLVARN_VERSION
-#define QUOLVARN_VERSION "0.1.0"
-#endif
 
 namespace quolvarn {
 namespace {
@@ -43,45 +46,18 @@ constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
 constexpr char kRipNoteForThePage[] =
     "The RIPscrip drawing is not shown, only the text.";
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+// A file in a message: quoted as quolvarn quotes it (every byte that is not
+// printable UTF-8 as \xNN), or "standard input".
+std::string ShownName(const std::string& name) {
+  return name == "-" ? std::string(DisplayName(name)) : Quoted(name);
 }
-
-// The lines for standard error. On the terminal they wait until the
-// picture is finished, so that they come below it instead of inside it.
-class Diagnostics {
- public:
-  void Say(const std::string& what) {
-    lines_ += "quolvarn-view: " + what + "\n";
-    if (!holding_) Release();
-  }
-  // Lines of another program's, as it wrote them.
-  void Pass(const std::string& lines) {
-    lines_ += lines;
-    if (!holding_) Release();
-  }
-  void Hold() { holding_ = true; }
-  void Release() {
-    WriteAll(STDERR_FILENO, lines_);
-    lines_.clear();
-    holding_ = false;
-  }
-
- private:
-  std::string lines_;
-  bool holding_ = false;
-};
 
 // A file of the board's own settings, found as the program finds it (any
 // capitalisation, backslashes as separators); what finding it told is said.
 std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
   std::vector<std::string> notices;
   std::string path = ResolveBoardPath(written, notices);
-  for (const std::string& notice : notices) diagnostics.Say(notice);
+  for (const std::string& notice : notices) diagnostics.Report(notice);
   return path;
 }
 
@@ -98,35 +74,21 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   std::string bytes;
   const std::string reason = ReadViewInput(path, bytes);
   if (!reason.empty()) {
-    diagnostics.Say(path + ": " + reason +
-                    " (name the files to show, or run in the board's "
-                    "directory)");
+    diagnostics.Report(ShownName(path) + ": " + reason +
+                       " (name the files to show, or run in the board's "
+                       "directory)");
     return false;
   }
-  HeadlessDisplay display;
-  ScriptedKeys keys;
-  VirtualClock clock(/*record_sleeps=*/false);
-  Console console(display, keys, clock);
-  // What the program tells its operator on the way is not repeated; the
-  // report of a stop is.
-  StringErrorOutput unsaid;
-  ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
-  try {
-    if (LoadSettings(console, program_diagnostics, settings, path) ==
-        SettingsLoad::kNotFound) {
-      diagnostics.Say(path + ": cannot be read (error 0)");
-      return false;
-    }
-  } catch (const ProgramExit& exit) {
-    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
-    // The program's own report names the line and what it holds.
-    for (const std::string& fact : exit.report) diagnostics.Say(fact);
-    if (exit.report.empty()) {
-      diagnostics.Say(path + ": cannot be read (error " +
-                      std::to_string(exit.code) + ")");
+  ParsedSettings parsed = ParseSettings(bytes);
+  if (parsed.failure.has_value()) {
+    // Told as quolvarn tells it: the field, the line and what it holds.
+    for (const std::string& fact :
+         SettingsFailureReport(*parsed.failure, path)) {
+      diagnostics.Report(fact);
     }
     return false;
   }
+  settings = std::move(parsed.settings);
   return true;
 }
 
@@ -139,7 +101,7 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
     std::string bytes;
     const std::string reason = ReadViewInput(file, bytes);
     if (!reason.empty()) {
-      diagnostics.Say(DisplayName(file) + ": " + reason);
+      diagnostics.Report(ShownName(file) + ": " + reason);
       code = kExitTrouble;
       continue;
     }
@@ -151,6 +113,42 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
     inputs.push_back(std::move(input));
   }
   return inputs;
+}
+
+// Where the output goes: standard output, or the file that -o names.
+struct Destination {
+  int fd = STDOUT_FILENO;
+  std::string name = "standard output";
+};
+
+// Opens the file that -o names, if any; false (said) when it cannot be.
+bool OpenDestination(const ViewOptions& options, Destination& destination,
+                     Diagnostics& diagnostics) {
+  if (options.output_file.empty()) return true;
+  destination.name = ShownName(options.output_file);
+  destination.fd = open(options.output_file.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (destination.fd < 0) {
+    diagnostics.Report(destination.name + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Sends the rest and closes a named file; false (said) on a failed write.
+bool FinishDestination(FdSink& out, const Destination& destination,
+                       Diagnostics& diagnostics) {
+  bool written = out.Flush();
+  int error = out.error();
+  if (destination.fd != STDOUT_FILENO && close(destination.fd) != 0 &&
+      written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    diagnostics.Report(destination.name + ": " + std::strerror(error));
+  }
+  return written;
 }
 
 // The line that names a bulletin where several are shown one after the
@@ -165,58 +163,59 @@ std::string NameLine(const std::string& name, bool ansi,
 }
 
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
-                Diagnostics& diagnostics, int code) {
-  FdSink out(STDOUT_FILENO);
+                const Destination& destination, Diagnostics& diagnostics,
+                int code) {
+  FdSink out(destination.fd);
   for (const Input& log : logs) {
-    const std::string name = DisplayName(log.name);
+    const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
       out.Put(CallerListFile(log.text, problems));
       for (const std::string& problem : problems) {
-        diagnostics.Say(name + ": " + problem);
+        diagnostics.Report(name + ": " + problem);
         code = kExitTrouble;
       }
     } else {
       out.Put(CallerTable(log.text));
     }
     const std::string note = CutOffNote(log.text);
-    if (!note.empty()) diagnostics.Say(name + ": " + note);
+    if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
-  if (!out.Flush()) {
-    diagnostics.Say(std::string("standard output: ") +
-                    std::strerror(out.error()));
-    code = kExitTrouble;
-  }
+  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
   return code;
 }
 
-// Plain or ANSI text, or the web page: each file on a console of its own,
-// with nothing drawn and no pause waited for.
+// Plain or ANSI text, the web page or the PNG picture: each file on a
+// console of its own, with nothing drawn and no pause waited for. The
+// pictures hold the whole screen at the end.
 int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
-                 Diagnostics& diagnostics, int code) {
+                 const Destination& destination, Diagnostics& diagnostics,
+                 int code) {
   const TextEncoding encoding =
       options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
-  FdSink out(STDOUT_FILENO);
-  std::vector<HtmlPicture> pictures;
+  FdSink out(destination.fd);
+  const bool picture_of_screen =
+      options.output == ViewOutput::kHtml || options.output == ViewOutput::kPng;
+  std::vector<ScreenPicture> pictures;
   for (const Input& input : inputs) {
     HeadlessDisplay display;
     ScriptedKeys keys;
     VirtualClock clock(/*record_sleeps=*/false);
     Console console(display, keys, clock);
-    // Two and more bulletins in one text: each named before it (the web
-    // page names its pictures itself).
-    if (inputs.size() > 1 && options.output != ViewOutput::kHtml) {
+    // Two and more bulletins in one text: each named before it (a page or
+    // a picture names its pictures itself).
+    if (inputs.size() > 1 && !picture_of_screen) {
       out.Put(
           NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
     }
-    if (options.output == ViewOutput::kHtml) {
-      HtmlPicture& picture = pictures.emplace_back();
+    if (picture_of_screen) {
+      ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
       if (input.rip) picture.note = kRipNoteForThePage;
-      HtmlPictureOutput html(picture);
-      ShowBoardText(console, input.text, html);
-      TakeRowsOnScreen(console, html);
+      ScreenPictureOutput kept(picture);
+      ShowBoardText(console, input.text, kept);
+      TakeWholeScreen(console, kept);
     } else if (options.output == ViewOutput::kAnsi) {
       AnsiTextOutput ansi(out, encoding);
       ShowBoardText(console, input.text, ansi);
@@ -226,14 +225,22 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       ShowBoardText(console, input.text, plain);
       TakeRowsOnScreen(console, plain);
     }
-    if (input.rip) diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+    if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
   if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
-  if (!out.Flush()) {
-    diagnostics.Say(std::string("standard output: ") +
-                    std::strerror(out.error()));
-    code = kExitTrouble;
+  if (options.output == ViewOutput::kPng) {
+    // The pictures of several files one below the other.
+    std::vector<CellRow> rows = std::move(pictures.front().rows);
+    for (size_t i = 1; i < pictures.size(); ++i) {
+      rows.insert(rows.end(), pictures[i].rows.begin(), pictures[i].rows.end());
+    }
+    std::string error;
+    if (!WritePng(rows, out, error)) {
+      diagnostics.Report("no PNG picture: " + error);
+      code = kExitTrouble;
+    }
   }
+  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -242,7 +249,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
 int ShowOnTerminal(Platform& platform, const ViewOptions& options,
                    const std::vector<Input>& inputs, bool waits,
                    Diagnostics& diagnostics, int code) {
-  diagnostics.Hold();
+  diagnostics.HoldUntilFlush();
   {
     Console console(*platform.display, *platform.keys, *platform.clock);
     TerminalBoardOutput output(waits && !options.no_pause);
@@ -254,7 +261,7 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
         }
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
-          diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+          diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
         }
         if (!go_on) break;
       }
@@ -267,7 +274,7 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   }
   platform.keys.reset();
   platform.display.reset();
-  diagnostics.Release();
+  diagnostics.Flush();
   return code;
 }
 
@@ -284,7 +291,7 @@ bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
   VirtualClock clock(/*record_sleeps=*/false);
   Console console(display, keys, clock);
   StringErrorOutput told;
-  ::quolvarn::Diagnostics run_diagnostics(told, {});
+  Diagnostics run_diagnostics(told, {});
   TimeSeededRandom random;
   std::vector<MadeBulletin> made;
   BulletinFile bulletin(&made);
@@ -305,9 +312,10 @@ bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
            (line.empty() ? std::string() : ", " + Quoted(line)) +
            " on standard output";
   }
-  diagnostics.Pass(told.text());
+  // The run's own lines, as it writes them.
+  diagnostics.Echo(told.text());
   if (!stop.empty()) {
-    diagnostics.Say("no preview of the next quolvarn run: " + stop);
+    diagnostics.Report("no preview of the next quolvarn run: " + stop);
     return false;
   }
   for (MadeBulletin& made_bulletin : made) {
@@ -321,9 +329,22 @@ bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
   return true;
 }
 
-int RunView(const ViewOptions& options) {
-  Diagnostics diagnostics;
+int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
+  if (options.output == ViewOutput::kPng && options.output_file.empty() &&
+      isatty(STDOUT_FILENO)) {
+    diagnostics.Report(
+        "--png writes a picture, which a terminal cannot show: redirect "
+        "standard output to a file, or name one with -o NAME");
+    return kExitUsage;
+  }
+  if (options.output == ViewOutput::kPng) {
+    const std::string problem = PngWriterProblem();
+    if (!problem.empty()) {
+      diagnostics.Report("no PNG picture: " + problem);
+      return kExitTrouble;
+    }
+  }
   if (options.preview) {
     std::vector<Input> inputs;
     if (!PreviewInputs(inputs, diagnostics)) return kExitTrouble;
@@ -351,19 +372,27 @@ int RunView(const ViewOptions& options) {
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
   if (inputs.size() < files.size()) {
-    for (const std::string& line : advice) diagnostics.Say(line);
+    for (const std::string& line : advice) diagnostics.Report(line);
   }
-  if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
+  Destination destination;
+  if (options.callers) {
+    if (!OpenDestination(options, destination, diagnostics)) {
+      return kExitTrouble;
+    }
+    return ShowCallers(options, inputs, destination, diagnostics, code);
+  }
   return ShowBulletins(options, inputs, stdin_read, diagnostics, code);
 }
 
-// The bulletins as the options ask: on the terminal, or as text or a page.
+// The bulletins as the options ask: on the terminal, or as text, a page or
+// a picture.
 int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
                   bool stdin_read, Diagnostics& diagnostics, int code) {
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
 
-  if (options.output == ViewOutput::kAutomatic && isatty(STDOUT_FILENO)) {
+  if (options.output == ViewOutput::kAutomatic && options.output_file.empty() &&
+      isatty(STDOUT_FILENO)) {
     Platform platform = OpenPlatform();
     if (platform.display->IsVisible()) {
       // Keys come from standard input: no waiting when it is not a
@@ -377,11 +406,29 @@ int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
-  try {
-    return WriteOutputs(text_options, inputs, diagnostics, code);
-  } catch (const ProgramExit& exit) {  // Ctrl-C
-    return exit.code;
+  Destination destination;
+  if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
+  // Ctrl-C while standard output waits ends the program in main.
+  return WriteOutputs(text_options, inputs, destination, diagnostics, code);
+}
+
+// The command line, then what it asks for.
+int RunViewProgram(const std::vector<std::string>& args,
+                   Diagnostics& diagnostics) {
+  const ViewCommandLine command_line = ParseViewCommandLine(args);
+  if (!command_line.error.empty()) {
+    diagnostics.Report(command_line.error);
+    return kExitUsage;
   }
+  if (command_line.options.help) {
+    WriteFully(STDOUT_FILENO, ViewUsage());
+    return 0;
+  }
+  if (command_line.options.version) {
+    WriteFully(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
+    return 0;
+  }
+  return RunView(command_line.options, diagnostics);
 }
 
 }  // namespace
@@ -390,23 +437,14 @@ int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
 int main(int argc, char** argv) {
   using namespace quolvarn;
   InstallBreakHandlers();
-  const ViewCommandLine command_line =
-      ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!command_line.error.empty()) {
-    WriteAll(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
-    return kExitUsage;
-  }
-  if (command_line.options.help) {
-    WriteAll(STDOUT_FILENO, ViewUsage());
-    return 0;
-  }
-  if (command_line.options.version) {
-    WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
-    return 0;
-  }
-  try {
-    return RunView(command_line.options) & 0xFF;
-  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
-    return exit.code & 0xFF;
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Ctrl-C while a file was read, or anything unforeseen: the terminal has
+  // its modes back by now, and the end is told.
+  FdErrorOutput error_output(STDERR_FILENO);
+  Diagnostics diagnostics(error_output, {}, "quolvarn-view");
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{RunViewProgram(args, diagnostics), {}};
+  });
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }
