@@ -116,9 +116,10 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
   // Each named before it.
   EXPECT_EQ(both.output, "==> LASTCALL.ASC <==\n" + PlainOf(asc) +
                              "==> LASTCALL.RIP <==\n" + PlainOf(asc));
-  EXPECT_EQ(both.errors,
-            "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
-            "only the text\n");
+  EXPECT_EQ(
+      both.errors,
+      "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
+      "only the text\n");
 
   // In ANSI text with the colours reset first, in CP437 with CR LF.
   EXPECT_EQ(
