@@ -12,24 +12,6 @@
 namespace quolvarn {
 namespace {
 
-// The length byte and the characters it counts, never more than the room:
-// a larger length byte is cut to it, so nothing outside the field is read.
-// The text keeps its storage from one record to the next.
-void DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerTextField field, std::string& text) {
-  const int length = std::min<int>(bytes[field.offset], field.room);
-  const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
-  text.assign(first, static_cast<size_t>(length));
-}
-
-void DecodeInto(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerRecord& record) {
-  DecodeText(bytes, kHandleField, record.handle);
-  DecodeText(bytes, kBaudField, record.baud);
-  DecodeText(bytes, kTimeField, record.time);
-  record.is_new = bytes[kIsNewOffset];
-}
-
 // The failure stop for a record that could not be read, with how many
 // whole records the log holds when it ran short.
 [[noreturn]] void StopOnRead(const CallerLog& log, int16_t index, int result,
@@ -56,12 +38,6 @@ void DecodeInto(const uint8_t (&bytes)[kCallerRecordSize],
 }
 
 }  // namespace
-
-CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
-  CallerRecord record;
-  DecodeInto(bytes, record);
-  return record;
-}
 
 void OpenCallerLog(CallerLog& log, const Settings& settings) {
   // DataDirectory carries its own closing separator; none is added. The
@@ -96,7 +72,7 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
   if (const int result = log.file.Read(bytes); result != 0) [[unlikely]] {
     StopOnRead(log, index, result);
   }
-  DecodeInto(bytes, record);
+  DecodeCallerRecordInto(bytes, record);
 }
 
 void CloseCallerLog(CallerLog& log) {
