@@ -10,6 +10,7 @@
 
 #include "base/program_exit.h"
 #include "files/files.h"
+#include "files/path_folder.h"
 
 namespace quolvarn {
 namespace {
@@ -171,13 +172,7 @@ class ConfigReader {
   diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
   diagnostics.Report(CannotLine("open the configuration file", file.path(),
                                 file.last_errno(), result));
-  const std::string& path = file.path();
-  std::string folder;
-  if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-  } else if (char cwd[4096]; getcwd(cwd, sizeof cwd) != nullptr) {
-    folder = cwd;
-  }
+  const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
                      ": cd into the board's folder first (cron starts in the "

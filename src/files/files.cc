@@ -12,21 +12,16 @@
 #include <utility>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "console/console.h"
+#include "files/path_folder.h"
 #include "files/path_resolver.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 FileId IdOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -63,22 +58,10 @@ int OpenAt(int folder, const char* name, int flags) {
 }
 
 // Writes everything, at `offset` or, when it is negative, where the file
-// stands. Gives the errno of a failure; a write that takes nothing is a
-// full disk. A device or FIFO that makes it wait lets Ctrl-Break end it.
+// stands. A device or FIFO that makes it wait lets Ctrl-Break end it.
 int WriteAll(int fd, const char* data, size_t size, off_t offset = -1) {
-  while (size > 0) {
-    const ssize_t written =
-        offset < 0 ? write(fd, data, size) : pwrite(fd, data, size, offset);
-    if (written < 0) {
-      if (Retry(errno)) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    data += written;
-    size -= static_cast<size_t>(written);
-    if (offset >= 0) offset += written;
-  }
-  return 0;
+  return quolvarn::WriteAll(fd, std::string_view(data, size), offset,
+                            OnBreak::kStop);
 }
 
 // Gives what the system reports at the end of a write: a device that
@@ -135,8 +118,8 @@ int DosErrorFromErrno(int error, const std::string& path) {
     case EINTR:
       return dos::kBreak;
     case ENOENT:
-      return IsDirectory(DirectoryOf(path)) ? dos::kFileNotFound
-                                            : dos::kPathNotFound;
+      return IsDirectory(FolderOf(path)) ? dos::kFileNotFound
+                                         : dos::kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

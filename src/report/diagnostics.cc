@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/path_folder.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
 
@@ -42,19 +43,6 @@ std::string DosMeaning(int dos_error) {
 
 // This user's name from the system's list of users.
 std::string UserName() { return UserNameOf(geteuid()); }
-
-}  // namespace
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 

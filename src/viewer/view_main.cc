@@ -9,6 +9,7 @@
 
 #include "base/break_flag.h"
 #include "base/clock.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
@@ -40,14 +41,6 @@ constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
 constexpr char kRipNoteForThePage[] =
     "The RIPscrip drawing is not shown, only the text.";
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The lines for standard error. On the terminal they wait until the
 // picture is finished, so that they come below it instead of inside it.
 class Diagnostics {
@@ -58,7 +51,7 @@ class Diagnostics {
   }
   void Hold() { holding_ = true; }
   void Release() {
-    WriteAll(STDERR_FILENO, lines_);
+    WriteFully(STDERR_FILENO, lines_);
     lines_.clear();
     holding_ = false;
   }
@@ -149,7 +142,10 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
-      out.Put(CallerListFile(log.text, problems));
+      out.Put(CallerListFile(log.text, problems,
+                             isatty(STDOUT_FILENO) == 1
+                                 ? ListBytes::kForTerminal
+                                 : ListBytes::kAsTheyStand));
       for (const std::string& problem : problems) {
         diagnostics.Say(name + ": " + problem);
         code = kExitTrouble;
@@ -299,15 +295,15 @@ int main(int argc, char** argv) {
   const ViewCommandLine command_line =
       ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command_line.error.empty()) {
-    WriteAll(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
+    WriteFully(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
     return kExitUsage;
   }
   if (command_line.options.help) {
-    WriteAll(STDOUT_FILENO, ViewUsage());
+    WriteFully(STDOUT_FILENO, ViewUsage());
     return 0;
   }
   if (command_line.options.version) {
-    WriteAll(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
+    WriteFully(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
     return 0;
   }
   try {
