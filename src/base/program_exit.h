@@ -12,6 +12,9 @@
 
 namespace quolvarn {
 
+// The exit code of a run that Ctrl-Break ended (SIGINT, SIGTERM, SIGHUP).
+inline constexpr int kBreakExitCode = 255;
+
 struct ProgramExit {
   int code = 0;
   // Written to standard output after the console is flushed; empty for an

@@ -20,7 +20,7 @@ namespace {
 // What stopped making or finishing the bulletin file, with the remedy for
 // a DOS path and for a folder or file this user may not write; Ctrl-Break
 // while it waited ends the run as the console does.
-[[noreturn]] void StopOnBulletin(Console& console, int result,
+[[noreturn]] void StopOnBulletin(Console& console, DosError result,
                                  std::string_view verb,
                                  const TextFile& bulletin,
                                  const Settings& settings,
@@ -206,14 +206,14 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   CheckBulletinWrite(bulletin.WriteLine(), bulletin);
   CheckBulletinWrite(bulletin.WriteLine(" %PA"), bulletin);
   // May wait for another run writing the same file in place.
-  if (const int result = bulletin.Close(); result != 0) {
+  if (const DosError result = bulletin.Close(); result != dos::kOk) {
     StopOnBulletin(console, result, "finish", bulletin, settings);
   }
 }
 
 }  // namespace
 
-void StopOnBulletinWrite(int result, const TextFile& bulletin,
+void StopOnBulletinWrite(DosError result, const TextFile& bulletin,
                          SourceSite site) {
   StopWithReport(
       result,
@@ -244,8 +244,9 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 
   settings.screen_name += ".ASC";
   // Never over the caller log, whatever name leads to it.
-  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
-      result != 0) {
+  if (const DosError result =
+          bulletin.Create(settings.screen_name, log.file.id());
+      result != dos::kOk) {
     StopOnBulletin(console, result, "create", bulletin, settings);
   }
 
@@ -269,8 +270,9 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   }
 
   settings.screen_name += ".RIP";
-  if (const int result = bulletin.Create(settings.screen_name, log.file.id());
-      result != 0) {
+  if (const DosError result =
+          bulletin.Create(settings.screen_name, log.file.id());
+      result != dos::kOk) {
     StopOnBulletin(console, result, "create", bulletin, settings);
   }
 

@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "files/files.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 
@@ -20,14 +21,14 @@ namespace quolvarn {
 std::string_view BulletinObject(const TextFile& bulletin);
 
 // The failure stop for a write to the bulletin that failed, naming it.
-[[noreturn]] void StopOnBulletinWrite(int result, const TextFile& bulletin,
+[[noreturn]] void StopOnBulletinWrite(DosError result, const TextFile& bulletin,
                                       SourceSite site);
 
 // CheckIo for a write to the bulletin: nothing is looked at unless it
 // failed.
-inline void CheckBulletinWrite(int result, const TextFile& bulletin,
+inline void CheckBulletinWrite(DosError result, const TextFile& bulletin,
                                SourceSite site = SourceSite::current()) {
-  if (result != 0) [[unlikely]] {
+  if (result != dos::kOk) [[unlikely]] {
     StopOnBulletinWrite(result, bulletin, site);
   }
 }

@@ -326,7 +326,7 @@ TEST(BulletinWriters, ProgressOfTheLastRowBeforeAShortLogStops) {
   settings.number_of_callers = 3;
   BulletinRun run({kTenCallers[0]}, settings);
   FixedRandom random({});
-  EXPECT_EQ(run.Run(Writer::kAsc, random), dos::kReadShort);
+  EXPECT_EQ(run.Run(Writer::kAsc, random), DosNumber(dos::kReadShort));
   EXPECT_EQ(run.Screen(1), "33% Completed!");
 }
 
@@ -338,7 +338,8 @@ TEST(BulletinWriters, AStopLeavesTheOldBulletin) {
         writer == Writer::kAsc ? "LASTCALL.ASC" : "LASTCALL.RIP");
     WriteFileBytes(name, "yesterday's bulletin\r\n");
     FixedRandom random({});
-    EXPECT_EQ(run.Run(writer, random), dos::kReadShort) << NameOf(writer);
+    EXPECT_EQ(run.Run(writer, random), DosNumber(dos::kReadShort))
+        << NameOf(writer);
     EXPECT_EQ(ReadFileBytes(name), "yesterday's bulletin\r\n");
     run.bulletin().Abandon();  // what unwinding to main does
     EXPECT_EQ(ReadFileBytes(name), "yesterday's bulletin\r\n");

@@ -23,9 +23,9 @@ std::string WrittenStyle(int16_t n) {
   TempDir dir;
   const std::string path = dir.Join("LASTCALL.ASC");
   TextFile file;
-  EXPECT_EQ(file.Create(path), 0);
+  EXPECT_EQ(file.Create(path), dos::kOk);
   WriteHeaderStyle(file, n);
-  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(file.Close(), dos::kOk);
   return ReadFileBytes(path);
 }
 
@@ -383,7 +383,7 @@ TEST(HeaderStylesTest, AFailedWriteStopsTheRun) {
     WriteHeaderStyle(never_created, 1);
     ADD_FAILURE() << "no failure stop";
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, dos::kFileNotOpen);
+    EXPECT_EQ(exit.code, DosNumber(dos::kFileNotOpen));
   }
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 // The failure stop for a record that could not be read, with how many
 // whole records the log holds when it ran short.
-[[noreturn]] void StopOnRead(const CallerLog& log, int16_t index, int result,
+[[noreturn]] void StopOnRead(const CallerLog& log, int16_t index,
+                             DosError result,
                              SourceSite site = SourceSite::current()) {
   const std::string what =
       "read caller " + std::to_string(index + 1) + " from the caller log";
@@ -43,10 +44,10 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
   // DataDirectory carries its own closing separator; none is added. The
   // path is bound as the file layer found it (a board copied from DOS has
   // DATA/LASTON.DAT), so the reopens look for nothing.
-  const int result = log.file.Open(settings.data_directory + kCallerLogName,
-                                   kCallerRecordSize);
+  const DosError result = log.file.Open(
+      settings.data_directory + kCallerLogName, kCallerRecordSize);
   log.path = log.file.name();
-  if (result != 0) {
+  if (result != dos::kOk) {
     std::vector<std::string> report = {CannotLine(
         "open the caller log", log.file.path(), log.file.last_errno(), result)};
     report.insert(report.end(), log.file.notices().begin(),
@@ -69,7 +70,8 @@ void ReopenCallerLog(CallerLog& log) {
 void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
   CheckIo(log.file.Seek(index), "find a caller in the caller log", log.file);
   uint8_t bytes[kCallerRecordSize];
-  if (const int result = log.file.Read(bytes); result != 0) [[unlikely]] {
+  if (const DosError result = log.file.Read(bytes); result != dos::kOk)
+      [[unlikely]] {
     StopOnRead(log, index, result);
   }
   DecodeCallerRecordInto(bytes, record);

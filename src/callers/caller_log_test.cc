@@ -92,7 +92,7 @@ TEST_F(CallerLogFile, ShortLogsStopWith100) {
     CallerLog log;
     OpenCallerLog(log, settings_);  // an empty or short log opens fine
     EXPECT_EQ(StopCode([&] { ReadCaller(log, c.index, record_); }),
-              dos::kReadShort)
+              DosNumber(dos::kReadShort))
         << c.name;
   }
 }
@@ -106,9 +106,11 @@ TEST_F(CallerLogFile, MissingLogOrDirectory) {
   } cases[] = {
       // Without its closing separator the directory runs into the name:
       // <board>laston.dat, which is not there.
-      {"no closing separator", board_.path(), dos::kFileNotFound},
-      {"missing directory", board_.Join("gone/"), dos::kPathNotFound},
-      {"directory is a file", board_.Join("laston.dat/"), dos::kPathNotFound},
+      {"no closing separator", board_.path(), DosNumber(dos::kFileNotFound)},
+      {"missing directory", board_.Join("gone/"),
+       DosNumber(dos::kPathNotFound)},
+      {"directory is a file", board_.Join("laston.dat/"),
+       DosNumber(dos::kPathNotFound)},
   };
   for (const auto& c : cases) {
     settings_.data_directory = c.data_directory;
@@ -119,7 +121,7 @@ TEST_F(CallerLogFile, MissingLogOrDirectory) {
   std::filesystem::remove(board_.Join("laston.dat"));
   settings_.data_directory = board_.path() + "/";
   EXPECT_EQ(StopCode([&] { OpenCallerLog(log_, settings_); }),
-            dos::kFileNotFound);
+            DosNumber(dos::kFileNotFound));
 }
 
 TEST_F(CallerLogFile, UpperCaseNameFromDosIsFound) {

@@ -127,7 +127,7 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
   }
 
   TextFile file;
-  if (const int result = file.Create(path); result != 0) {
+  if (const DosError result = file.Create(path); result != dos::kOk) {
     if (result == dos::kBreak) console.CheckBreak();
     std::vector<std::string> report =
         WriteFailureReport("create the configuration file", file.path(),
@@ -141,7 +141,7 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
     CheckIo(file.WriteLine(value), "write the configuration file", file);
   }
   // May wait for another run writing the same file in place.
-  if (const int result = file.Close(); result != 0) {
+  if (const DosError result = file.Close(); result != dos::kOk) {
     if (result == dos::kBreak) console.CheckBreak();
     StopWithReport(
         result, WriteFailureReport("finish the configuration file", file.path(),

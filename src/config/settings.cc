@@ -163,7 +163,7 @@ class ConfigReader {
 // the operator where the file was looked for and how to make one.
 [[noreturn]] void ConfigurationNotFound(Console& console,
                                         Diagnostics& diagnostics,
-                                        const TextFile& file, int result) {
+                                        const TextFile& file, DosError result) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
@@ -190,7 +190,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
   // A FIFO waits for its writer until Ctrl-Break.
-  const int opened = file.OpenRead(path);
+  const DosError opened = file.OpenRead(path);
   if (opened == dos::kBreak) CheckIo(opened, console);
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);

@@ -39,7 +39,7 @@ void Console::BreakNow() {
   // to whoever looks, but this console honours it only once.
   breaking_ = true;
   Write("^C\r\n");
-  throw ProgramExit{255, {}};
+  throw ProgramExit{kBreakExitCode, {}};
 }
 
 void Console::ClearScreen() {

@@ -6,16 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "base/break_flag.h"
 #include "base/fd_io.h"
-#include "base/program_exit.h"
-#include "console/console.h"
-#include "files/path_folder.h"
 #include "files/path_resolver.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
@@ -25,16 +21,6 @@ namespace {
 
 FileId IdOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
-// The status of the file `path` names, after its links.
-int StatPath(const std::string& path, struct stat& st) {
-  return fstatat(AT_FDCWD, path.c_str(), &st, 0);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return StatPath(path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int CloseFd(int fd) {
@@ -111,42 +97,6 @@ std::string ResolvedName(const std::string& name) {
 
 }  // namespace
 
-int DosErrorFromErrno(int error, const std::string& path) {
-  switch (error) {
-    case 0:
-      return dos::kOk;
-    case EINTR:
-      return dos::kBreak;
-    case ENOENT:
-      return IsDirectory(FolderOf(path)) ? dos::kFileNotFound
-                                         : dos::kPathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return dos::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST:
-      return dos::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return dos::kDiskFull;
-    case EROFS:
-      return dos::kWriteProtected;
-    case ENXIO:
-    case ENODEV:
-      return dos::kDriveNotReady;
-    default:
-      return dos::kGeneralFailure;
-  }
-}
-
 // ---- TextFile ---------------------------------------------------------------
 
 TextFile::~TextFile() {
@@ -157,10 +107,10 @@ TextFile::~TextFile() {
   }
 }
 
-int TextFile::Fail(int error) {
-  last_errno_ = error;
+DosError TextFile::Fail(int error_number) {
+  last_errno_ = error_number;
   path_ = CurrentPath();
-  return DosErrorFromErrno(error, name_);
+  return DosErrorFromErrno(error_number, name_);
 }
 
 const std::string& TextFile::path() const {
@@ -206,9 +156,9 @@ void TextFile::Abandon() {
   target_ = WriteTarget();
 }
 
-int TextFile::OpenRead(const std::string& written) {
+DosError TextFile::OpenRead(const std::string& written) {
   if (is_open()) {
-    if (const int result = Close(); result != 0) return result;
+    if (const DosError result = Close(); result != dos::kOk) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
   ResetForOpen(name);
@@ -225,9 +175,10 @@ int TextFile::OpenRead(const std::string& written) {
 // written through; an existing file is probed for writing as creating it in
 // place would; then a temporary file replaces it, or where the folder takes
 // no new file or other names share the file, it is rewritten in place.
-int TextFile::Create(const std::string& written, std::optional<FileId> never) {
+DosError TextFile::Create(const std::string& written,
+                          std::optional<FileId> never) {
   if (is_open()) {
-    if (const int result = Close(); result != 0) return result;
+    if (const DosError result = Close(); result != dos::kOk) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
   ResetForOpen(name);
@@ -279,7 +230,7 @@ int TextFile::Create(const std::string& written, std::optional<FileId> never) {
 
 // The refusals that are no errno's: the stop names the file refused and
 // the notices say why.
-int TextFile::RefuseUntrustedLink() {
+DosError TextFile::RefuseUntrustedLink() {
   last_errno_ = 0;
   path_ = target_.Path();
   notices_.push_back(
@@ -290,7 +241,7 @@ int TextFile::RefuseUntrustedLink() {
   return dos::kAccessDenied;
 }
 
-int TextFile::RefuseNever() {
+DosError TextFile::RefuseNever() {
   last_errno_ = 0;
   path_ = target_.Path();
   notices_.push_back(Quoted(path_) +
@@ -354,13 +305,13 @@ int TextFile::StartTemporary(const struct stat* old) {
 }
 
 // Nothing is written to the target before Close: the text gathers here.
-int TextFile::StartInPlace(Descriptor probe) {
+DosError TextFile::StartInPlace(Descriptor probe) {
   const int flags = fcntl(probe.get(), F_GETFL);
   if (flags >= 0) fcntl(probe.get(), F_SETFL, flags & ~O_NONBLOCK);
   fd_ = probe.Release();
   mode_ = Mode::kWrite;
   output_ = Output::kInPlace;
-  return 0;
+  return dos::kOk;
 }
 
 // A device, FIFO or socket is written as DOS writes to a device: never
@@ -375,14 +326,14 @@ int TextFile::StartThrough() {
   return 0;
 }
 
-int TextFile::FlushBuffer() {
+DosError TextFile::FlushBuffer() {
   if (buffer_used_ == 0) return dos::kOk;
   const int error = WriteAll(fd_, buffer_, buffer_used_);
   buffer_used_ = 0;
   return error == 0 ? dos::kOk : Fail(error);
 }
 
-int TextFile::Write(std::string_view bytes) {
+DosError TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
   if (output_ == Output::kInPlace) {
@@ -391,7 +342,9 @@ int TextFile::Write(std::string_view bytes) {
   }
   while (!bytes.empty()) {
     if (buffer_used_ == sizeof buffer_) {
-      if (const int result = FlushBuffer(); result != 0) return result;
+      if (const DosError result = FlushBuffer(); result != dos::kOk) {
+        return result;
+      }
     }
     const size_t n = std::min(bytes.size(), sizeof buffer_ - buffer_used_);
     std::memcpy(buffer_ + buffer_used_, bytes.data(), n);
@@ -401,12 +354,14 @@ int TextFile::Write(std::string_view bytes) {
   return dos::kOk;
 }
 
-int TextFile::WriteLine(std::string_view bytes) {
-  if (const int result = Write(bytes); result != 0) return result;
+DosError TextFile::WriteLine(std::string_view bytes) {
+  if (const DosError result = Write(bytes); result != dos::kOk) {
+    return result;
+  }
   return Write("\r\n");
 }
 
-int TextFile::FillBuffer() {
+DosError TextFile::FillBuffer() {
   buffer_used_ = 0;
   buffer_next_ = 0;
   // A file without end (a link to a device that never runs dry) is read
@@ -424,12 +379,14 @@ int TextFile::FillBuffer() {
   }
 }
 
-int TextFile::PeekByteSlow(int& byte) {
+DosError TextFile::PeekByteSlow(int& byte) {
   byte = -1;
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kRead) return dos::kNotOpenForInput;
   if (buffer_next_ == buffer_used_ && !at_end_) {
-    if (const int result = FillBuffer(); result != 0) return result;
+    if (const DosError result = FillBuffer(); result != dos::kOk) {
+      return result;
+    }
   }
   if (buffer_next_ < buffer_used_) {
     byte = static_cast<unsigned char>(buffer_[buffer_next_]);
@@ -437,13 +394,13 @@ int TextFile::PeekByteSlow(int& byte) {
   return dos::kOk;
 }
 
-int TextFile::ReadByteSlow(int& byte) {
-  const int result = PeekByteSlow(byte);
-  if (result == 0 && byte >= 0) ++buffer_next_;
+DosError TextFile::ReadByteSlow(int& byte) {
+  const DosError result = PeekByteSlow(byte);
+  if (result == dos::kOk && byte >= 0) ++buffer_next_;
   return result;
 }
 
-int TextFile::Close() {
+DosError TextFile::Close() {
   switch (mode_) {
     case Mode::kClosed:
       return dos::kFileNotOpen;
@@ -470,7 +427,7 @@ int TextFile::Close() {
 // Everything reaches the disk, then the temporary file takes the target's
 // name; its lock is let go only after that, so no later run takes it for
 // a stale one.
-int TextFile::FinishTemporary() {
+DosError TextFile::FinishTemporary() {
   int error = WriteAll(fd_, buffer_, buffer_used_);
   buffer_used_ = 0;
   if (error == 0) error = SyncWritten(fd_);
@@ -493,7 +450,7 @@ int TextFile::FinishTemporary() {
 // The whole new text is at hand; under the lock that every run writing the
 // file takes, it is written over the old one, cut to its length and synced.
 // Ctrl-Break while waiting for the lock leaves the file as it was.
-int TextFile::FinishInPlace() {
+DosError TextFile::FinishInPlace() {
   int error = LockExclusive(fd_);
   if (error == 0) {
     error = WriteAll(fd_, in_memory_.data(), in_memory_.size(), 0);
@@ -514,7 +471,7 @@ int TextFile::FinishInPlace() {
   return error == 0 ? dos::kOk : Fail(error);
 }
 
-int TextFile::FinishThrough() {
+DosError TextFile::FinishThrough() {
   int error = WriteAll(fd_, buffer_, buffer_used_);
   buffer_used_ = 0;
   if (error == 0) error = SyncWritten(fd_);
@@ -532,11 +489,11 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) CloseFd(fd_);
 }
 
-int RecordFile::Fail(int error) {
-  last_errno_ = error;
+DosError RecordFile::Fail(int error_number) {
+  last_errno_ = error_number;
   path_.clear();
   path_ = path();
-  return DosErrorFromErrno(error, name_);
+  return DosErrorFromErrno(error_number, name_);
 }
 
 const std::string& RecordFile::path() const {
@@ -547,9 +504,9 @@ const std::string& RecordFile::path() const {
   return path_;
 }
 
-int RecordFile::Open(const std::string& written, int record_size) {
+DosError RecordFile::Open(const std::string& written, int record_size) {
   if (fd_ >= 0) {
-    if (const int result = Close(); result != 0) return result;
+    if (const DosError result = Close(); result != dos::kOk) return result;
   }
   const std::string name = ResolveBoardPath(written, notices_);
   name_ = name;
@@ -576,7 +533,7 @@ int RecordFile::Open(const std::string& written, int record_size) {
   return dos::kOk;
 }
 
-int RecordFile::Seek(int32_t index) {
+DosError RecordFile::Seek(int32_t index) {
   if (fd_ < 0) return dos::kFileNotOpen;
   // The position is computed in 32 bits, as the host's own tools do.
   const int32_t position = static_cast<int32_t>(
@@ -586,7 +543,7 @@ int RecordFile::Seek(int32_t index) {
   return dos::kOk;
 }
 
-int RecordFile::Read(void* record) {
+DosError RecordFile::Read(void* record) {
   if (fd_ < 0) return dos::kFileNotOpen;
   auto* out = static_cast<char*>(record);
   size_t have = 0;
@@ -605,39 +562,11 @@ int RecordFile::Read(void* record) {
   return dos::kOk;
 }
 
-int RecordFile::Close() {
+DosError RecordFile::Close() {
   if (fd_ < 0) return dos::kFileNotOpen;
   const int error = CloseFd(fd_);
   fd_ = -1;
   return error == 0 ? dos::kOk : Fail(error);
-}
-
-// ---- The failure stop -------------------------------------------------------
-
-std::string RuntimeErrorMessage(int error, const char* file, int line) {
-  // The location names the call site: a hash of its source file as the
-  // segment and its line as the offset, the same in every build.
-  uint32_t hash = 2166136261u;
-  const char* base = std::strrchr(file, '/');
-  for (const char* p = base != nullptr ? base + 1 : file; *p != '\0'; ++p) {
-    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
-  }
-  const unsigned segment = (hash ^ (hash >> 16)) & 0xFFFF;
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n",
-                error, segment, static_cast<unsigned>(line) & 0xFFFF);
-  return text;
-}
-
-void StopForIo(int result, SourceSite site) {
-  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
-  throw ProgramExit{result, RuntimeErrorMessage(result, site.file_name(),
-                                                static_cast<int>(site.line()))};
-}
-
-void StopForIo(int result, Console& console, SourceSite site) {
-  if (result == dos::kBreak) console.CheckBreak();
-  StopForIo(result, site);
 }
 
 }  // namespace quolvarn

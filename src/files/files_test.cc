@@ -25,10 +25,8 @@
 #include "base/break_flag.h"
 #include "base/clock.h"
 #include "base/program_exit.h"
-#include "console/console.h"
-#include "tests/support/console_text.h"
+#include "report/failure_stop.h"
 #include "tests/support/process_state.h"
-#include "tests/support/recording_display.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn {
@@ -42,7 +40,7 @@ using testing::WriteFileBytes;
 std::string ReadAllThrough(TextFile& file) {
   std::string bytes;
   int byte = 0;
-  while (file.ReadByte(byte) == 0 && byte >= 0)
+  while (file.ReadByte(byte) == dos::kOk && byte >= 0)
     bytes += static_cast<char>(byte);
   return bytes;
 }
@@ -83,10 +81,10 @@ int WriteUnderAFileSizeLimit(const std::string& path) {
     rlimit limit = {1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
     TextFile text;
-    if (text.Create(path) != 0) _exit(1);
-    int result = text.Write(std::string(5000, 'x'));
-    if (result == 0) result = text.Close();
-    _exit(result);
+    if (text.Create(path) != dos::kOk) _exit(1);
+    DosError result = text.Write(std::string(5000, 'x'));
+    if (result == dos::kOk) result = text.Close();
+    _exit(DosNumber(result));
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
@@ -101,10 +99,10 @@ TEST(DosErrors, OpeningForReading) {
   mkdir(dir.Join("folder").c_str(), 0755);
   struct {
     std::string path;
-    int error;
+    DosError error;
     int system_error;  // what the file keeps beside the DOS number
   } cases[] = {
-      {dir.Join("present"), 0, 0},
+      {dir.Join("present"), dos::kOk, 0},
       {dir.Join("missing"), dos::kFileNotFound, ENOENT},
       {dir.Join("no-such-dir/file"), dos::kPathNotFound, ENOENT},
       {dir.Join("present/file"), dos::kPathNotFound, ENOTDIR},
@@ -130,14 +128,14 @@ TEST(DosErrors, TheFileTellsThePathAfterItsLinks) {
   symlink("display/gone.asc", dir.Join("dangling.asc").c_str());
 
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
   EXPECT_EQ(records.path(), real_dir + "/display/laston.dat");
   EXPECT_EQ(records.name(), dir.Join("laston.dat"));
   TextFile text;
-  ASSERT_EQ(text.OpenRead(dir.Join("laston.dat")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("laston.dat")), dos::kOk);
   EXPECT_EQ(text.path(), real_dir + "/display/laston.dat");
   TextFile bulletin;
-  ASSERT_EQ(bulletin.Create(dir.Join("laston.dat")), 0);
+  ASSERT_EQ(bulletin.Create(dir.Join("laston.dat")), dos::kOk);
   EXPECT_EQ(bulletin.path(), real_dir + "/display/laston.dat");
   bulletin.Abandon();
   TextFile missing;
@@ -153,11 +151,11 @@ TEST(DosErrors, CreatingForWriting) {
   symlink(dir.Join("folder").c_str(), dir.Join("to-folder").c_str());
   struct {
     std::string path;
-    int error;
+    DosError error;
   } cases[] = {
-      {dir.Join("new.asc"), 0},
-      {dir.Join("folder/../folder/./new.asc"), 0},
-      {dir.Join("to-folder/new.asc"), 0},
+      {dir.Join("new.asc"), dos::kOk},
+      {dir.Join("folder/../folder/./new.asc"), dos::kOk},
+      {dir.Join("to-folder/new.asc"), dos::kOk},
       {dir.Join("no-such-dir/new.asc"), dos::kPathNotFound},
       {dir.Join("plain/new.asc"), dos::kPathNotFound},
       {dir.Join("loop"), dos::kPathNotFound},
@@ -183,10 +181,10 @@ TEST(DosErrors, ReadOnlyTargetIsRefusedBeforeAnythingIsWritten) {
   const int result = RunAsUnprivileged(
       [](const std::string& target) {
         TextFile text;
-        return text.Create(target);
+        return DosNumber(text.Create(target));
       },
       path);
-  EXPECT_EQ(result, dos::kAccessDenied);
+  EXPECT_EQ(result, DosNumber(dos::kAccessDenied));
   EXPECT_EQ(ReadFileBytes(path), "old");
 }
 
@@ -194,25 +192,24 @@ TEST(DosErrors, ErrnoTable) {
   struct {
     int error;
     int dos;
-  } cases[] = {{ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4},
-               {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},
-               {EISDIR, 5},   {ENOSPC, 101},     {EDQUOT, 101},
-               {EFBIG, 101},  {EROFS, 150},      {ENXIO, 152},
-               {ENODEV, 152}, {EIO, 162},        {EINTR, dos::kBreak}};
+  } cases[] = {{ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},
+               {EACCES, 5},   {EPERM, 5},        {EISDIR, 5},  {ENOSPC, 101},
+               {EDQUOT, 101}, {EFBIG, 101},      {EROFS, 150}, {ENXIO, 152},
+               {ENODEV, 152}, {EIO, 162},        {EINTR, 255}};
   for (const auto& c : cases) {
-    EXPECT_EQ(DosErrorFromErrno(c.error, "/"), c.dos) << c.error;
+    EXPECT_EQ(DosNumber(DosErrorFromErrno(c.error, "/")), c.dos) << c.error;
   }
 }
 
 TEST(TextFileWrite, WritesBytesUnchangedWithCrLf) {
   TempDir dir;
   TextFile text;
-  ASSERT_EQ(text.Create(dir.Join("out.asc")), 0);
-  EXPECT_EQ(text.Write("|01\xDA\xC4"), 0);
-  EXPECT_EQ(text.WriteLine(" %PA"), 0);
-  EXPECT_EQ(text.WriteLine(), 0);
-  EXPECT_EQ(text.Write(std::string(10000, '\xB3')), 0);
-  EXPECT_EQ(text.Close(), 0);
+  ASSERT_EQ(text.Create(dir.Join("out.asc")), dos::kOk);
+  EXPECT_EQ(text.Write("|01\xDA\xC4"), dos::kOk);
+  EXPECT_EQ(text.WriteLine(" %PA"), dos::kOk);
+  EXPECT_EQ(text.WriteLine(), dos::kOk);
+  EXPECT_EQ(text.Write(std::string(10000, '\xB3')), dos::kOk);
+  EXPECT_EQ(text.Close(), dos::kOk);
   EXPECT_EQ(ReadFileBytes(dir.Join("out.asc")),
             "|01\xDA\xC4 %PA\r\n\r\n" + std::string(10000, '\xB3'));
 }
@@ -223,8 +220,8 @@ TEST(TextFileWrite, TargetChangesOnlyWhenClosedComplete) {
   WriteFileBytes(path, "previous bulletin");
   {
     TextFile text;
-    ASSERT_EQ(text.Create(path), 0);
-    ASSERT_EQ(text.Write(std::string(20000, 'x')), 0);
+    ASSERT_EQ(text.Create(path), dos::kOk);
+    ASSERT_EQ(text.Write(std::string(20000, 'x')), dos::kOk);
     EXPECT_EQ(ReadFileBytes(path), "previous bulletin");
     // Dropped without Close, as when a failure stop unwinds.
   }
@@ -244,9 +241,9 @@ TEST(TextFileWrite, ReplacingKeepsTheTargetsPermissions) {
   WriteFileBytes(path, "old");
   chmod(path.c_str(), 0640);
   TextFile text;
-  ASSERT_EQ(text.Create(path), 0);
-  ASSERT_EQ(text.WriteLine("new"), 0);
-  ASSERT_EQ(text.Close(), 0);
+  ASSERT_EQ(text.Create(path), dos::kOk);
+  ASSERT_EQ(text.WriteLine("new"), dos::kOk);
+  ASSERT_EQ(text.Close(), dos::kOk);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -262,9 +259,9 @@ TEST(TextFileWrite, ALinkedTargetIsReplacedWhereItPoints) {
   ASSERT_EQ(symlink("display/LASTCALL.ASC", dir.Join("LASTCALL.ASC").c_str()),
             0);
   TextFile text;
-  ASSERT_EQ(text.Create(dir.Join("LASTCALL.ASC")), 0);
-  ASSERT_EQ(text.WriteLine("new"), 0);
-  ASSERT_EQ(text.Close(), 0);
+  ASSERT_EQ(text.Create(dir.Join("LASTCALL.ASC")), dos::kOk);
+  ASSERT_EQ(text.WriteLine("new"), dos::kOk);
+  ASSERT_EQ(text.Close(), dos::kOk);
   struct stat st;
   ASSERT_EQ(lstat(dir.Join("LASTCALL.ASC").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -277,9 +274,9 @@ TEST(TextFileWrite, NamesUpToTheLimitCanBeWritten) {
   TempDir dir;
   const std::string name = dir.Join(std::string(251, 'B') + ".ASC");
   TextFile text;
-  ASSERT_EQ(text.Create(name), 0);
-  ASSERT_EQ(text.WriteLine("x"), 0);
-  ASSERT_EQ(text.Close(), 0);
+  ASSERT_EQ(text.Create(name), dos::kOk);
+  ASSERT_EQ(text.WriteLine("x"), dos::kOk);
+  ASSERT_EQ(text.Close(), dos::kOk);
   EXPECT_EQ(ReadFileBytes(name), "x\r\n");
 }
 
@@ -297,23 +294,23 @@ TEST(TextFileWrite, AWritableFileInAFolderThatTakesNoNewFileIsRewritten) {
   const int result = RunAsUnprivileged(
       [](const std::string& target) {
         TextFile text;
-        int code = text.Create(target);
-        if (code == 0) code = text.WriteLine("new");
-        if (code == 0) code = text.Close();
-        return code;
+        DosError code = text.Create(target);
+        if (code == dos::kOk) code = text.WriteLine("new");
+        if (code == dos::kOk) code = text.Close();
+        return DosNumber(code);
       },
       path);
   // A new file there is refused, as creating it in place would be.
   const int refused = RunAsUnprivileged(
       [](const std::string& target) {
         TextFile text;
-        return text.Create(target);
+        return DosNumber(text.Create(target));
       },
       board + "/NEW.ASC");
   chmod(board.c_str(), 0755);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(path), "new\r\n");
-  EXPECT_EQ(refused, dos::kAccessDenied);
+  EXPECT_EQ(refused, DosNumber(dos::kAccessDenied));
 }
 
 // A file-size limit makes the disk "full"; the failed write is reported as
@@ -322,7 +319,7 @@ TEST(TextFileWrite, FullDiskIs101AndLeavesTheOldFile) {
   TempDir dir;
   const std::string path = dir.Join("LASTCALL.ASC");
   WriteFileBytes(path, "previous bulletin");
-  EXPECT_EQ(WriteUnderAFileSizeLimit(path), dos::kDiskFull);
+  EXPECT_EQ(WriteUnderAFileSizeLimit(path), DosNumber(dos::kDiskFull));
   EXPECT_EQ(ReadFileBytes(path), "previous bulletin");
 }
 
@@ -331,22 +328,22 @@ TEST(TextFileRead, GivesEveryByteThenEnd) {
   const std::string bytes("a\r\nb\x1A\x00\xFF", 7);
   WriteFileBytes(dir.Join("QUOLVARN.CFG"), bytes);
   TextFile text;
-  ASSERT_EQ(text.OpenRead(dir.Join("QUOLVARN.CFG")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("QUOLVARN.CFG")), dos::kOk);
   int peeked = 0;
-  ASSERT_EQ(text.PeekByte(peeked), 0);
+  ASSERT_EQ(text.PeekByte(peeked), dos::kOk);
   EXPECT_EQ(peeked, 'a');
   EXPECT_EQ(ReadAllThrough(text), bytes);
   int byte = 0;
-  EXPECT_EQ(text.ReadByte(byte), 0);
+  EXPECT_EQ(text.ReadByte(byte), dos::kOk);
   EXPECT_EQ(byte, -1);
-  EXPECT_EQ(text.Close(), 0);
+  EXPECT_EQ(text.Close(), dos::kOk);
 }
 
 TEST(TextFileRead, WritingAFileOpenForReadingIsRefused) {
   TempDir dir;
   WriteFileBytes(dir.Join("f"), "x");
   TextFile text;
-  ASSERT_EQ(text.OpenRead(dir.Join("f")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("f")), dos::kOk);
   EXPECT_EQ(text.Write("y"), dos::kNotOpenForOutput);
   TextFile closed;
   EXPECT_EQ(closed.Write("y"), dos::kFileNotOpen);
@@ -361,28 +358,28 @@ TEST(RecordFileRead, WholeRecordsOrShortRead) {
     log[i] = static_cast<char>(i / 92 + 1);
   WriteFileBytes(dir.Join("laston.dat"), log);
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
   char record[92];
   for (int index : {1, 0}) {
-    ASSERT_EQ(records.Seek(index), 0);
-    ASSERT_EQ(records.Read(record), 0) << index;
+    ASSERT_EQ(records.Seek(index), dos::kOk);
+    ASSERT_EQ(records.Read(record), dos::kOk) << index;
     EXPECT_EQ(record[0], index + 1);
     EXPECT_EQ(record[91], index + 1);
   }
-  EXPECT_EQ(records.Seek(2), 0);
+  EXPECT_EQ(records.Seek(2), dos::kOk);
   EXPECT_EQ(records.Read(record), dos::kReadShort);  // cut-off record
-  EXPECT_EQ(records.Seek(1000), 0);                  // beyond the end is fine
+  EXPECT_EQ(records.Seek(1000), dos::kOk);           // beyond the end is fine
   EXPECT_EQ(records.Read(record), dos::kReadShort);
-  EXPECT_EQ(records.Close(), 0);
+  EXPECT_EQ(records.Close(), dos::kOk);
 }
 
 TEST(RecordFileRead, EmptyLogOpensAndFirstReadIsShort) {
   TempDir dir;
   WriteFileBytes(dir.Join("laston.dat"), "");
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
   char record[92];
-  ASSERT_EQ(records.Seek(0), 0);
+  ASSERT_EQ(records.Seek(0), dos::kOk);
   EXPECT_EQ(records.Read(record), dos::kReadShort);
 }
 
@@ -391,10 +388,10 @@ TEST(CaseInsensitiveNames, FilesAreFoundAndReplacedUnderTheirOwnNames) {
   mkdir(dir.Join("DATA").c_str(), 0755);
   WriteFileBytes(dir.Join("DATA/LASTON.DAT"), std::string(92, 'u'));
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("data\\laston.dat"), 92), 0);
+  ASSERT_EQ(records.Open(dir.Join("data\\laston.dat"), 92), dos::kOk);
   EXPECT_EQ(records.name(), dir.Join("DATA/LASTON.DAT"));
   char record[92];
-  ASSERT_EQ(records.Read(record), 0);
+  ASSERT_EQ(records.Read(record), dos::kOk);
   EXPECT_EQ(std::string(record, 92), std::string(92, 'u'));
 
   EXPECT_TRUE(records.notices().empty());
@@ -402,10 +399,10 @@ TEST(CaseInsensitiveNames, FilesAreFoundAndReplacedUnderTheirOwnNames) {
   // The exact name comes first.
   WriteFileBytes(dir.Join("DATA/laston.dat"), "lower");
   TextFile text;
-  ASSERT_EQ(text.OpenRead(dir.Join("DATA/laston.dat")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("DATA/laston.dat")), dos::kOk);
   EXPECT_EQ(ReadAllThrough(text), "lower");
   // Of names in other capitals, the one in capitals, and the file says so.
-  ASSERT_EQ(text.OpenRead(dir.Join("DATA/Laston.Dat")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("DATA/Laston.Dat")), dos::kOk);
   EXPECT_EQ(text.name(), dir.Join("DATA/LASTON.DAT"));
   EXPECT_EQ(text.notices().size(), 1u);
   EXPECT_EQ(text.OpenRead(dir.Join("data/missing.dat")), dos::kFileNotFound);
@@ -416,9 +413,9 @@ TEST(CaseInsensitiveNames, FilesAreFoundAndReplacedUnderTheirOwnNames) {
   WriteFileBytes(dir.Join("DATA/LASTCALL.ASC"), "old");
   for (const char* name : {"data/lastcall.asc", "Data\\New.Asc"}) {
     TextFile bulletin;
-    ASSERT_EQ(bulletin.Create(dir.Join(name)), 0) << name;
-    ASSERT_EQ(bulletin.Write("new"), 0) << name;
-    ASSERT_EQ(bulletin.Close(), 0) << name;
+    ASSERT_EQ(bulletin.Create(dir.Join(name)), dos::kOk) << name;
+    ASSERT_EQ(bulletin.Write("new"), dos::kOk) << name;
+    ASSERT_EQ(bulletin.Close(), dos::kOk) << name;
   }
   EXPECT_EQ(ReadFileBytes(dir.Join("DATA/LASTCALL.ASC")), "new");
   EXPECT_EQ(ReadFileBytes(dir.Join("DATA/New.Asc")), "new");
@@ -443,12 +440,13 @@ std::set<std::string> Names(const std::string& folder) {
 }
 
 // What the bulletin writer does with a file, start to end.
+// Gives the DOS number, which a child also exits with.
 int WriteNew(const std::string& path) {
   TextFile text;
-  int result = text.Create(path);
-  if (result == 0) result = text.WriteLine("new");
-  if (result == 0) result = text.Close();
-  return result;
+  DosError result = text.Create(path);
+  if (result == dos::kOk) result = text.WriteLine("new");
+  if (result == dos::kOk) result = text.Close();
+  return DosNumber(result);
 }
 
 bool IsLink(const std::string& path) {
@@ -502,7 +500,7 @@ TEST(WriteTargets, ASocketIsNotReplaced) {
   ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address),
             0);
   // A socket cannot be opened as a file: the drive is "not ready".
-  EXPECT_EQ(WriteNew(path), dos::kDriveNotReady);
+  EXPECT_EQ(WriteNew(path), DosNumber(dos::kDriveNotReady));
   struct stat st;
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -577,7 +575,7 @@ TEST(WriteTargets, ADanglingLinkGetsTheFileItNames) {
   EXPECT_EQ(ReadFileBytes(dir.Join("display/LASTCALL.ASC")), "new\r\n");
   // A link into a folder that is not there is a path not found.
   ASSERT_EQ(symlink("gone/X.ASC", dir.Join("X.ASC").c_str()), 0);
-  EXPECT_EQ(WriteNew(dir.Join("X.ASC")), dos::kPathNotFound);
+  EXPECT_EQ(WriteNew(dir.Join("X.ASC")), DosNumber(dos::kPathNotFound));
 }
 
 // Linux gives no path for a working folder deeper than 4096 bytes; the
@@ -655,8 +653,8 @@ TEST_F(InPlace, EveryNameSeesTheNewText) {
 TEST_F(InPlace, NothingIsWrittenBeforeClose) {
   {
     TextFile text;
-    ASSERT_EQ(text.Create(path_), 0);
-    ASSERT_EQ(text.Write(std::string(100000, 'x')), 0);
+    ASSERT_EQ(text.Create(path_), dos::kOk);
+    ASSERT_EQ(text.Write(std::string(100000, 'x')), dos::kOk);
     ExpectBothNamesHold("old bulletin");
     // Dropped without Close, as when a failure stop unwinds.
   }
@@ -690,7 +688,7 @@ TEST_F(InPlace, CloseWaitsForTheLockOfAnotherRun) {
     waitpid(pid, &status, 0);
     close(lock);
     ASSERT_TRUE(WIFEXITED(status)) << interrupted;
-    EXPECT_EQ(WEXITSTATUS(status), interrupted ? dos::kBreak : 0);
+    EXPECT_EQ(WEXITSTATUS(status), interrupted ? kBreakExitCode : 0);
     ExpectBothNamesHold(interrupted ? "old bulletin" : "new\r\n");
   }
 }
@@ -699,7 +697,7 @@ TEST_F(InPlace, CloseWaitsForTheLockOfAnotherRun) {
 // the final write (here a file-size limit). It is reported as 101; the
 // file then holds what fitted.
 TEST_F(InPlace, AFullDiskDuringTheFinalWriteIs101) {
-  EXPECT_EQ(WriteUnderAFileSizeLimit(path_), dos::kDiskFull);
+  EXPECT_EQ(WriteUnderAFileSizeLimit(path_), DosNumber(dos::kDiskFull));
   ExpectBothNamesHold(std::string(1000, 'x'));
 }
 
@@ -739,9 +737,9 @@ TEST(TemporaryFiles, HaveTheFinalModeAndGroupBeforeAnyByte) {
     }
     const mode_t saved = umask(c.umask);
     TextFile text;
-    const int result = text.Create(path);
+    const DosError result = text.Create(path);
     umask(saved);
-    ASSERT_EQ(result, 0) << c.what;
+    ASSERT_EQ(result, dos::kOk) << c.what;
     const std::string temporary = TemporaryIn(dir.path(), "LASTCALL.ASC");
     EXPECT_TRUE(
         std::regex_match(temporary, std::regex("\\.quolvarn-[0-9a-v]{16}~")))
@@ -754,8 +752,8 @@ TEST(TemporaryFiles, HaveTheFinalModeAndGroupBeforeAnyByte) {
       EXPECT_EQ(st.st_uid, kNobody) << c.what;
       EXPECT_EQ(st.st_gid, kBoardGroup) << c.what;
     }
-    ASSERT_EQ(text.WriteLine("new"), 0);
-    ASSERT_EQ(text.Close(), 0);
+    ASSERT_EQ(text.WriteLine("new"), dos::kOk);
+    ASSERT_EQ(text.Close(), dos::kOk);
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"LASTCALL.ASC"}));
@@ -784,8 +782,8 @@ TEST(TemporaryFiles, KeepTheGroupWhenTheOwnerCannotBeKept) {
 TEST(TemporaryFiles, TwoAtOnceGetDifferentNames) {
   TempDir dir;
   TextFile first, second;
-  ASSERT_EQ(first.Create(dir.Join("LASTCALL.ASC")), 0);
-  ASSERT_EQ(second.Create(dir.Join("LASTCALL.RIP")), 0);
+  ASSERT_EQ(first.Create(dir.Join("LASTCALL.ASC")), dos::kOk);
+  ASSERT_EQ(second.Create(dir.Join("LASTCALL.RIP")), dos::kOk);
   const std::set<std::string> names = Names(dir.path());
   ASSERT_EQ(names.size(), 2u);
   for (const std::string& name : names) EXPECT_TRUE(IsTemporaryName(name));
@@ -849,8 +847,8 @@ TEST(FileNames, TheCallerLogIsNeverWritten) {
   ASSERT_EQ(link(log.c_str(), dir.Join("HARD.ASC").c_str()), 0);
   ASSERT_EQ(symlink("laston.dat", dir.Join("SOFT.ASC").c_str()), 0);
   RecordFile file;
-  ASSERT_EQ(file.Open(log, 92), 0);
-  ASSERT_EQ(file.Close(), 0);  // still known once closed
+  ASSERT_EQ(file.Open(log, 92), dos::kOk);
+  ASSERT_EQ(file.Close(), dos::kOk);  // still known once closed
   ASSERT_TRUE(file.id().has_value());
   for (const char* name : {"laston.dat", "HARD.ASC", "SOFT.ASC"}) {
     TextFile text;
@@ -862,7 +860,7 @@ TEST(FileNames, TheCallerLogIsNeverWritten) {
   EXPECT_EQ(Names(dir.path()),
             (std::set<std::string>{"HARD.ASC", "SOFT.ASC", "laston.dat"}));
   TextFile other;
-  EXPECT_EQ(other.Create(dir.Join("LASTCALL.ASC"), file.id()), 0);
+  EXPECT_EQ(other.Create(dir.Join("LASTCALL.ASC"), file.id()), dos::kOk);
 }
 
 // ---- Waits on outside input and Ctrl-Break
@@ -874,9 +872,9 @@ TEST(Waits, AFifoCallerLogOpensAtOnceAndFailsToRead) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), 0);
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
   char record[92];
-  ASSERT_EQ(records.Seek(0), 0);
+  ASSERT_EQ(records.Seek(0), dos::kOk);
   EXPECT_EQ(records.Read(record), dos::kGeneralFailure);
   EXPECT_EQ(records.last_errno(), ESPIPE);
 }
@@ -893,7 +891,7 @@ TEST(Waits, BreakEndsTheWaitForAFifosWriter) {
     if (pid == 0) {
       InstallBreakHandlers();
       TextFile text;
-      _exit(text.OpenRead(fifo));
+      _exit(DosNumber(text.OpenRead(fifo)));
     }
     ASSERT_TRUE(testing::WaitUntil([&] {
       return testing::CatchesSignal(pid, signal) &&
@@ -903,7 +901,7 @@ TEST(Waits, BreakEndsTheWaitForAFifosWriter) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << signal;
-    EXPECT_EQ(WEXITSTATUS(status), dos::kBreak) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), kBreakExitCode) << signal;
   }
 }
 
@@ -920,7 +918,7 @@ TEST(Waits, ABreakJustBeforeTheWaitStillEndsIt) {
     InstallBreakHandlers();
     raise(SIGTERM);
     TextFile text;
-    _exit(text.OpenRead(fifo));
+    _exit(DosNumber(text.OpenRead(fifo)));
   }
   // Bounded: a child that never ends is killed and the test fails.
   int status = 0;
@@ -932,7 +930,7 @@ TEST(Waits, ABreakJustBeforeTheWaitStillEndsIt) {
   }
   ASSERT_TRUE(ended) << "the wait for the FIFO's writer did not end";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), dos::kBreak);
+  EXPECT_EQ(WEXITSTATUS(status), kBreakExitCode);
 }
 
 // A file without end is read until Ctrl-Break.
@@ -940,14 +938,14 @@ TEST(Waits, BreakEndsReading) {
   TempDir dir;
   WriteFileBytes(dir.Join("QUOLVARN.CFG"), std::string(10000, 'x'));
   TextFile text;
-  ASSERT_EQ(text.OpenRead(dir.Join("QUOLVARN.CFG")), 0);
+  ASSERT_EQ(text.OpenRead(dir.Join("QUOLVARN.CFG")), dos::kOk);
   int byte = 0;
-  ASSERT_EQ(text.ReadByte(byte), 0);
+  ASSERT_EQ(text.ReadByte(byte), dos::kOk);
   RequestBreak();
   // What is buffered still reads; the next fill stops.
-  int result = 0;
+  DosError result = dos::kOk;
   int bytes = 1;
-  while ((result = text.ReadByte(byte)) == 0 && byte >= 0) ++bytes;
+  while ((result = text.ReadByte(byte)) == dos::kOk && byte >= 0) ++bytes;
   ClearBreak();
   EXPECT_EQ(result, dos::kBreak);
   EXPECT_LT(bytes, 10000);
@@ -957,58 +955,6 @@ TEST(Waits, BreakEndsReading) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
     EXPECT_EQ(exit.message, "");
-  }
-}
-
-// Where a console is at hand, a wait that Ctrl-Break ended goes out the
-// console's way: "^C" and a line end on the screen, exit code 255.
-TEST(Waits, BreakEndsTheRunTheConsolesWay) {
-  VirtualClock clock;
-  testing::RecordingDisplay display(clock);
-  ScriptedKeys keys;
-  Console console(display, keys, clock);
-  console.Write("reading");
-  RequestBreak();
-  try {
-    CheckIo(dos::kBreak, console);
-    FAIL() << "no stop";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-    EXPECT_EQ(exit.message, "");
-  }
-  ClearBreak();
-  EXPECT_EQ(testing::TrimmedRowText(console, 1), "reading^C");
-  EXPECT_EQ(console.cursor_row(), 2);
-  EXPECT_EQ(console.cursor_column(), 1);
-  // Any other failure is the failure stop as ever.
-  EXPECT_THROW(CheckIo(dos::kDiskFull, console), ProgramExit);
-}
-
-TEST(FailureStop, MessageFormat) {
-  const std::regex form(
-      "Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-  for (int error : {2, 3, 100, 101, 106, 162}) {
-    const std::string message = RuntimeErrorMessage(error, "src/x.cc", 0x1234);
-    EXPECT_TRUE(std::regex_match(message, form)) << message;
-  }
-  EXPECT_EQ(RuntimeErrorMessage(2, "a/b.cc", 0x2A).substr(0, 18),
-            "Runtime error 002 ");
-  EXPECT_EQ(RuntimeErrorMessage(2, "a/b.cc", 0x2A).substr(25), ":002A.\r\n");
-  // Fixed per call site, different between sites.
-  EXPECT_EQ(RuntimeErrorMessage(5, "a/b.cc", 7),
-            RuntimeErrorMessage(5, "a/b.cc", 7));
-  EXPECT_NE(RuntimeErrorMessage(5, "a/b.cc", 7),
-            RuntimeErrorMessage(5, "a/c.cc", 7));
-}
-
-TEST(FailureStop, CheckIoThrowsOnlyOnFailure) {
-  EXPECT_NO_THROW(CheckIo(0));
-  try {
-    CheckIo(100);
-    FAIL() << "no stop";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 100);
-    EXPECT_EQ(exit.message.substr(0, 18), "Runtime error 100 ");
   }
 }
 

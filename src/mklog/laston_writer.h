@@ -41,6 +41,11 @@ class LastonWriter {
   // disk. 0, or the DOS error number of what failed (3 for a missing
   // directory, 5 for a target that may not be written).
   [[nodiscard]] int WriteTo(const std::string& path) const {
+    return DosNumber(Write(path));
+  }
+
+ private:
+  [[nodiscard]] DosError Write(const std::string& path) const {
     // The errors are those of writing the file in place: an existing
     // target that may not be written is refused before anything is made.
     struct stat st;
@@ -61,19 +66,19 @@ class LastonWriter {
         open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
              0666);
     if (fd < 0) return DosErrorFromErrno(errno, path);
-    int result = WriteAll(fd, temp);
-    if (result == 0 && fsync(fd) != 0 && errno != EINVAL) {
+    DosError result = WriteAll(fd, temp);
+    if (result == dos::kOk && fsync(fd) != 0 && errno != EINVAL) {
       result = DosErrorFromErrno(errno, path);
     }
-    if (close(fd) != 0 && result == 0) result = DosErrorFromErrno(errno, path);
-    if (result == 0 && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (close(fd) != 0 && result == dos::kOk)
+      result = DosErrorFromErrno(errno, path);
+    if (result == dos::kOk && std::rename(temp.c_str(), path.c_str()) != 0) {
       result = DosErrorFromErrno(errno, path);
     }
-    if (result != 0) unlink(temp.c_str());
+    if (result != dos::kOk) unlink(temp.c_str());
     return result;
   }
 
- private:
   static void PutText(char* record, CallerTextField field,
                       std::string_view text) {
     const size_t length =
@@ -82,7 +87,7 @@ class LastonWriter {
     text.copy(record + field.offset + 1, length);
   }
 
-  [[nodiscard]] int WriteAll(int fd, const std::string& temp) const {
+  [[nodiscard]] DosError WriteAll(int fd, const std::string& temp) const {
     const char* data = bytes_.data();
     size_t left = bytes_.size();
     while (left > 0) {

@@ -18,7 +18,7 @@
 namespace quolvarn {
 namespace {
 
-std::string DosMeaning(int dos_error) {
+std::string DosMeaning(DosError dos_error) {
   switch (dos_error) {
     case dos::kFileNotFound:
       return "file not found";
@@ -37,7 +37,7 @@ std::string DosMeaning(int dos_error) {
     case dos::kInvalidNumber:
       return "not a number";
     default:
-      return "error " + std::to_string(dos_error);
+      return "error " + std::to_string(DosNumber(dos_error));
   }
 }
 
@@ -73,16 +73,16 @@ void Diagnostics::Flush() {
   held_.clear();
 }
 
-std::string SystemReason(int error_number, int dos_error) {
+std::string SystemReason(int error_number, DosError dos_error) {
   if (error_number == 0) return DosMeaning(dos_error);
   // The number is the one the stop prints and exits with, not the errno:
   // an operator reads them side by side.
   return std::string(std::strerror(error_number)) + " (error " +
-         std::to_string(dos_error) + ")";
+         std::to_string(DosNumber(dos_error)) + ")";
 }
 
 std::string CannotLine(std::string_view what, std::string_view path,
-                       int error_number, int dos_error) {
+                       int error_number, DosError dos_error) {
   std::string line = "cannot ";
   line.append(what).append(" ").append(Quoted(path)).append(": ");
   line += SystemReason(error_number, dos_error);
@@ -105,7 +105,8 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
 
 std::vector<std::string> WriteFailureReport(std::string_view what,
                                             const std::string& path,
-                                            int error_number, int dos_error) {
+                                            int error_number,
+                                            DosError dos_error) {
   std::vector<std::string> report = {
       CannotLine(what, path, error_number, dos_error)};
   if (std::string remedy = WriteAccessRemedy(path, error_number);
@@ -115,10 +116,10 @@ std::vector<std::string> WriteFailureReport(std::string_view what,
   return report;
 }
 
-void StopWithReport(int result, std::vector<std::string> report,
+void StopWithReport(DosError result, std::vector<std::string> report,
                     SourceSite site) {
-  if (result == dos::kBreak) throw ProgramExit{dos::kBreak, {}};
-  throw ProgramExit{result,
+  if (result == dos::kBreak) throw ProgramExit{kBreakExitCode, {}};
+  throw ProgramExit{DosNumber(result),
                     RuntimeErrorMessage(result, site.file_name(),
                                         static_cast<int>(site.line())),
                     std::move(report)};

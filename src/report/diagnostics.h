@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "files/files.h"
 #include "files/user_name.h"
+#include "report/failure_stop.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -88,11 +89,11 @@ class Diagnostics {
 
 // The system's reason with the DOS error number of the stop: "Permission
 // denied (error 5)" for an errno, else the meaning of the DOS number.
-std::string SystemReason(int error_number, int dos_error);
+std::string SystemReason(int error_number, DosError dos_error);
 
 // `cannot <what> "<path>": <reason>`.
 std::string CannotLine(std::string_view what, std::string_view path,
-                       int error_number, int dos_error);
+                       int error_number, DosError dos_error);
 
 // When a file or a folder refused this user (EACCES, EPERM): who may not
 // write what, and what to do; empty for any other error.
@@ -102,21 +103,23 @@ std::string WriteAccessRemedy(const std::string& path, int error_number);
 // this user, who may not write where.
 std::vector<std::string> WriteFailureReport(std::string_view what,
                                             const std::string& path,
-                                            int error_number, int dos_error);
+                                            int error_number,
+                                            DosError dos_error);
 
 // The failure stop with an account for the operator: the runtime error line
 // for standard output, `report` for standard error. A Ctrl-Break that ended
 // a wait (dos::kBreak) ends the run with no line, as CheckIo does.
-[[noreturn]] void StopWithReport(int result, std::vector<std::string> report,
+[[noreturn]] void StopWithReport(DosError result,
+                                 std::vector<std::string> report,
                                  SourceSite site = SourceSite::current());
 
 // CheckIo that tells the operator what failed: `what` is the operation and
 // its file in the operator's words ("open the caller log"); the file gives
 // the path as resolved and the system's reason.
 template <typename File>
-void CheckIo(int result, std::string_view what, const File& file,
+void CheckIo(DosError result, std::string_view what, const File& file,
              SourceSite site = SourceSite::current()) {
-  if (result == 0) [[likely]] {
+  if (result == DosError::kOk) [[likely]] {
     return;
   }
   std::vector<std::string> report = {
@@ -130,9 +133,9 @@ void CheckIo(int result, std::string_view what, const File& file,
 // The same for an operation that can wait on outside input: Ctrl-Break
 // while it waited ends the run as the console does.
 template <typename File>
-void CheckIo(int result, Console& console, std::string_view what,
+void CheckIo(DosError result, Console& console, std::string_view what,
              const File& file, SourceSite site = SourceSite::current()) {
-  if (result == 0) [[likely]] {
+  if (result == DosError::kOk) [[likely]] {
     return;
   }
   if (result == dos::kBreak) console.CheckBreak();

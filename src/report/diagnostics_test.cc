@@ -106,7 +106,7 @@ TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
               "cannot write the .RIP bulletin \"/board/LASTCALL.RIP\": No "
               "space left on device (error 101)");
   }
-  EXPECT_NO_THROW(CheckIo(0, "write the .RIP bulletin", file));
+  EXPECT_NO_THROW(CheckIo(dos::kOk, "write the .RIP bulletin", file));
 
   // What finding the file's name told follows what failed.
   file.notices_ = {"no folder \"C:\"", "make the link"};

@@ -29,7 +29,7 @@ bool FdSink::Send(bool end_on_break) {
         BreakRequested() ? EINTR : WriteAll(fd_, buffer_, -1, OnBreak::kStop);
   }
   buffer_.clear();
-  if (error_ == EINTR && end_on_break) EndProgram(dos::kBreak);
+  if (error_ == EINTR && end_on_break) EndProgram(kBreakExitCode);
   return error_ == 0;
 }
 

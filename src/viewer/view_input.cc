@@ -18,7 +18,7 @@ namespace {
 // A wait that a signal cut short: Ctrl-C, SIGTERM and SIGHUP end the
 // program, any other signal lets it wait on.
 void EndOnBreak() {
-  if (BreakRequested()) EndProgram(dos::kBreak);
+  if (BreakRequested()) EndProgram(kBreakExitCode);
 }
 
 int OpenInput(const std::string& name) {

@@ -99,7 +99,7 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   try {
     LoadSettings(console, program_diagnostics, settings, path);
   } catch (const ProgramExit& exit) {
-    if (exit.code == dos::kBreak) throw;  // Ctrl-C ends the program
+    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
     // The program's own report names the line and what it holds.
     for (const std::string& fact : exit.report) diagnostics.Say(fact);
     if (exit.report.empty()) {
