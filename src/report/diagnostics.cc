@@ -56,8 +56,8 @@ void Diagnostics::Emit(std::string_view bytes) {
 
 void Diagnostics::Report(std::string_view fact) {
   std::string line;
-  line.reserve(kPrefix.size() + fact.size() + 1);
-  line.append(kPrefix).append(fact).push_back('\n');
+  line.reserve(setup_.prefix.size() + fact.size() + 1);
+  line.append(setup_.prefix).append(fact).push_back('\n');
   Emit(line);
 }
 

@@ -56,12 +56,12 @@ struct DiagnosticsSetup {
   // Keys come from a terminal that shows no screen: the configuration form
   // prompts each field on standard error and echoes the keys it takes.
   bool prompt_form = false;
+  // What each line starts with: the program's name and ": ".
+  std::string_view prefix = "quolvarn: ";
 };
 
 class Diagnostics {
  public:
-  static constexpr std::string_view kPrefix = "quolvarn: ";
-
   Diagnostics(ErrorOutput& output, DiagnosticsSetup setup)
       : output_(output), setup_(setup) {}
   Diagnostics(const Diagnostics&) = delete;
