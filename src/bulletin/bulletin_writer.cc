@@ -8,33 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
-#include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {
-
-// What stopped making or finishing the bulletin file, with the remedy for
-// a DOS path and for a folder or file this user may not write; Ctrl-Break
-// while it waited ends the run as the console does.
-[[noreturn]] void StopOnBulletin(Console& console, DosError result,
-                                 std::string_view verb,
-                                 const TextFile& bulletin,
-                                 const Settings& settings,
-                                 SourceSite site = SourceSite::current()) {
-  if (result == dos::kBreak) console.CheckBreak();
-  std::vector<std::string> report = WriteFailureReport(
-      std::string(verb) + " " + std::string(BulletinObject(bulletin)),
-      bulletin.path(), bulletin.last_errno(), result);
-  std::vector<std::string> advice = bulletin.notices();
-  const std::vector<std::string> settings_advice = ScreenNameAdvice(settings);
-  advice.insert(advice.end(), settings_advice.begin(), settings_advice.end());
-  report.insert(report.begin() + 1, advice.begin(), advice.end());
-  StopWithReport(result, std::move(report), site);
-}
 
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
@@ -156,7 +138,7 @@ void WriteCallerRow(TextFile& bulletin, const Settings& s,
     AddPiece(row, {"      ", frame_bar});
   }
   row += "\r\n";
-  CheckBulletinWrite(bulletin.Write(row), bulletin);
+  CheckIo(bulletin.Write(row), BulletinTask("write", bulletin), bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -169,14 +151,14 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   }
 
   // The column heading in two writes, then the top border.
-  CheckBulletinWrite(
-      bulletin.Write(
-          Piece({"                   ", settings.background_color,
-                 settings.header_color, "Baud           Handle          "})),
-      bulletin);
-  CheckBulletinWrite(bulletin.WriteLine(" Time    New?"), bulletin);
-  CheckBulletinWrite(
-      bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})), bulletin);
+  CheckIo(bulletin.Write(Piece(
+              {"                   ", settings.background_color,
+               settings.header_color, "Baud           Handle          "})),
+          BulletinTask("write", bulletin), bulletin);
+  CheckIo(bulletin.WriteLine(" Time    New?"), BulletinTask("write", bulletin),
+          bulletin);
+  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})),
+          BulletinTask("write", bulletin), bulletin);
 
   console.WriteLine("Please Wait...");
   console.WriteLine("Accessing User Database...");
@@ -196,38 +178,23 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 
   CloseCallerLog(log);
 
-  CheckBulletinWrite(
-      bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})),
-      bulletin);
-  CheckBulletinWrite(bulletin.WriteLine(Piece(
-                         {"                  ", settings.credit_line_color,
-                          "Last Callers Program from Quillmoor Software"})),
-                     bulletin);
-  CheckBulletinWrite(bulletin.WriteLine(), bulletin);
-  CheckBulletinWrite(bulletin.WriteLine(" %PA"), bulletin);
+  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})),
+          BulletinTask("write", bulletin), bulletin);
+  CheckIo(bulletin.WriteLine(
+              Piece({"                  ", settings.credit_line_color,
+                     "Last Callers Program from Quillmoor Software"})),
+          BulletinTask("write", bulletin), bulletin);
+  CheckIo(bulletin.WriteLine(), BulletinTask("write", bulletin), bulletin);
+  CheckIo(bulletin.WriteLine(" %PA"), BulletinTask("write", bulletin),
+          bulletin);
   // May wait for another run writing the same file in place.
   if (const DosError result = bulletin.Close(); result != dos::kOk) {
-    StopOnBulletin(console, result, "finish", bulletin, settings);
+    StopOnFile(result, BulletinTask("finish", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 }
 
 }  // namespace
-
-void StopOnBulletinWrite(DosError result, const TextFile& bulletin,
-                         SourceSite site) {
-  StopWithReport(
-      result,
-      {CannotLine(std::string("write ") + std::string(BulletinObject(bulletin)),
-                  bulletin.path(), bulletin.last_errno(), result)},
-      site);
-}
-
-std::string_view BulletinObject(const TextFile& bulletin) {
-  const std::string& name = bulletin.name();
-  if (name.ends_with(".ASC")) return "the .ASC bulletin";
-  if (name.ends_with(".RIP")) return "the .RIP bulletin";
-  return "the bulletin";
-}
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random) {
@@ -247,7 +214,8 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
   if (const DosError result =
           bulletin.Create(settings.screen_name, log.file.id());
       result != dos::kOk) {
-    StopOnBulletin(console, result, "create", bulletin, settings);
+    StopOnFile(result, BulletinTask("create", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 
   // A configured or drawn 0 gives style 4, so a random choice never gives
@@ -273,7 +241,8 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
   if (const DosError result =
           bulletin.Create(settings.screen_name, log.file.id());
       result != dos::kOk) {
-    StopOnBulletin(console, result, "create", bulletin, settings);
+    StopOnFile(result, BulletinTask("create", bulletin), bulletin,
+               ScreenNameAdvice(settings), &console);
   }
 
   // A configured or drawn 0 gives style 7: every style has the same chance.

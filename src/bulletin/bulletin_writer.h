@@ -12,26 +12,8 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "files/files.h"
-#include "report/failure_stop.h"
 
 namespace quolvarn {
-
-// The bulletin in the operator's words, by the extension of its name:
-// "the .ASC bulletin", "the .RIP bulletin".
-std::string_view BulletinObject(const TextFile& bulletin);
-
-// The failure stop for a write to the bulletin that failed, naming it.
-[[noreturn]] void StopOnBulletinWrite(DosError result, const TextFile& bulletin,
-                                      SourceSite site);
-
-// CheckIo for a write to the bulletin: nothing is looked at unless it
-// failed.
-inline void CheckBulletinWrite(DosError result, const TextFile& bulletin,
-                               SourceSite site = SourceSite::current()) {
-  if (result != dos::kOk) [[unlikely]] {
-    StopOnBulletinWrite(result, bulletin, site);
-  }
-}
 
 // Writes <ScreenName>.ASC: the header style configured (0 gives 4, 10 a
 // random one), the table of callers 0 to N - 1 for a count N clamped to 1
@@ -40,7 +22,7 @@ inline void CheckBulletinWrite(DosError result, const TextFile& bulletin,
 // old bulletin stays until the new one is complete. Changes `settings` in
 // place (bars before the colours, ".ASC" behind ScreenName, the highest
 // index read as NumberOfCallers, the style used). Every file operation and
-// console write is followed by CheckIo.
+// console write is followed by the failure stop's check.
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
                       TextFile& bulletin, RandomSource& random);
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/bulletin_file.h"
 #include "files/files.h"
 #include "text/cp437_picture.h"
 
@@ -173,9 +173,9 @@ static_assert(Widest(kStyle7) == 78);
 void WriteHeaderStyle(TextFile& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
   for (const Piece& piece : kStyles[n - 1]) {
-    CheckBulletinWrite(piece.ends_line ? bulletin.WriteLine(piece.text.view())
-                                       : bulletin.Write(piece.text.view()),
-                       bulletin);
+    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())
+                            : bulletin.Write(piece.text.view()),
+            BulletinTask("write", bulletin), bulletin);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/bulletin_file.h"
 
 namespace quolvarn {
 namespace {
@@ -26,7 +26,8 @@ constexpr std::string_view kRipPreamble[] = {
 
 void WriteRipPreamble(TextFile& bulletin) {
   for (std::string_view line : kRipPreamble) {
-    CheckBulletinWrite(bulletin.WriteLine(line), bulletin);
+    CheckIo(bulletin.WriteLine(line), BulletinTask("write", bulletin),
+            bulletin);
   }
 }
 

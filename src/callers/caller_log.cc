@@ -3,39 +3,42 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "config/settings_advice.h"
-#include "report/diagnostics.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 namespace {
+
+constexpr std::string_view kTheLog = "the caller log";
 
 // The failure stop for a record that could not be read, with how many
 // whole records the log holds when it ran short.
 [[noreturn]] void StopOnRead(const CallerLog& log, int16_t index,
                              DosError result,
                              SourceSite site = SourceSite::current()) {
-  const std::string what =
-      "read caller " + std::to_string(index + 1) + " from the caller log";
-  std::vector<std::string> report = {
-      CannotLine(what, log.file.path(), log.file.last_errno(), result)};
+  const std::string verb = "read caller " + std::to_string(index + 1) + " from";
+  std::vector<std::string> remedies;
   struct stat st;
   if (result == dos::kReadShort && log.rows_listed > 0 &&
       stat(log.file.path().c_str(), &st) == 0) {
     const long long records = st.st_size / kCallerRecordSize;
-    report.push_back("the caller log holds " + std::to_string(records) +
-                     (records == 1 ? " whole record" : " whole records") +
-                     ", " + std::string(log.listed_by) + " lists " +
-                     std::to_string(log.rows_listed) +
-                     (records > 0
-                          ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
-                            "to " +
-                                std::to_string(records) + " or less"
-                          : std::string()));
+    remedies.push_back(
+        "the caller log holds " + std::to_string(records) +
+        (records == 1 ? " whole record" : " whole records") + ", " +
+        std::string(log.listed_by) + " lists " +
+        std::to_string(log.rows_listed) +
+        (records > 0 ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
+                       "to " +
+                           std::to_string(records) + " or less"
+                     : std::string()));
   }
-  StopWithReport(result, std::move(report), site);
+  StopOnFile(result, Reading(verb, kTheLog), log.file, std::move(remedies),
+             nullptr, site);
 }
 
 }  // namespace
@@ -48,27 +51,21 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
       settings.data_directory + kCallerLogName, kCallerRecordSize);
   log.path = log.file.name();
   if (result != dos::kOk) {
-    std::vector<std::string> report = {CannotLine(
-        "open the caller log", log.file.path(), log.file.last_errno(), result)};
-    report.insert(report.end(), log.file.notices().begin(),
-                  log.file.notices().end());
-    for (std::string& line : DataDirectoryAdvice(settings)) {
-      report.push_back(std::move(line));
-    }
-    StopWithReport(result, std::move(report));
+    StopOnFile(result, Reading("open", kTheLog), log.file,
+               DataDirectoryAdvice(settings));
   }
 }
 
 void ReopenCallerLog(CallerLog& log) {
   if (log.file.is_open()) {
-    CheckIo(log.file.Close(), "close the caller log", log.file);
+    CheckIo(log.file.Close(), Reading("close", kTheLog), log.file);
   }
-  CheckIo(log.file.Open(log.path, kCallerRecordSize), "open the caller log",
+  CheckIo(log.file.Open(log.path, kCallerRecordSize), Reading("open", kTheLog),
           log.file);
 }
 
 void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
-  CheckIo(log.file.Seek(index), "find a caller in the caller log", log.file);
+  CheckIo(log.file.Seek(index), Reading("find a caller in", kTheLog), log.file);
   uint8_t bytes[kCallerRecordSize];
   if (const DosError result = log.file.Read(bytes); result != dos::kOk)
       [[unlikely]] {
@@ -78,7 +75,7 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
 }
 
 void CloseCallerLog(CallerLog& log) {
-  CheckIo(log.file.Close(), "close the caller log", log.file);
+  CheckIo(log.file.Close(), Reading("close", kTheLog), log.file);
 }
 
 }  // namespace quolvarn

@@ -7,6 +7,7 @@
 #include "base/program_exit.h"
 #include "config/input_field.h"
 #include "files/files.h"
+#include "report/failure_stop.h"
 #include "text/cp437_picture.h"
 
 namespace quolvarn {
@@ -126,27 +127,16 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
     }
   }
 
+  constexpr std::string_view kTheFile = "the configuration file";
   TextFile file;
-  if (const DosError result = file.Create(path); result != dos::kOk) {
-    if (result == dos::kBreak) console.CheckBreak();
-    std::vector<std::string> report =
-        WriteFailureReport("create the configuration file", file.path(),
-                           file.last_errno(), result);
-    report.insert(report.begin() + 1, file.notices().begin(),
-                  file.notices().end());
-    StopWithReport(result, std::move(report));
-  }
-  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  CheckIo(file.Create(path), console, Writing("create", kTheFile), file);
   for (const std::string& value : values) {
-    CheckIo(file.WriteLine(value), "write the configuration file", file);
+    CheckIo(file.WriteLine(value), Writing("write", kTheFile), file);
   }
   // May wait for another run writing the same file in place.
-  if (const DosError result = file.Close(); result != dos::kOk) {
-    if (result == dos::kBreak) console.CheckBreak();
-    StopWithReport(
-        result, WriteFailureReport("finish the configuration file", file.path(),
-                                   file.last_errno(), result));
-  }
+  CheckIo(file.Close(), console, Writing("finish", kTheFile), file);
+  // What finding the name told: a stop tells it in its report.
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
 
   // From behind the Header Number on row 16 down to row 19.
   console.WriteLine();

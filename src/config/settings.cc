@@ -11,6 +11,7 @@
 #include "base/program_exit.h"
 #include "files/files.h"
 #include "files/path_folder.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 namespace {
@@ -152,7 +153,8 @@ class ConfigReader {
     return report;
   }
 
-  static constexpr std::string_view kReading = "read the configuration file";
+  static constexpr FileTask kReading =
+      Reading("read", "the configuration file");
   Console& console_;
   TextFile& file_;
   int line_ = 1;  // the line of the next byte
@@ -191,7 +193,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   // configuration gets a short message and exit code 0.
   // A FIFO waits for its writer until Ctrl-Break.
   const DosError opened = file.OpenRead(path);
-  if (opened == dos::kBreak) CheckIo(opened, console);
+  if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);
   }
@@ -206,7 +208,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   settings.number_of_callers = reader.ReadNumber("Number of Callers");
   settings.header_number = reader.ReadNumber("Header Number");
   // Nothing after the twelfth line is read.
-  CheckIo(file.Close(), "close the configuration file", file);
+  CheckIo(file.Close(), Reading("close", "the configuration file"), file);
 }
 
 }  // namespace quolvarn

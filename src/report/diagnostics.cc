@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "files/files.h"
+#include "files/dos_error.h"
 #include "files/path_folder.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
@@ -101,28 +101,6 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
               : " may not write to the folder " + Quoted(FolderOf(path))) +
          ": give that user write permission on it (chmod, chown) or run "
          "quolvarn as its owner";
-}
-
-std::vector<std::string> WriteFailureReport(std::string_view what,
-                                            const std::string& path,
-                                            int error_number,
-                                            DosError dos_error) {
-  std::vector<std::string> report = {
-      CannotLine(what, path, error_number, dos_error)};
-  if (std::string remedy = WriteAccessRemedy(path, error_number);
-      !remedy.empty()) {
-    report.push_back(std::move(remedy));
-  }
-  return report;
-}
-
-void StopWithReport(DosError result, std::vector<std::string> report,
-                    SourceSite site) {
-  if (result == dos::kBreak) throw ProgramExit{kBreakExitCode, {}};
-  throw ProgramExit{DosNumber(result),
-                    RuntimeErrorMessage(result, site.file_name(),
-                                        static_cast<int>(site.line())),
-                    std::move(report)};
 }
 
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {

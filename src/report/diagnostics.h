@@ -1,8 +1,8 @@
 // What the operator is told on standard error, in the way of Linux tools:
 // "quolvarn: " and one fact per line, texts from the board's files shown as
 // UTF-8 with every other byte as \xNN. A Diagnostics goes through the run
-// beside the Console; a failure stop carries its account to main, which
-// writes it once the terminal has its modes back.
+// beside the Console; a failure stop (failure_stop.h) carries its account to
+// main, which writes it once the terminal has its modes back.
 #ifndef QUOLVARN_REPORT_DIAGNOSTICS_H_
 #define QUOLVARN_REPORT_DIAGNOSTICS_H_
 
@@ -14,10 +14,8 @@
 
 #include "base/fd_io.h"
 #include "base/program_exit.h"
-#include "console/console.h"
-#include "files/files.h"
+#include "files/dos_error.h"
 #include "files/user_name.h"
-#include "report/failure_stop.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -98,49 +96,6 @@ std::string CannotLine(std::string_view what, std::string_view path,
 // When a file or a folder refused this user (EACCES, EPERM): who may not
 // write what, and what to do; empty for any other error.
 std::string WriteAccessRemedy(const std::string& path, int error_number);
-
-// What failed in making or finishing a file, and, when the system refused
-// this user, who may not write where.
-std::vector<std::string> WriteFailureReport(std::string_view what,
-                                            const std::string& path,
-                                            int error_number,
-                                            DosError dos_error);
-
-// The failure stop with an account for the operator: the runtime error line
-// for standard output, `report` for standard error. A Ctrl-Break that ended
-// a wait (dos::kBreak) ends the run with no line, as CheckIo does.
-[[noreturn]] void StopWithReport(DosError result,
-                                 std::vector<std::string> report,
-                                 SourceSite site = SourceSite::current());
-
-// CheckIo that tells the operator what failed: `what` is the operation and
-// its file in the operator's words ("open the caller log"); the file gives
-// the path as resolved and the system's reason.
-template <typename File>
-void CheckIo(DosError result, std::string_view what, const File& file,
-             SourceSite site = SourceSite::current()) {
-  if (result == DosError::kOk) [[likely]] {
-    return;
-  }
-  std::vector<std::string> report = {
-      CannotLine(what, file.path(), file.last_errno(), result)};
-  // What finding the file's name told, such as a missing DOS drive.
-  const auto& notices = file.notices();
-  report.insert(report.end(), notices.begin(), notices.end());
-  StopWithReport(result, std::move(report), site);
-}
-
-// The same for an operation that can wait on outside input: Ctrl-Break
-// while it waited ends the run as the console does.
-template <typename File>
-void CheckIo(DosError result, Console& console, std::string_view what,
-             const File& file, SourceSite site = SourceSite::current()) {
-  if (result == DosError::kOk) [[likely]] {
-    return;
-  }
-  if (result == dos::kBreak) console.CheckBreak();
-  CheckIo(result, what, file, site);
-}
 
 // The end of a run: the stop's line on standard output, its report through
 // `diagnostics`, then whatever was held.

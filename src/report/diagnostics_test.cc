@@ -88,38 +88,6 @@ TEST(Diagnostics, ScreenRepeatsLeftOutOnlyWhereTheScreenIsOnStandardError) {
   }
 }
 
-TEST(StopWithReport, CarriesTheStopLineAndTheReportToTheWayOut) {
-  struct FakeFile {
-    std::string path() const { return "/board/LASTCALL.RIP"; }
-    int last_errno() const { return ENOSPC; }
-    std::vector<std::string> notices() const { return notices_; }
-    std::vector<std::string> notices_;
-  } file;
-  try {
-    CheckIo(dos::kDiskFull, "write the .RIP bulletin", file);
-    FAIL() << "no stop";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 101);
-    EXPECT_EQ(exit.message.rfind("Runtime error 101 at ", 0), 0u);
-    ASSERT_EQ(exit.report.size(), 1u);
-    EXPECT_EQ(exit.report[0],
-              "cannot write the .RIP bulletin \"/board/LASTCALL.RIP\": No "
-              "space left on device (error 101)");
-  }
-  EXPECT_NO_THROW(CheckIo(dos::kOk, "write the .RIP bulletin", file));
-
-  // What finding the file's name told follows what failed.
-  file.notices_ = {"no folder \"C:\"", "make the link"};
-  try {
-    CheckIo(dos::kDiskFull, "write the .RIP bulletin", file);
-    FAIL() << "no stop";
-  } catch (const ProgramExit& exit) {
-    ASSERT_EQ(exit.report.size(), 3u);
-    EXPECT_EQ(exit.report[1], "no folder \"C:\"");
-    EXPECT_EQ(exit.report[2], "make the link");
-  }
-}
-
 volatile sig_atomic_t g_alarms = 0;
 void OnAlarm(int) { g_alarms = g_alarms + 1; }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/program_exit.h"
 #include "console/console.h"
+#include "report/diagnostics.h"
 
 namespace quolvarn {
 
@@ -25,16 +27,35 @@ std::string RuntimeErrorMessage(DosError error, const char* file, int line) {
   return text;
 }
 
-void StopForIo(DosError result, SourceSite site) {
-  if (result == dos::kBreak) throw ProgramExit{kBreakExitCode, {}};
+void StopWithReport(DosError result, std::vector<std::string> report,
+                    Console* console, SourceSite site) {
+  if (result == dos::kBreak) {
+    if (console != nullptr) console->CheckBreak();
+    throw ProgramExit{kBreakExitCode, {}};
+  }
   throw ProgramExit{DosNumber(result),
                     RuntimeErrorMessage(result, site.file_name(),
-                                        static_cast<int>(site.line()))};
+                                        static_cast<int>(site.line())),
+                    std::move(report)};
 }
 
-void StopForIo(DosError result, Console& console, SourceSite site) {
-  if (result == dos::kBreak) console.CheckBreak();
-  StopForIo(result, site);
+void StopOnFile(DosError result, const FileTask& task, const FileFacts& file,
+                std::vector<std::string> remedies, Console* console,
+                SourceSite site) {
+  std::string what;
+  what.append(task.verb).append(" ").append(task.object);
+  std::vector<std::string> report = {
+      CannotLine(what, file.path, file.error_number, result)};
+  report.insert(report.end(), file.notices.begin(), file.notices.end());
+  for (std::string& remedy : remedies) report.push_back(std::move(remedy));
+  if (task.access == Access::kWrite) {
+    if (std::string remedy =
+            WriteAccessRemedy(std::string(file.path), file.error_number);
+        !remedy.empty()) {
+      report.push_back(std::move(remedy));
+    }
+  }
+  StopWithReport(result, std::move(report), console, site);
 }
 
 }  // namespace quolvarn

@@ -1,11 +1,17 @@
-// The failure stop: a file operation's DosError that is not kOk ends the
-// run with "Runtime error NNN at SSSS:OOOO." on standard output and the
-// number as the exit code, the location fixed by the call site. A wait that
-// Ctrl-Break ended goes out the console's way instead.
+// The one way a run stops on a failure: the DOS number as the exit code,
+// "Runtime error NNN at SSSS:OOOO." for standard output (the location fixed
+// by the call site) and the operator's account for standard error, carried
+// to main in a ProgramExit. A wait that Ctrl-Break ended goes out the
+// console's way instead.
 #ifndef QUOLVARN_REPORT_FAILURE_STOP_H_
 #define QUOLVARN_REPORT_FAILURE_STOP_H_
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <version>
 #if defined(__cpp_lib_source_location)
 #include <source_location>
@@ -45,24 +51,86 @@ class SourceSite {
 // location fixed by the call site.
 std::string RuntimeErrorMessage(DosError error, const char* file, int line);
 
-// The failure stop for a DosError other than kOk: a ProgramExit carrying
-// the message and the number as exit code. With a console, a wait that
-// Ctrl-Break ended goes out the console's way ("^C", a line end, 255).
-[[noreturn]] void StopForIo(DosError result, SourceSite site);
-[[noreturn]] void StopForIo(DosError result, Console& console, SourceSite site);
+// What the run was doing when a file operation failed, in the operator's
+// words: a verb ("create") and its object ("the .ASC bulletin"). A write
+// that the system refused this user is told who may not write where.
+enum class Access : uint8_t { kRead, kWrite };
+struct FileTask {
+  std::string_view verb;
+  std::string_view object;
+  Access access = Access::kRead;
+};
+constexpr FileTask Reading(std::string_view verb, std::string_view object) {
+  return {verb, object, Access::kRead};
+}
+constexpr FileTask Writing(std::string_view verb, std::string_view object) {
+  return {verb, object, Access::kWrite};
+}
 
-// Turns a failed file operation into the failure stop.
-inline void CheckIo(DosError result, SourceSite site = SourceSite::current()) {
+// What the file layer kept of the failure: the file as the system found
+// it, the system's reason, and what finding the file's name told.
+struct FileFacts {
+  std::string_view path;
+  int error_number = 0;
+  std::span<const std::string> notices;
+};
+
+// The one failure stop: ends the run with `result` as the exit code, its
+// line for standard output and for standard error what failed on which
+// path and why, the file's notices, `remedies` (advice that fits the
+// setting that named the file) and, for a refused write, who may not write
+// where. A wait that Ctrl-Break ended (kBreak) ends the run with no line,
+// the console's way ("^C", a line end) when there is one.
+[[noreturn]] void StopOnFile(DosError result, const FileTask& task,
+                             const FileFacts& file,
+                             std::vector<std::string> remedies,
+                             Console* console, SourceSite site);
+
+// The same stop for a failure that is no file's: `report` says what.
+[[noreturn]] void StopWithReport(DosError result,
+                                 std::vector<std::string> report,
+                                 Console* console = nullptr,
+                                 SourceSite site = SourceSite::current());
+
+// The failure stop after a file operation that failed. The file is a
+// TextFile or a RecordFile (anything with path(), last_errno() and
+// notices()); nothing of it is looked at unless the operation failed.
+template <typename File>
+void CheckIo(DosError result, const FileTask& task, const File& file,
+             SourceSite site = SourceSite::current()) {
   if (result != DosError::kOk) [[unlikely]] {
-    StopForIo(result, site);
+    const auto& notices = file.notices();
+    StopOnFile(result, task, {file.path(), file.last_errno(), notices}, {},
+               nullptr, site);
   }
 }
-// CheckIo for an operation that can wait on outside input: when Ctrl-Break
-// ended the wait, the console ends the run.
-inline void CheckIo(DosError result, Console& console,
-                    SourceSite site = SourceSite::current()) {
+// CheckIo for an operation that can wait on outside input: Ctrl-Break while
+// it waited ends the run as the console does.
+template <typename File>
+void CheckIo(DosError result, Console& console, const FileTask& task,
+             const File& file, SourceSite site = SourceSite::current()) {
   if (result != DosError::kOk) [[unlikely]] {
-    StopForIo(result, console, site);
+    const auto& notices = file.notices();
+    StopOnFile(result, task, {file.path(), file.last_errno(), notices}, {},
+               &console, site);
+  }
+}
+// The stop with remedies of its own, for a caller that checked `result`.
+template <typename File>
+[[noreturn]] void StopOnFile(DosError result, const FileTask& task,
+                             const File& file,
+                             std::vector<std::string> remedies,
+                             Console* console = nullptr,
+                             SourceSite site = SourceSite::current()) {
+  const auto& notices = file.notices();
+  StopOnFile(result, task, {file.path(), file.last_errno(), notices},
+             std::move(remedies), console, site);
+}
+
+// CheckIo with no file to tell of: the stop line and the exit code alone.
+inline void CheckIo(DosError result, SourceSite site = SourceSite::current()) {
+  if (result != DosError::kOk) [[unlikely]] {
+    StopWithReport(result, {}, nullptr, site);
   }
 }
 

@@ -1,9 +1,11 @@
 #include "report/failure_stop.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "base/break_flag.h"
 #include "base/clock.h"
@@ -25,7 +27,7 @@ TEST(Waits, BreakEndsTheRunTheConsolesWay) {
   console.Write("reading");
   RequestBreak();
   try {
-    CheckIo(dos::kBreak, console);
+    StopWithReport(dos::kBreak, {}, &console);
     FAIL() << "no stop";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
@@ -36,7 +38,73 @@ TEST(Waits, BreakEndsTheRunTheConsolesWay) {
   EXPECT_EQ(console.cursor_row(), 2);
   EXPECT_EQ(console.cursor_column(), 1);
   // Any other failure is the failure stop as ever.
-  EXPECT_THROW(CheckIo(dos::kDiskFull, console), ProgramExit);
+  EXPECT_THROW(StopWithReport(dos::kDiskFull, {}, &console), ProgramExit);
+}
+
+// Every stop on a file says the same things in the same order: what failed
+// on which path and why, what finding the file's name told, the remedies
+// the caller knows, and for a refused write who may not write where.
+TEST(StopOnFile, CarriesTheStopLineAndTheReportToTheWayOut) {
+  struct FakeFile {
+    std::string path() const { return "/board/LASTCALL.RIP"; }
+    int last_errno() const { return error_number; }
+    std::vector<std::string> notices() const { return notices_; }
+    int error_number = ENOSPC;
+    std::vector<std::string> notices_;
+  } file;
+  const FileTask task = Writing("write", "the .RIP bulletin");
+  try {
+    CheckIo(dos::kDiskFull, task, file);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 101);
+    EXPECT_EQ(exit.message.rfind("Runtime error 101 at ", 0), 0u);
+    ASSERT_EQ(exit.report.size(), 1u);
+    EXPECT_EQ(exit.report[0],
+              "cannot write the .RIP bulletin \"/board/LASTCALL.RIP\": No "
+              "space left on device (error 101)");
+  }
+  EXPECT_NO_THROW(CheckIo(dos::kOk, task, file));
+
+  file.notices_ = {"no folder \"C:\"", "make the link"};
+  try {
+    StopOnFile(dos::kDiskFull, task, file, {"set ScreenName"});
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.report,
+              (std::vector<std::string>{exit.report[0], "no folder \"C:\"",
+                                        "make the link", "set ScreenName"}));
+  }
+
+  // A refused write ends with who may not write where; a refused read
+  // does not.
+  file.error_number = EACCES;
+  for (const Access access : {Access::kWrite, Access::kRead}) {
+    try {
+      CheckIo(dos::kAccessDenied, FileTask{"write", "it", access}, file);
+    } catch (const ProgramExit& exit) {
+      ASSERT_EQ(exit.report.size(), access == Access::kWrite ? 4u : 3u);
+      EXPECT_EQ(exit.report.back().find("the user ") == 0,
+                access == Access::kWrite)
+          << exit.report.back();
+    }
+  }
+}
+
+// Ctrl-Break that ended a wait is no failure to tell: exit 255, no line.
+TEST(StopOnFile, ABreakEndsTheRunWithoutALine) {
+  struct FakeFile {
+    std::string path() const { return "QUOLVARN.CFG"; }
+    int last_errno() const { return EINTR; }
+    std::vector<std::string> notices() const { return {"a notice"}; }
+  } file;
+  try {
+    CheckIo(dos::kBreak, Reading("read", "the configuration file"), file);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_EQ(exit.message, "");
+    EXPECT_TRUE(exit.report.empty());
+  }
 }
 
 TEST(FailureStop, MessageFormat) {

@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "files/files.h"
+#include "report/failure_stop.h"
 #include "tests/support/console_text.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/recording_display.h"
