@@ -254,6 +254,37 @@ TEST(MakeLog, RefusesAListBeyondItsLimit) {
   EXPECT_EQ(result.output, "laston.dat: 1 caller\n");
 }
 
+// The sanitizers' runtime reserves more address space than any limit that
+// could make the program itself run short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A list within the limit of 200,000 callers takes some 40 MB to turn into
+// a log: with 30 MB of address space the memory runs out for real, and the
+// run ends with its line and exit code, writing nothing.
+TEST(MakeLog, MemoryRunningOutEndsTheRunWithALine) {
+  if (kSanitized) GTEST_SKIP() << "no address-space limit under sanitizers";
+  TempDir dir;
+  std::string list;
+  for (int i = 0; i < 200000; ++i) list += "a|||\n";
+  WriteFileBytes(dir.Join("callers.txt"), list);
+  const RunResult result = MakeLogThroughShell(
+      dir, "ulimit -v 30000 && exec \"$0\" callers.txt laston.dat");
+  EXPECT_EQ(result.exit_code, 203) << result.errors;
+  EXPECT_EQ(result.errors,
+            "quolvarn-mklog: out of memory (heap overflow, exit code 203)\n");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"callers.txt"}));
+}
+
 TEST(MakeLog, RefusesABadLineAndWritesNothing) {
   struct {
     std::string line;
