@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/caller_records.h"
+#include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
 
 namespace quolvarn::testing {
@@ -192,6 +195,38 @@ TEST(MakeLog, AFifoIsWrittenThroughToItsReader) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(received, Log());
   EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+}
+
+// A FIFO that nobody reads keeps the run waiting until Ctrl-C or SIGTERM,
+// which end it with 255 and nothing left behind.
+TEST(MakeLog, SigtermEndsTheWaitForAFifosReader) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("callers.txt"), kList);
+  ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    execl(QUOLVARN_MAKE_LASTON, QUOLVARN_MAKE_LASTON, "callers.txt",
+          "laston.dat", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_TRUE(WaitUntil([&] {
+    return CatchesSignal(pid, SIGTERM) && WaitsInSystemCall(pid, SYS_openat);
+  }));
+  kill(pid, SIGTERM);
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::vector<std::string>{"callers.txt", "laston.dat"}));
+  EXPECT_TRUE(S_ISFIFO(StatOf(dir.Join("laston.dat")).st_mode));
 }
 
 // The old writer's temporary name could be foreseen from the process
