@@ -152,7 +152,7 @@ int MakeLog(const CommandLine& command_line, Diagnostics& diagnostics) {
                        std::to_string(parse.bad_line) + ": " + parse.error);
     return kExitTrouble;
   }
-  std::string log = {};
+  std::string log;
   log.reserve(parse.records.size() * kCallerRecordSize);
   for (const CallerRecord& record : parse.records) {
     log += EncodeCallerRecord(record);
