@@ -179,7 +179,7 @@ int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
       WriteFully(STDOUT_FILENO, "quolvarn-mklog " QUOLVARN_VERSION "\n");
       return kExitMade;
     case Action::kMisused:
-      WriteFully(STDERR_FILENO, kUsage);
+      diagnostics.Echo(kUsage);
       return kExitUsage;
     case Action::kMake:
       break;
