@@ -102,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings settings;
   std::optional<quolvarn::ProgramExit> exit;
   try {
-    quolvarn::LoadSettings(console, diagnostics, settings, path);
+    if (quolvarn::LoadSettings(console, diagnostics, settings, path) ==
+        quolvarn::SettingsLoad::kNotFound) {
+      __builtin_trap();  // the file was just written
+    }
   } catch (const quolvarn::ProgramExit& e) {
     exit = e;
   }

@@ -1,8 +1,10 @@
-// The end of a run anywhere but the normal return: a failure stop, a screen
-// that ends the program, the configuration editor, Ctrl-Break. It is thrown
-// where the run ends and caught only in main (and in tests), so that the way
-// out unwinds through RAII: the terminal is restored and unfinished
-// temporary files are removed. Nothing else catches it; nothing is retried.
+// The end of a run: the exit code, the line for standard output and the
+// operator's account. The normal ends (the bulletins made, a screen that
+// ends the program, the configuration editor, a missing QUOLVARN.CFG) are
+// returned to main; only the failure stop and Ctrl-Break throw it, where
+// the run ends, and only main (and tests) catch it, so that the way out
+// unwinds through RAII: the terminal is restored and unfinished temporary
+// files are removed. Nothing else catches it; nothing is retried.
 #ifndef QUOLVARN_BASE_PROGRAM_EXIT_H_
 #define QUOLVARN_BASE_PROGRAM_EXIT_H_
 
@@ -25,7 +27,7 @@ struct ProgramExit {
   std::vector<std::string> report = {};
 };
 
-// Ends the run with `code` and no message.
+// Ends the run with `code` and no message: Ctrl-Break's way out.
 [[noreturn]] inline void EndProgram(int code) { throw ProgramExit{code, {}}; }
 
 }  // namespace quolvarn

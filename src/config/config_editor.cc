@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/program_exit.h"
 #include "config/input_field.h"
 #include "files/files.h"
 #include "report/failure_stop.h"
@@ -98,25 +97,25 @@ void DrawForm(Console& console) {
   DrawBorder(console, kBottomLeft, kBottomRight);
 }
 
-}  // namespace
-
-void RunConfigEditor(Console& console, Diagnostics& diagnostics,
-                     const std::string& path) {
-  // DataDirectory, ScreenName, the eight colours, and the Number of Callers
-  // and Header Number kept as the text typed: the file gets them unchanged.
+// The twelve fields typed in turn, as the file gets them: DataDirectory,
+// ScreenName, the eight colours, and the Number of Callers and Header
+// Number kept as the text typed.
+std::array<std::string, kFields.size()> AskFields(Console& console,
+                                                  Diagnostics* echo) {
   std::array<std::string, kFields.size()> values;
-
-  console.ClearScreen();
-  DrawForm(console);
-  Diagnostics* const echo = diagnostics.prompts_form() ? &diagnostics : nullptr;
-  if (echo != nullptr) echo->Repeat("Make Configuration Utility");
-
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& field = kFields[i];
     if (echo != nullptr) echo->Echo(std::string(field.label) + " ");
-    InputField(console, field.x, static_cast<int16_t>(kFirstFieldRow + i),
-               field.max_len, kFieldForeground, kFieldBackground, kFieldFill,
-               field.mode, values[i], echo);
+    InputField(console,
+               {.x = field.x,
+                .y = static_cast<int16_t>(kFirstFieldRow + i),
+                .max_len = field.max_len,
+                .foreground = kFieldForeground,
+                .background = kFieldBackground,
+                .fill = kFieldFill,
+                .mode = field.mode,
+                .echo = echo},
+               values[i]);
     if (i == kBackgroundField) {
       // Black as a background PipeCode is 16; the screen keeps what was
       // typed.
@@ -126,7 +125,14 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
       }
     }
   }
+  return values;
+}
 
+// Replaces the file at `path` with one line a field; the old file stays
+// as it was when any step fails.
+void WriteConfigFile(Console& console, Diagnostics& diagnostics,
+                     const std::string& path,
+                     const std::array<std::string, kFields.size()>& values) {
   constexpr std::string_view kTheFile = "the configuration file";
   TextFile file;
   CheckIo(file.Create(path), console, Writing("create", kTheFile), file);
@@ -137,8 +143,10 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
   CheckIo(file.Close(), console, Writing("finish", kTheFile), file);
   // What finding the name told: a stop tells it in its report.
   for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+}
 
-  // From behind the Header Number on row 16 down to row 19.
+// From behind the Header Number on row 16 down to row 19.
+void TellMade(Console& console, Diagnostics* echo) {
   console.WriteLine();
   console.WriteLine();
   console.WriteLine();
@@ -149,7 +157,20 @@ void RunConfigEditor(Console& console, Diagnostics& diagnostics,
     echo->Repeat("Configuration file QUOLVARN.CFG has been made!");
   }
   console.SetTextColor(7);
-  EndProgram(1);
+}
+
+}  // namespace
+
+int RunConfigEditor(Console& console, Diagnostics& diagnostics,
+                    const std::string& path) {
+  console.ClearScreen();
+  DrawForm(console);
+  Diagnostics* const echo = diagnostics.prompts_form() ? &diagnostics : nullptr;
+  if (echo != nullptr) echo->Repeat("Make Configuration Utility");
+  const auto values = AskFields(console, echo);
+  WriteConfigFile(console, diagnostics, path, values);
+  TellMade(console, echo);
+  return kMadeExitCode;
 }
 
 }  // namespace quolvarn

@@ -12,12 +12,15 @@
 
 namespace quolvarn {
 
-// Never returns: ends the program with exit code 1 once the file at `path`
-// is made, or with the failure stop when it cannot be written (the old
-// file, if any, then stays as it was). Typed on a terminal that shows no
-// screen, each field is prompted by its label on `diagnostics`, which
-// echoes the keys the field takes.
-[[noreturn]] void RunConfigEditor(Console& console, Diagnostics& diagnostics,
+// The exit code of a run that made the file.
+inline constexpr int kMadeExitCode = 1;
+
+// Returns kMadeExitCode once the file at `path` is made; ends the run with
+// the failure stop when it cannot be written (the old file, if any, then
+// stays as it was). Typed on a terminal that shows no screen, each field
+// is prompted by its label on `diagnostics`, which echoes the keys the
+// field takes.
+[[nodiscard]] int RunConfigEditor(Console& console, Diagnostics& diagnostics,
                                   const std::string& path = kConfigFileName);
 
 }  // namespace quolvarn

@@ -38,12 +38,10 @@ struct Form {
     for (char c : typed)
       keys.Add({KeyRead::Kind::kCode, static_cast<uint8_t>(c)});
     try {
-      RunConfigEditor(console, diagnostics, path);
+      return {RunConfigEditor(console, diagnostics, path), {}};
     } catch (const ProgramExit& exit) {
       return exit;
     }
-    ADD_FAILURE() << "RunConfigEditor returned";
-    return {};
   }
 
   std::string Text(int row, int from = 1, int to = 80) const {
@@ -291,7 +289,9 @@ TEST(ConfigEditor, TheFileReadsBackAsTheTypedValues) {
     ASSERT_EQ(form.Run(c.keys).code, 1) << c.keys;
     Settings settings;
     try {
-      LoadSettings(form.console, form.diagnostics, settings, form.path);
+      ASSERT_EQ(
+          LoadSettings(form.console, form.diagnostics, settings, form.path),
+          SettingsLoad::kLoaded);
     } catch (const ProgramExit& exit) {
       FAIL() << "LoadSettings ended the run with " << exit.code;
     }

@@ -31,90 +31,142 @@ bool PassesFilter(uint8_t code, char mode) {
   }
 }
 
-std::string Repeat(const std::string& text, int times) {
+std::string Repeat(std::string_view text, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += text;
   return repeated;
 }
 
+// One edit of a field, step by step: drawn and flashed, started with the
+// initial value, keys taken until it is done, then shown finished.
+class FieldEditor {
+ public:
+  FieldEditor(Console& console, const InputFieldSpec& field)
+      : console_(console),
+        field_(field),
+        width_(std::clamp<int>(field.max_len, 0, 255)),
+        fills_(Repeat(field.fill, width_)),
+        col_(field.x) {}
+
+  void DrawAndFlash();
+  void Start(const std::string& value);
+  void TakeKeys();
+  void Finish(std::string& value);
+
+ private:
+  // Takes one key; false once Enter ends the edit.
+  bool TakeKey(uint8_t code);
+  void Add(char c);
+  void BackspaceStep();
+  void Wipe();
+  void Echo(std::string_view bytes) {
+    if (field_.echo != nullptr) field_.echo->Echo(bytes);
+  }
+
+  Console& console_;
+  const InputFieldSpec& field_;
+  const int width_;
+  const std::string fills_;
+  // The entry is cells 1 to pos_ - 1; col_ is the screen column of cell
+  // pos_.
+  std::string entry_;
+  int pos_ = 1;
+  int col_;
+};
+
+void FieldEditor::DrawAndFlash() {
+  console_.SetTextColor(field_.foreground);
+  console_.SetBackgroundColor(field_.background);
+  console_.MoveCursor(field_.x, field_.y);
+  console_.Write(fills_);
+  // Two blinks: black, the field's colour, black, the field's colour.
+  for (int color : {0, field_.foreground, 0, field_.foreground}) {
+    console_.Pause(kFlashPauseMs);
+    console_.SetTextColor(color);
+    console_.MoveCursor(field_.x, field_.y);
+    console_.Write(fills_);
+  }
+}
+
+void FieldEditor::Start(const std::string& value) {
+  if (value.empty()) return;
+  entry_ = value.substr(0, static_cast<size_t>(width_));
+  console_.MoveCursor(field_.x, field_.y);
+  console_.Write(entry_);
+  Echo(entry_);
+  col_ = field_.x + static_cast<int>(entry_.size());
+  pos_ = static_cast<int>(entry_.size()) + 1;
+}
+
+void FieldEditor::TakeKeys() {
+  while (pos_ != width_ + 1) {
+    if (!TakeKey(console_.ReadKey())) return;
+  }
+}
+
+bool FieldEditor::TakeKey(uint8_t code) {
+  if (code == kCtrlX) {
+    Wipe();
+  } else if (IsIgnoredCode(code)) {
+    // Nothing.
+  } else if (code == kBackspace) {
+    BackspaceStep();
+  } else if (code == kEnter) {
+    return false;
+  } else if (PassesFilter(code, field_.mode)) {
+    Add(static_cast<char>(code));
+  }
+  return true;
+}
+
+void FieldEditor::Add(char c) {
+  console_.MoveCursor(col_, field_.y);
+  console_.Write(std::string(1, c));
+  Echo(std::string(1, c));
+  entry_ += c;
+  ++col_;
+  ++pos_;
+}
+
+void FieldEditor::BackspaceStep() {
+  if (pos_ > 1) Echo("\b \b");
+  col_ = std::max<int>(col_ - 1, field_.x);
+  console_.MoveCursor(col_, field_.y);
+  console_.Write(field_.fill);
+  console_.MoveCursor(col_, field_.y);
+  pos_ = std::max(pos_ - 1, 1);
+  entry_.resize(static_cast<size_t>(pos_ - 1));
+}
+
+// From the end towards the start; the last step falls on the first cell
+// even when the entry is already empty.
+void FieldEditor::Wipe() {
+  for (int steps = pos_; steps > 0; --steps) {
+    BackspaceStep();
+    console_.Pause(kWipeStepPauseMs);
+  }
+}
+
+void FieldEditor::Finish(std::string& value) {
+  // Only an initial value can hold a CR: Enter is never stored.
+  std::erase(entry_, '\r');
+  value = entry_;
+  Echo("\n");
+  console_.MoveCursor(field_.x, field_.y);
+  console_.Write(std::string(static_cast<size_t>(width_), ' '));
+  console_.MoveCursor(field_.x, field_.y);
+  console_.Write(value);
+}
+
 }  // namespace
 
-void InputField(Console& console, int16_t x, int16_t y, int16_t max_len,
-                int foreground, int background, std::string fill, char mode,
-                std::string& value, Diagnostics* echo) {
-  const int width = std::clamp<int>(max_len, 0, 255);
-  const std::string fills = Repeat(fill, width);
-
-  console.SetTextColor(foreground);
-  console.SetBackgroundColor(background);
-  console.MoveCursor(x, y);
-  console.Write(fills);
-
-  // Two blinks: black, the field's colour, black, the field's colour.
-  for (int color : {0, foreground, 0, foreground}) {
-    console.Pause(kFlashPauseMs);
-    console.SetTextColor(color);
-    console.MoveCursor(x, y);
-    console.Write(fills);
-  }
-
-  // The entry is cells 1 to pos - 1; col is the screen column of cell pos.
-  std::string entry;
-  int pos = 1;
-  int col = x;
-  if (!value.empty()) {
-    entry = value.substr(0, static_cast<size_t>(width));
-    console.MoveCursor(x, y);
-    console.Write(entry);
-    if (echo != nullptr) echo->Echo(entry);
-    col = x + static_cast<int>(entry.size());
-    pos = static_cast<int>(entry.size()) + 1;
-  }
-
-  const auto backspace_step = [&] {
-    if (echo != nullptr && pos > 1) echo->Echo("\b \b");
-    col = std::max<int>(col - 1, x);
-    console.MoveCursor(col, y);
-    console.Write(fill);
-    console.MoveCursor(col, y);
-    pos = std::max(pos - 1, 1);
-    entry.resize(static_cast<size_t>(pos - 1));
-  };
-
-  while (pos != width + 1) {
-    const uint8_t code = console.ReadKey();
-    if (code == kCtrlX) {
-      // From the end towards the start; the last step falls on the first
-      // cell even when the entry is already empty.
-      for (int steps = pos; steps > 0; --steps) {
-        backspace_step();
-        console.Pause(kWipeStepPauseMs);
-      }
-    } else if (IsIgnoredCode(code)) {
-      continue;
-    } else if (code == kBackspace) {
-      backspace_step();
-    } else if (code == kEnter) {
-      break;
-    } else if (PassesFilter(code, mode)) {
-      console.MoveCursor(col, y);
-      console.Write(std::string(1, static_cast<char>(code)));
-      if (echo != nullptr) echo->Echo(std::string(1, static_cast<char>(code)));
-      entry += static_cast<char>(code);
-      ++col;
-      ++pos;
-    }
-  }
-
-  // Only an initial value can hold a CR: Enter is never stored.
-  std::erase(entry, '\r');
-  value = entry;
-  if (echo != nullptr) echo->Echo("\n");
-
-  console.MoveCursor(x, y);
-  console.Write(std::string(static_cast<size_t>(width), ' '));
-  console.MoveCursor(x, y);
-  console.Write(value);
+void InputField(Console& console, const InputFieldSpec& field,
+                std::string& value) {
+  FieldEditor editor(console, field);
+  editor.DrawAndFlash();
+  editor.Start(value);
+  editor.TakeKeys();
+  editor.Finish(value);
 }
 
 }  // namespace quolvarn

@@ -58,8 +58,16 @@ struct Field {
   bool Run(int max_len, char mode, std::string& value, int foreground = 7,
            int background = 0, Diagnostics* echo = nullptr) {
     try {
-      InputField(console, kX, kY, static_cast<int16_t>(max_len), foreground,
-                 background, kFill, mode, value, echo);
+      InputField(console,
+                 {.x = kX,
+                  .y = kY,
+                  .max_len = static_cast<int16_t>(max_len),
+                  .foreground = foreground,
+                  .background = background,
+                  .fill = kFill,
+                  .mode = mode,
+                  .echo = echo},
+                 value);
     } catch (const ProgramExit&) {
       return false;
     }

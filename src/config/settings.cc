@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/program_exit.h"
 #include "files/files.h"
 #include "files/path_folder.h"
 #include "report/failure_stop.h"
@@ -163,9 +162,8 @@ class ConfigReader {
 
 // A board without its configuration: the message on the screen, and for
 // the operator where the file was looked for and how to make one.
-[[noreturn]] void ConfigurationNotFound(Console& console,
-                                        Diagnostics& diagnostics,
-                                        const TextFile& file, DosError result) {
+void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
+                           const TextFile& file, DosError result) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
@@ -181,13 +179,12 @@ class ConfigReader {
                      "home folder), or make the file there with quolvarn "
                      "MAKECFG");
   diagnostics.Repeat("run quolvarn '?' for a list of options");
-  EndProgram(0);
 }
 
 }  // namespace
 
-void LoadSettings(Console& console, Diagnostics& diagnostics,
-                  Settings& settings, const std::string& path) {
+SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
+                          Settings& settings, const std::string& path) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
@@ -196,6 +193,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);
+    return SettingsLoad::kNotFound;
   }
   ConfigReader reader(console, file);
   for (std::string* text :
@@ -209,6 +207,7 @@ void LoadSettings(Console& console, Diagnostics& diagnostics,
   settings.header_number = reader.ReadNumber("Header Number");
   // Nothing after the twelfth line is read.
   CheckIo(file.Close(), Reading("close", "the configuration file"), file);
+  return SettingsLoad::kLoaded;
 }
 
 }  // namespace quolvarn

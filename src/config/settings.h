@@ -34,12 +34,13 @@ struct Settings {
 // to 10 are texts (up to a CR, at most 255 bytes kept), lines 11 and 12
 // numbers; a Ctrl-Z ends the readable text, and nothing after line 12 is
 // read. When the file cannot be opened: the not-found message on the
-// console (and what the operator needs on `diagnostics`) and exit code 0.
-// A malformed number: failure stop 106, reporting the field, the line and
-// what it holds.
-void LoadSettings(Console& console, Diagnostics& diagnostics,
-                  Settings& settings,
-                  const std::string& path = kConfigFileName);
+// console (and what the operator needs on `diagnostics`), and kNotFound,
+// with which the run ends with exit code 0. A malformed number: failure
+// stop 106, reporting the field, the line and what it holds.
+enum class SettingsLoad { kLoaded, kNotFound };
+[[nodiscard]] SettingsLoad LoadSettings(
+    Console& console, Diagnostics& diagnostics, Settings& settings,
+    const std::string& path = kConfigFileName);
 
 }  // namespace quolvarn
 

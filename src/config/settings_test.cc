@@ -56,7 +56,10 @@ struct SettingsFixture : ::testing::Test {
   Loaded Load(Settings settings = {}) {
     Loaded loaded;
     try {
-      LoadSettings(console, diagnostics, settings, ConfigPath());
+      if (LoadSettings(console, diagnostics, settings, ConfigPath()) ==
+          SettingsLoad::kNotFound) {
+        loaded.exit = ProgramExit{0, {}};
+      }
     } catch (const ProgramExit& exit) {
       loaded.exit = exit;
     }

@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "base/program_exit.h"
 #include "config/config_editor.h"
 #include "screens/advertisement.h"
 #include "text/cp437.h"
@@ -96,30 +95,43 @@ void ShowUnrecognisedArgumentScreen(Console& console) {
   console.WriteLine();
 }
 
-void ParseCommandLine(Console& console, Diagnostics& diagnostics,
-                      const std::vector<std::string>& args) {
+Command ParseCommandLine(const std::vector<std::string>& args) {
   // No argument, or two and more: all of them are ignored.
-  if (args.size() != 1) return;
+  if (args.size() != 1) return {};
   const std::string& argument = args[0];
-  if (argument == "?" || argument == "/?") {
-    ShowUsageScreen(console);
-    // Asked for where no screen shows it: the list itself, as text.
-    if (!console.visible()) throw ProgramExit{0, UsageText(), {}};
-    EndProgram(0);
-  }
+  if (argument == "?" || argument == "/?") return {CommandAction::kUsage, {}};
   if (argument == "MAKECFG" || argument == "makecfg") {
-    RunConfigEditor(console, diagnostics);
+    return {CommandAction::kMakeConfig, {}};
   }
   // The configuration file is always the fixed one; naming it changes
   // nothing.
-  if (argument == "QUOLVARN.CFG" || argument == "QUOLvarn.cfg") return;
-  ShowUnrecognisedArgumentScreen(console);
-  diagnostics.Repeat("unrecognised argument " + Quoted(argument));
-  diagnostics.Repeat(kOptionsHint);
-  if (const std::string remedy = ArgumentRemedy(argument); !remedy.empty()) {
-    diagnostics.Report(remedy);
+  if (argument == "QUOLVARN.CFG" || argument == "QUOLvarn.cfg") return {};
+  return {CommandAction::kComplain, argument};
+}
+
+ProgramExit CarryOutCommand(Console& console, Diagnostics& diagnostics,
+                            const Command& command) {
+  switch (command.action) {
+    case CommandAction::kRun:
+      break;
+    case CommandAction::kUsage:
+      ShowUsageScreen(console);
+      // Asked for where no screen shows it: the list itself, as text.
+      if (!console.visible()) return {0, UsageText()};
+      break;
+    case CommandAction::kMakeConfig:
+      return {RunConfigEditor(console, diagnostics), {}};
+    case CommandAction::kComplain:
+      ShowUnrecognisedArgumentScreen(console);
+      diagnostics.Repeat("unrecognised argument " + Quoted(command.argument));
+      diagnostics.Repeat(kOptionsHint);
+      if (const std::string remedy = ArgumentRemedy(command.argument);
+          !remedy.empty()) {
+        diagnostics.Report(remedy);
+      }
+      break;
   }
-  EndProgram(0);
+  return {0, {}};
 }
 
 }  // namespace quolvarn

@@ -8,15 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "console/console.h"
 #include "report/diagnostics.h"
 
 namespace quolvarn {
 
-// Returns only when the run is to go on; every other outcome ends the
-// program in here (or in the configuration editor it starts).
-void ParseCommandLine(Console& console, Diagnostics& diagnostics,
-                      const std::vector<std::string>& args);
+// What the command line asks for. No argument, or two and more, is a run;
+// so is QUOLVARN.CFG, the fixed configuration file named.
+enum class CommandAction { kRun, kUsage, kMakeConfig, kComplain };
+struct Command {
+  CommandAction action = CommandAction::kRun;
+  std::string argument;  // what kComplain complains of
+};
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+// Carries out a command that is not kRun and gives back how the program
+// ends: the usage screen (where nobody sees it, the option list as text
+// for standard output), the configuration form, or the complaint.
+ProgramExit CarryOutCommand(Console& console, Diagnostics& diagnostics,
+                            const Command& command);
 
 void ShowUsageScreen(Console& console);
 // The usage screen's text as plain UTF-8 lines with LF ends, without its

@@ -44,16 +44,15 @@ struct Screen {
   uint8_t Attr(int row) const { return console.cell(1, row).attr; }
 };
 
-// The exit code when ParseCommandLine ended the program, nullopt when it
-// returned so that the run goes on.
+// The exit code when the command line ends the program, nullopt when the
+// run goes on.
 std::optional<int> Parse(Screen& screen, const std::vector<std::string>& args) {
-  try {
-    ParseCommandLine(screen.console, screen.diagnostics, args);
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.message, "");
-    return exit.code;
-  }
-  return std::nullopt;
+  const Command command = ParseCommandLine(args);
+  if (command.action == CommandAction::kRun) return std::nullopt;
+  const ProgramExit exit =
+      CarryOutCommand(screen.console, screen.diagnostics, command);
+  EXPECT_EQ(exit.message, "");
+  return exit.code;
 }
 
 enum class Outcome { kGoesOn, kUsage, kUnrecognised };
@@ -150,15 +149,14 @@ TEST(UnrecognisedArgumentScreen, LineByLineWithItsColours) {
   EXPECT_EQ(screen.console.text_attr(), 0x07);
 }
 
-// The end of ParseCommandLine when it ended the run.
+// How the command line ends the run.
 ProgramExit ParseToEnd(Screen& screen, const std::vector<std::string>& args) {
-  try {
-    ParseCommandLine(screen.console, screen.diagnostics, args);
-  } catch (const ProgramExit& exit) {
-    return exit;
+  const Command command = ParseCommandLine(args);
+  if (command.action == CommandAction::kRun) {
+    ADD_FAILURE() << "the run went on";
+    return {};
   }
-  ADD_FAILURE() << "the run went on";
-  return {};
+  return CarryOutCommand(screen.console, screen.diagnostics, command);
 }
 
 TEST(CommandLineUnattended, OptionListAsPlainTextOnStandardOutput) {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   TimeSeededRandom random;
   ProgramExit end;
   try {
-    end.code = RunQuolvarn(console, diagnostics, vga, random, args);
+    end = RunQuolvarn(console, diagnostics, vga, random, args);
   } catch (ProgramExit& exit) {
     end = std::move(exit);
   }

@@ -39,10 +39,14 @@ class Notices {
 
 }  // namespace
 
-int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
-                RandomSource& random, const std::vector<std::string>& args) {
+ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
+                        VgaPorts& vga, RandomSource& random,
+                        const std::vector<std::string>& args) {
   console.ClearScreen();
-  ParseCommandLine(console, diagnostics, args);
+  if (const Command command = ParseCommandLine(args);
+      command.action != CommandAction::kRun) {
+    return CarryOutCommand(console, diagnostics, command);
+  }
   ShowSplash(console, vga, 1, 14);
 
   // Found once for both loads: a choice between capitalisations is told
@@ -53,7 +57,10 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   Notices notices(diagnostics);
   notices.Tell(config_notices);
   Settings settings;
-  LoadSettings(console, diagnostics, settings, config_path);
+  if (LoadSettings(console, diagnostics, settings, config_path) ==
+      SettingsLoad::kNotFound) {
+    return {0, {}};
+  }
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
@@ -66,14 +73,17 @@ int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
   notices.Tell(bulletin.notices());
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
-  LoadSettings(console, diagnostics, settings, config_path);
+  if (LoadSettings(console, diagnostics, settings, config_path) ==
+      SettingsLoad::kNotFound) {
+    return {0, {}};
+  }
   WriteRipBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
 
   console.SetTextColor(4);
   ShowClosingScreen(console);
   console.SetTextColor(7);
-  return 0;
+  return {0, {}};
 }
 
 }  // namespace quolvarn

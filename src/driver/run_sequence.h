@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "base/random_source.h"
 #include "console/console.h"
 #include "console/vga.h"
@@ -14,11 +15,13 @@
 
 namespace quolvarn {
 
-// Returns the exit code of a normal end; every other end is a ProgramExit.
-// What the screen would tell and what the operator must know go to
-// `diagnostics`.
-int RunQuolvarn(Console& console, Diagnostics& diagnostics, VgaPorts& vga,
-                RandomSource& random, const std::vector<std::string>& args);
+// Returns how a run ends normally: the exit code, and what goes to standard
+// output (the option list asked for where no screen shows it). The failure
+// stop and Ctrl-Break end it with a thrown ProgramExit instead. What the
+// screen would tell and what the operator must know go to `diagnostics`.
+ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
+                        VgaPorts& vga, RandomSource& random,
+                        const std::vector<std::string>& args);
 
 }  // namespace quolvarn
 

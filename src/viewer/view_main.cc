@@ -97,7 +97,11 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   StringErrorOutput unsaid;
   ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
   try {
-    LoadSettings(console, program_diagnostics, settings, path);
+    if (LoadSettings(console, program_diagnostics, settings, path) ==
+        SettingsLoad::kNotFound) {
+      diagnostics.Say(path + ": cannot be read (error 0)");
+      return false;
+    }
   } catch (const ProgramExit& exit) {
     if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
     // The program's own report names the line and what it holds.
