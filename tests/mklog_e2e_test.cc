@@ -371,6 +371,29 @@ TEST(MakeLog, AFailedWriteSaysSoAndLeavesNothingBehind) {
   }
 }
 
+// A folder this user may not write to (for root, who may write anywhere,
+// the run is made as nobody): the remedy names this program.
+TEST(MakeLog, AFolderThatMayNotBeWrittenGetsTheRemedy) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  WriteFileBytes(dir.Join("callers.txt"), kList);
+  ASSERT_EQ(mkdir(dir.Join("DATA").c_str(), 0555), 0);
+  RunOptions options;
+  options.directory = dir.path();
+  options.args = {"callers.txt", "DATA/laston.dat"};
+  options.unprivileged = true;
+  const RunResult result = RunProgram(QUOLVARN_MAKE_LASTON, options);
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  EXPECT_NE(
+      result.errors.find("may not write to the folder \"" + dir.Join("DATA") +
+                         "\": give that user write permission on it "
+                         "(chmod, chown) or run quolvarn-mklog as its "
+                         "owner\n"),
+      std::string::npos)
+      << result.errors;
+  EXPECT_TRUE(Entries(dir.Join("DATA")).empty());
+}
+
 TEST(MakeLog, CommandLine) {
   const struct {
     std::vector<std::string> args;

@@ -132,7 +132,8 @@ bool WriteLog(const std::string& name, std::string_view bytes,
   if (result == dos::kBreak) EndProgram(kBreakExitCode);
   diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
   for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-  if (std::string remedy = WriteAccessRemedy(file.path(), file.last_errno());
+  if (std::string remedy =
+          WriteAccessRemedy(file.path(), file.last_errno(), "quolvarn-mklog");
       !remedy.empty()) {
     diagnostics.Report(remedy);
   }

@@ -89,7 +89,8 @@ std::string CannotLine(std::string_view what, std::string_view path,
   return line;
 }
 
-std::string WriteAccessRemedy(const std::string& path, int error_number) {
+std::string WriteAccessRemedy(const std::string& path, int error_number,
+                              std::string_view program) {
   if (error_number != EACCES && error_number != EPERM) return {};
   struct stat st;
   const bool file_refused = stat(path.c_str(), &st) == 0 &&
@@ -99,8 +100,8 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
          (file_refused
               ? " may not write the file " + Quoted(path)
               : " may not write to the folder " + Quoted(FolderOf(path))) +
-         ": give that user write permission on it (chmod, chown) or run "
-         "quolvarn as its owner";
+         ": give that user write permission on it (chmod, chown) or run " +
+         std::string(program) + " as its owner";
 }
 
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {
