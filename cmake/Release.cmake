@@ -10,11 +10,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn)
-if(TARGET quolvarn-view)
-  list(APPEND QUOLVARN_PROGRAMS quolvarn-view)
-endif()
-list(APPEND QUOLVARN_PROGRAMS make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
@@ -74,10 +70,8 @@ set(QUOLVARN_MAINTAINER "QUOLVARN authors <authors@quolvarn.example.org>")
 
 # Manual pages: the version goes in, then each is compressed as the
 # distributions keep them.
-set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5)
-if(TARGET quolvarn-view)
-  list(APPEND QUOLVARN_MAN_PAGES quolvarn-view.1)
-endif()
+set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5
+    quolvarn-view.1)
 set(QUOLVARN_MAN_OUTPUTS)
 foreach(page ${QUOLVARN_MAN_PAGES})
   configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page}

@@ -316,7 +316,9 @@ TEST(MakeLog, MemoryRunningOutEndsTheRunWithALine) {
       dir, "ulimit -v 30000 && exec \"$0\" callers.txt laston.dat");
   EXPECT_EQ(result.exit_code, 203) << result.errors;
   EXPECT_EQ(result.errors,
-            "quolvarn-mklog: out of memory (heap overflow, exit code 203)\n");
+            "quolvarn-mklog: out of memory (heap overflow, error 203)\n");
+  EXPECT_TRUE(result.output.starts_with("Runtime error 203 at "))
+      << result.output;
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"callers.txt"}));
 }
 

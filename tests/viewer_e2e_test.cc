@@ -115,7 +115,7 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
   EXPECT_EQ(both.exit_code, 0) << both.errors;
   EXPECT_EQ(both.output, PlainOf(asc) + PlainOf(asc));
   EXPECT_EQ(both.errors,
-            "quolvarn-view: LASTCALL.RIP: the RIPscrip drawing is not shown, "
+            "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
             "only the text\n");
 
   // Standard input, and --plain, give the same.
@@ -221,7 +221,7 @@ TEST(ViewerEndToEnd, CutOffCallerLog) {
   EXPECT_EQ(std::count(table.output.begin(), table.output.end(), '\n'), 4)
       << table.output;
   EXPECT_EQ(table.errors,
-            "quolvarn-view: short.dat: 326 bytes is not a multiple of 92: "
+            "quolvarn-view: \"short.dat\": 326 bytes is not a multiple of 92: "
             "record 3 is cut off, it starts at byte 276 and holds 50 of its "
             "92 bytes (quolvarn stops with error 100 when it reads it)\n");
 }
@@ -242,19 +242,19 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   } cases[] = {
       {{"missing.asc"},
        1,
-       "quolvarn-view: missing.asc: No such file or directory\n"},
-      {{"."}, 1, "quolvarn-view: .: Is a directory\n"},
+       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
+      {{"."}, 1, "quolvarn-view: \".\": Is a directory\n"},
       {{"huge.asc"},
        1,
-       "quolvarn-view: huge.asc: larger than 1048576 bytes, more than any "
+       "quolvarn-view: \"huge.asc\": larger than 1048576 bytes, more than any "
        "bulletin or caller log holds\n"},
       {{"--callers", "missing.dat"},
        1,
-       "quolvarn-view: missing.dat: No such file or directory\n"},
+       "quolvarn-view: \"missing.dat\": No such file or directory\n"},
       // The other files are still shown.
       {{"missing.asc", "LASTCALL.ASC"},
        1,
-       "quolvarn-view: missing.asc: No such file or directory\n"},
+       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = board.View(c.args);
@@ -464,7 +464,7 @@ TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_TRUE(result.errors.starts_with(
-      "quolvarn-view: QUOLVARN.CFG: No such file or directory"))
+      "quolvarn-view: \"QUOLVARN.CFG\": No such file or directory"))
       << result.errors;
 }
 

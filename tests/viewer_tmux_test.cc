@@ -85,7 +85,7 @@ TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   const std::string screen = session.Capture();
   EXPECT_EQ(screen.find(prompt), std::string::npos) << screen;
   EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("quolvarn-view: LASTCALL.RIP: the RIPscrip drawing "
+  EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing "
                         "is not shown"),
             std::string::npos)
       << screen;
@@ -111,7 +111,7 @@ TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
   const std::vector<std::string> rows = SplitRows(session.Capture());
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before");
-  EXPECT_EQ(rows[1], "quolvarn-view: missing.asc: No such file or directory");
+  EXPECT_EQ(rows[1], "quolvarn-view: \"missing.asc\": No such file or directory");
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 

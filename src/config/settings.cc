@@ -15,150 +15,189 @@
 namespace quolvarn {
 namespace {
 
-constexpr int kCtrlZ = 26;
-constexpr int kCr = 13;
-constexpr int kLf = 10;
-constexpr int kBlank = 32;
+constexpr uint8_t kCtrlZ = 26;
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+constexpr uint8_t kBlank = 32;
 constexpr size_t kMaxTextLength = 255;
 // A number is taken from at most this many bytes; whatever follows them on
 // the line is dropped with the rest of the line.
 constexpr size_t kMaxNumberLength = 32;
 constexpr int64_t kInt32Limit = int64_t{1} << 31;  // magnitude of INT32_MIN
+constexpr int kTextFields = 10;
+constexpr int kFields = 12;
 
-// The readable text of the configuration file: its bytes up to the first
-// Ctrl-Z or the end of the file, whichever comes first. A Ctrl-Z is never
-// consumed, so everything after it reads as the end of the file.
-class ConfigReader {
- public:
-  ConfigReader(Console& console, TextFile& file)
-      : console_(console), file_(file) {}
+std::string* TextField(Settings& settings, int field) {
+  std::string* const texts[kTextFields] = {
+      &settings.data_directory,   &settings.screen_name,
+      &settings.header_color,     &settings.frame_color,
+      &settings.name_color,       &settings.time_color,
+      &settings.baud_color,       &settings.new_color,
+      &settings.background_color, &settings.credit_line_color};
+  return texts[field];
+}
 
-  // The next byte, or -1 at the end of the readable text. A file without
-  // end is read until Ctrl-Break.
-  int Peek() {
-    int byte = -1;
-    CheckIo(file_.PeekByte(byte), console_, kReading, file_);
-    return byte == kCtrlZ ? -1 : byte;
+constexpr std::string_view NumberFieldName(int field) {
+  return field == kTextFields ? "Number of Callers" : "Header Number";
+}
+
+// An optional sign, then decimal digits or "$" and hexadecimal digits;
+// the signed value must fit in 32 bits.
+std::optional<int32_t> ParseNumber(std::string_view run) {
+  bool negative = false;
+  if (!run.empty() && (run.front() == '+' || run.front() == '-')) {
+    negative = run.front() == '-';
+    run.remove_prefix(1);
   }
-  void Advance() {
-    int byte = -1;
-    CheckIo(file_.ReadByte(byte), console_, kReading, file_);
-    // Lines as an editor counts them, for the operator: CR LF, CR alone
-    // and LF alone each end one.
-    if (byte == kCr || (byte == kLf && previous_ != kCr)) ++line_;
-    previous_ = byte;
+  int base = 10;
+  if (!run.empty() && run.front() == '$') {
+    base = 16;
+    run.remove_prefix(1);
   }
-
-  // Passes over the rest of the line: everything up to and including the
-  // next CR, and one LF directly behind it. An LF alone is no line end.
-  void SkipToNextLine() {
-    int byte = Peek();
-    while (byte >= 0 && byte != kCr) {
-      Advance();
-      byte = Peek();
+  if (run.empty()) return std::nullopt;
+  int64_t magnitude = 0;
+  for (const char c : run) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      return std::nullopt;
     }
-    if (byte != kCr) return;
-    Advance();
-    if (Peek() == kLf) Advance();
+    magnitude = magnitude * base + digit;
+    if (magnitude > kInt32Limit) return std::nullopt;
   }
+  if (!negative && magnitude == kInt32Limit) return std::nullopt;
+  return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
 
-  // One text line: the bytes up to the next CR, of which the first 255 are
-  // kept.
-  std::string ReadTextLine() {
-    std::string value;
-    for (int byte = Peek(); byte >= 0 && byte != kCr; byte = Peek()) {
-      if (value.size() < kMaxTextLength) value += static_cast<char>(byte);
-      Advance();
+}  // namespace
+
+bool SettingsParser::Take(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size() && !done_;) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    // A Ctrl-Z is never taken: everything from it reads as the end.
+    if (byte == kCtrlZ) {
+      Finish();
+      return false;
     }
-    SkipToNextLine();
-    return value;
+    if (TakeByte(byte)) ++i;
   }
+  return !done_;
+}
 
-  // The next number, searched for across line ends: 0 when the readable
-  // text ends first. Anything but a number is the failure stop 106, told as
-  // `field`'s. Only the low 16 bits of the value are kept.
-  int16_t ReadNumber(std::string_view field) {
-    const int first_line = line_;
-    int byte = Peek();
-    while (byte >= 0 && byte <= kBlank) {
-      Advance();
-      byte = Peek();
-    }
-    if (byte < 0) return 0;
-    std::string run;
-    while (byte > kBlank && run.size() < kMaxNumberLength) {
-      run += static_cast<char>(byte);
-      Advance();
-      byte = Peek();
-    }
-    const std::optional<int32_t> value = ParseNumber(run);
-    if (!value.has_value()) {
-      StopWithReport(dos::kInvalidNumber,
-                     NumberReport(field, first_line, line_, run));
-    }
-    SkipToNextLine();
-    return static_cast<int16_t>(static_cast<uint16_t>(*value));
+void SettingsParser::Consume(uint8_t byte) {
+  // Lines as an editor counts them, for the operator: CR LF, CR alone and
+  // LF alone each end one.
+  if (byte == kCr || (byte == kLf && previous_ != kCr)) ++line_;
+  previous_ = byte;
+}
+
+void SettingsParser::NextField() {
+  ++field_;
+  if (field_ == kFields) {
+    done_ = true;
+    return;
   }
+  if (field_ >= kTextFields) {
+    step_ = Step::kNumberBlanks;
+    field_line_ = line_;
+  } else {
+    step_ = Step::kText;
+  }
+}
 
- private:
-  // An optional sign, then decimal digits or "$" and hexadecimal digits;
-  // the signed value must fit in 32 bits.
-  static std::optional<int32_t> ParseNumber(std::string_view run) {
-    bool negative = false;
-    if (!run.empty() && (run.front() == '+' || run.front() == '-')) {
-      negative = run.front() == '-';
-      run.remove_prefix(1);
-    }
-    int base = 10;
-    if (!run.empty() && run.front() == '$') {
-      base = 16;
-      run.remove_prefix(1);
-    }
-    if (run.empty()) return std::nullopt;
-    int64_t magnitude = 0;
-    for (const char c : run) {
-      int digit;
-      if (c >= '0' && c <= '9') {
-        digit = c - '0';
-      } else if (base == 16 && c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      } else if (base == 16 && c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-      } else {
-        return std::nullopt;
+bool SettingsParser::TakeByte(uint8_t byte) {
+  switch (step_) {
+    case Step::kText:
+      if (byte == kCr) {
+        step_ = Step::kAfterCr;
+      } else if (std::string* text = TextField(parsed_.settings, field_);
+                 text->size() < kMaxTextLength) {
+        *text += static_cast<char>(byte);
       }
-      magnitude = magnitude * base + digit;
-      if (magnitude > kInt32Limit) return std::nullopt;
-    }
-    if (!negative && magnitude == kInt32Limit) return std::nullopt;
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+      break;
+    case Step::kAfterCr:
+      // One LF directly behind the CR belongs to the line end.
+      NextField();
+      if (byte != kLf) return false;
+      break;
+    case Step::kNumberBlanks:
+      if (byte > kBlank) {
+        step_ = Step::kNumberRun;
+        return false;
+      }
+      break;
+    case Step::kNumberRun:
+      if (byte <= kBlank || run_.size() >= kMaxNumberLength) {
+        EndNumber();
+        return false;
+      }
+      run_ += static_cast<char>(byte);
+      break;
+    case Step::kRestOfLine:
+      if (byte == kCr) step_ = Step::kAfterCr;
+      break;
   }
+  Consume(byte);
+  return true;
+}
 
-  std::vector<std::string> NumberReport(std::string_view field, int first_line,
-                                        int line, std::string_view run) const {
-    std::vector<std::string> report;
-    report.push_back("cannot read " + std::string(field) + " from " +
-                     Quoted(file_.path()) + ": line " + std::to_string(line) +
-                     " holds " + Quoted(run) + ", which is not a number");
-    if (line != first_line) {
-      report.push_back(
-          std::string(field) + " belongs on line " +
-          std::to_string(first_line) +
-          ", which is empty: a number is looked for across empty lines");
-    }
+void SettingsParser::EndNumber() {
+  const std::optional<int32_t> value = ParseNumber(run_);
+  if (!value.has_value()) {
+    parsed_.failure =
+        SettingsFailure{NumberFieldName(field_), field_line_, line_, run_};
+    done_ = true;
+    return;
+  }
+  const auto kept = static_cast<int16_t>(static_cast<uint16_t>(*value));
+  if (field_ == kTextFields) {
+    parsed_.settings.number_of_callers = kept;
+  } else {
+    parsed_.settings.header_number = kept;
+  }
+  run_.clear();
+  step_ = Step::kRestOfLine;
+}
+
+ParsedSettings SettingsParser::Finish() {
+  // A number the text ends in is taken as it stands; a field the text
+  // does not reach stays empty or 0.
+  if (!done_ && step_ == Step::kNumberRun) EndNumber();
+  done_ = true;
+  return parsed_;
+}
+
+ParsedSettings ParseSettings(std::string_view bytes) {
+  SettingsParser parser;
+  parser.Take(bytes);
+  return parser.Finish();
+}
+
+std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
+                                               std::string_view path) {
+  std::vector<std::string> report;
+  report.push_back("cannot read " + std::string(failure.field) + " from " +
+                   Quoted(path) + ": line " + std::to_string(failure.line) +
+                   " holds " + Quoted(failure.text) +
+                   ", which is not a number");
+  if (failure.line != failure.field_line) {
     report.push_back(
-        "a number is decimal digits, or $ and hexadecimal digits, with an "
-        "optional + or - in front");
-    return report;
+        std::string(failure.field) + " belongs on line " +
+        std::to_string(failure.field_line) +
+        ", which is empty: a number is looked for across empty lines");
   }
+  report.push_back(
+      "a number is decimal digits, or $ and hexadecimal digits, with an "
+      "optional + or - in front");
+  return report;
+}
 
-  static constexpr FileTask kReading =
-      Reading("read", "the configuration file");
-  Console& console_;
-  TextFile& file_;
-  int line_ = 1;  // the line of the next byte
-  int previous_ = -1;
-};
+namespace {
 
 // A board without its configuration: the message on the screen, and for
 // the operator where the file was looked for and how to make one.
@@ -195,17 +234,22 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
     ConfigurationNotFound(console, diagnostics, file, opened);
     return SettingsLoad::kNotFound;
   }
-  ConfigReader reader(console, file);
-  for (std::string* text :
-       {&settings.data_directory, &settings.screen_name, &settings.header_color,
-        &settings.frame_color, &settings.name_color, &settings.time_color,
-        &settings.baud_color, &settings.new_color, &settings.background_color,
-        &settings.credit_line_color}) {
-    *text = reader.ReadTextLine();
+  // Byte by byte, so that nothing after the twelfth line is read; a file
+  // without end is read until Ctrl-Break.
+  constexpr FileTask kReading = Reading("read", "the configuration file");
+  SettingsParser parser;
+  for (int byte = 0;;) {
+    CheckIo(file.ReadByte(byte), console, kReading, file);
+    if (byte < 0) break;
+    const char c = static_cast<char>(byte);
+    if (!parser.Take(std::string_view(&c, 1))) break;
   }
-  settings.number_of_callers = reader.ReadNumber("Number of Callers");
-  settings.header_number = reader.ReadNumber("Header Number");
-  // Nothing after the twelfth line is read.
+  ParsedSettings parsed = parser.Finish();
+  settings = std::move(parsed.settings);
+  if (parsed.failure.has_value()) {
+    StopWithReport(dos::kInvalidNumber,
+                   SettingsFailureReport(*parsed.failure, file.path()));
+  }
   CheckIo(file.Close(), Reading("close", "the configuration file"), file);
   return SettingsLoad::kLoaded;
 }

@@ -405,5 +405,54 @@ TEST_F(SettingsFixture, ReadsOnlyAsFarAsTheTwelveLinesOfABigFile) {
   }
 }
 
+// The parse alone, on bytes: fed whole or a byte at a time it gives the
+// same, and it says which field failed on which line.
+TEST(ParseSettings, BytesToSettingsOrAFailureWithLineAndField) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::optional<Settings> settings;
+    SettingsFailure failure;  // when there are no settings
+  } cases[] = {
+      {"twelve lines", kTenTexts + Lines({"8", "5"}), TenTextsWith(8, 5), {}},
+      {"a Ctrl-Z ends the text",
+       kTenTexts + "8\x1A\r\n5\r\n",
+       TenTextsWith(8, 0),
+       {}},
+      {"hexadecimal, and only the low 16 bits",
+       kTenTexts + Lines({"$10", "65537"}),
+       TenTextsWith(16, 1),
+       {}},
+      {"not a number",
+       kTenTexts + Lines({"ten", "5"}),
+       std::nullopt,
+       {"Number of Callers", 11, 11, "ten"}},
+      {"found across empty lines",
+       kTenTexts + Lines({"8", "", "", "x5"}),
+       std::nullopt,
+       {"Header Number", 12, 14, "x5"}},
+  };
+  for (const auto& c : cases) {
+    const ParsedSettings whole = ParseSettings(c.bytes);
+    SettingsParser parser;
+    for (const char byte : c.bytes) {
+      if (!parser.Take(std::string_view(&byte, 1))) break;
+    }
+    const ParsedSettings bytewise = parser.Finish();
+    for (const ParsedSettings* parsed : {&whole, &bytewise}) {
+      if (c.settings.has_value()) {
+        EXPECT_FALSE(parsed->failure.has_value()) << c.label;
+        EXPECT_EQ(parsed->settings, *c.settings) << c.label;
+        continue;
+      }
+      ASSERT_TRUE(parsed->failure.has_value()) << c.label;
+      EXPECT_EQ(parsed->failure->field, c.failure.field) << c.label;
+      EXPECT_EQ(parsed->failure->field_line, c.failure.field_line) << c.label;
+      EXPECT_EQ(parsed->failure->line, c.failure.line) << c.label;
+      EXPECT_EQ(parsed->failure->text, c.failure.text) << c.label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quolvarn

@@ -15,7 +15,39 @@
 #include "console/vga.h"
 #include "driver/run_sequence.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "terminal/terminal.h"
+
+namespace quolvarn {
+namespace {
+
+// The run on its platform. Its end, whichever way it came, is told once
+// the last picture is drawn and the terminal has its modes back: the
+// failure stop's line on standard output after the picture, the
+// operator's account on standard error.
+ProgramExit RunOnPlatform(const std::vector<std::string>& args,
+                          ErrorOutput& error_output) {
+  // The terminal's modes are its session's: given back when the platform
+  // goes, whichever way the run ended.
+  Platform platform = OpenPlatform();
+  Diagnostics diagnostics(
+      error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
+                     .prompt_form = !platform.display->IsVisible() &&
+                                    isatty(STDIN_FILENO) == 1});
+  Console console(*platform.display, *platform.keys, *platform.clock);
+  VgaPorts vga(console);
+  TimeSeededRandom random;
+  const ProgramExit end = EndOf(
+      [&] { return RunQuolvarn(console, diagnostics, vga, random, args); });
+  // The last picture stays, with the prompt at the model's cursor.
+  console.Flush();
+  platform.display->Finish();
+  WriteRunEnd(end, diagnostics);
+  return {end.code, {}};
+}
+
+}  // namespace
+}  // namespace quolvarn
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
@@ -25,29 +57,14 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   InstallBreakHandlers();
 
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  // The terminal's modes are its session's: given back when the platform
-  // goes, whichever way the run ended.
-  Platform platform = OpenPlatform();
   FdErrorOutput error_output(STDERR_FILENO);
-  Diagnostics diagnostics(
-      error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
-                     .prompt_form = !platform.display->IsVisible() &&
-                                    isatty(STDIN_FILENO) == 1});
-  Console console(*platform.display, *platform.keys, *platform.clock);
-  VgaPorts vga(console);
-  TimeSeededRandom random;
-  ProgramExit end;
-  try {
-    end = RunQuolvarn(console, diagnostics, vga, random, args);
-  } catch (ProgramExit& exit) {
-    end = std::move(exit);
-  }
-  // The last picture stays, with the prompt at the model's cursor; the
-  // failure stop's line goes to standard output after it, and the
-  // operator's account follows on standard error.
-  console.Flush();
-  platform.display->Finish();
+  // What went wrong in drawing the last picture or in telling the end
+  // comes here, the platform gone and the terminal restored.
+  const ProgramExit end = EndOf([&] {
+    return RunOnPlatform(std::vector<std::string>(argv + 1, argv + argc),
+                         error_output);
+  });
+  Diagnostics diagnostics(error_output, {});
   WriteRunEnd(end, diagnostics);
   return end.code & 0xFF;
 }

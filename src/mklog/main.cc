@@ -19,8 +19,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +30,7 @@
 #include "callers/caller_record.h"
 #include "files/files.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -40,11 +39,6 @@ namespace {
 constexpr int kExitMade = 0;
 constexpr int kExitTrouble = 1;  // a list or a log that could not be made
 constexpr int kExitUsage = 2;
-// The run's own failures, each with a number of its own: memory ran out
-// (as DOS tells a heap overflow, runtime error 203), or anything else that
-// went wrong inside the program.
-constexpr int kExitOutOfMemory = 203;
-constexpr int kExitInternal = 70;
 
 // No list of callers comes near this: a log holds a few hundred records.
 // The same limit as quolvarn-view's.
@@ -201,20 +195,13 @@ int main(int argc, char** argv) {
   // temporary file behind.
   InstallBreakHandlers();
   FdErrorOutput error_output(STDERR_FILENO);
-  Diagnostics diagnostics(error_output, {.prefix = "quolvarn-mklog: "});
-  try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc), diagnostics);
-  } catch (const ProgramExit& exit) {
-    return exit.code & 0xFF;
-  } catch (const std::bad_alloc&) {
-    diagnostics.Report("out of memory (heap overflow, exit code 203)");
-    return kExitOutOfMemory;
-  } catch (const std::exception& failure) {
-    diagnostics.Report(std::string("internal error: ") +
-                       Escaped(failure.what()) + " (exit code 70)");
-    return kExitInternal;
-  } catch (...) {
-    diagnostics.Report("internal error (exit code 70)");
-    return kExitInternal;
-  }
+  Diagnostics diagnostics(error_output, {}, "quolvarn-mklog");
+  // Every way out, an unforeseen exception or memory running out too, ends
+  // here with its line.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{Run(args, diagnostics), {}};
+  });
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }

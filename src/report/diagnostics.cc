@@ -47,7 +47,7 @@ std::string UserName() { return UserNameOf(geteuid()); }
 }  // namespace
 
 void Diagnostics::Emit(std::string_view bytes) {
-  if (setup_.screen_on_error_terminal) {
+  if (setup_.screen_on_error_terminal || holding_) {
     held_.append(bytes);
   } else {
     output_.Write(bytes);
@@ -56,8 +56,8 @@ void Diagnostics::Emit(std::string_view bytes) {
 
 void Diagnostics::Report(std::string_view fact) {
   std::string line;
-  line.reserve(setup_.prefix.size() + fact.size() + 1);
-  line.append(setup_.prefix).append(fact).push_back('\n');
+  line.reserve(prefix_.size() + fact.size() + 1);
+  line.append(prefix_).append(fact).push_back('\n');
   Emit(line);
 }
 
@@ -68,6 +68,7 @@ void Diagnostics::Repeat(std::string_view screen_text) {
 void Diagnostics::Echo(std::string_view bytes) { Emit(bytes); }
 
 void Diagnostics::Flush() {
+  holding_ = false;
   if (held_.empty()) return;
   output_.Write(held_);
   held_.clear();

@@ -54,14 +54,15 @@ struct DiagnosticsSetup {
   // Keys come from a terminal that shows no screen: the configuration form
   // prompts each field on standard error and echoes the keys it takes.
   bool prompt_form = false;
-  // What each line starts with: the program's name and ": ".
-  std::string_view prefix = "quolvarn: ";
 };
 
 class Diagnostics {
  public:
-  Diagnostics(ErrorOutput& output, DiagnosticsSetup setup)
-      : output_(output), setup_(setup) {}
+  // Each line starts with the program's name: "quolvarn: ",
+  // "quolvarn-view: ", "quolvarn-mklog: ".
+  Diagnostics(ErrorOutput& output, DiagnosticsSetup setup,
+              std::string_view program = "quolvarn")
+      : output_(output), setup_(setup), prefix_(std::string(program) + ": ") {}
   Diagnostics(const Diagnostics&) = delete;
   Diagnostics& operator=(const Diagnostics&) = delete;
 
@@ -72,6 +73,9 @@ class Diagnostics {
   void Repeat(std::string_view screen_text);
   // Bytes as they stand, without the prefix: the form's prompts and echo.
   void Echo(std::string_view bytes);
+  // From now until Flush, every line is held: for a screen drawn on the
+  // terminal that standard error points to, from its first picture.
+  void HoldUntilFlush() { holding_ = true; }
   // The way out: the lines held while the screen was drawn go out now.
   void Flush();
 
@@ -82,7 +86,9 @@ class Diagnostics {
 
   ErrorOutput& output_;
   DiagnosticsSetup setup_;
+  std::string prefix_;
   std::string held_;
+  bool holding_ = false;
 };
 
 // The system's reason with the DOS error number of the stop: "Permission

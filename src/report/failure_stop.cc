@@ -11,7 +11,7 @@
 
 namespace quolvarn {
 
-std::string RuntimeErrorMessage(DosError error, const char* file, int line) {
+std::string RuntimeErrorMessage(int number, const char* file, int line) {
   // The location names the call site: a hash of its source file as the
   // segment and its line as the offset, the same in every build.
   uint32_t hash = 2166136261u;
@@ -22,8 +22,7 @@ std::string RuntimeErrorMessage(DosError error, const char* file, int line) {
   const unsigned segment = (hash ^ (hash >> 16)) & 0xFFFF;
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n",
-                DosNumber(error), segment,
-                static_cast<unsigned>(line) & 0xFFFF);
+                number, segment, static_cast<unsigned>(line) & 0xFFFF);
   return text;
 }
 

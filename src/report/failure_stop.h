@@ -49,7 +49,11 @@ class SourceSite {
 
 // The failure stop's line: "Runtime error NNN at SSSS:OOOO." and CR LF, the
 // location fixed by the call site.
-std::string RuntimeErrorMessage(DosError error, const char* file, int line);
+std::string RuntimeErrorMessage(int number, const char* file, int line);
+inline std::string RuntimeErrorMessage(DosError error, const char* file,
+                                       int line) {
+  return RuntimeErrorMessage(DosNumber(error), file, line);
+}
 
 // What the run was doing when a file operation failed, in the operator's
 // words: a verb ("create") and its object ("the .ASC bulletin"). A write

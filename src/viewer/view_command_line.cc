@@ -1,5 +1,7 @@
 #include "viewer/view_command_line.h"
 
+#include "text/quoting.h"
+
 namespace quolvarn {
 namespace {
 
@@ -64,7 +66,8 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "-V" || arg == "--version") {
       options.version = true;
     } else {
-      parsed.error = "unknown option " + arg + " (see quolvarn-view --help)";
+      parsed.error =
+          "unknown option " + Quoted(arg) + " (see quolvarn-view --help)";
       return parsed;
     }
   }

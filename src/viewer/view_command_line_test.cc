@@ -49,8 +49,8 @@ TEST(ViewCommandLine, MistakesAreOneLine) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"--bogus"}, "unknown option --bogus (see quolvarn-view --help)"},
-      {{"-x", "A.ASC"}, "unknown option -x (see quolvarn-view --help)"},
+      {{"--bogus"}, "unknown option \"--bogus\" (see quolvarn-view --help)"},
+      {{"-x", "A.ASC"}, "unknown option \"-x\" (see quolvarn-view --help)"},
       {{"--ansi", "--html"}, "--plain, --ansi and --html exclude each other"},
       {{"--html", "--cp437"},
        "--cp437 does not go with --html (a web page is UTF-8)"},

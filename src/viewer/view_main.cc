@@ -18,7 +18,9 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
+#include "report/program_end.h"
 #include "terminal/terminal.h"
+#include "text/quoting.h"
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
 #include "viewer/html_page.h"
@@ -27,10 +29,6 @@
 #include "viewer/text_writers.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_input.h"
-
-#ifndef QUOLVARN_VERSION
-#define QUOLVARN_VERSION "0.1.0"
-#endif
 
 namespace quolvarn {
 namespace {
@@ -41,32 +39,18 @@ constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
 constexpr char kRipNoteForThePage[] =
     "The RIPscrip drawing is not shown, only the text.";
 
-// The lines for standard error. On the terminal they wait until the
-// picture is finished, so that they come below it instead of inside it.
-class Diagnostics {
- public:
-  void Say(const std::string& what) {
-    lines_ += "quolvarn-view: " + what + "\n";
-    if (!holding_) Release();
-  }
-  void Hold() { holding_ = true; }
-  void Release() {
-    WriteFully(STDERR_FILENO, lines_);
-    lines_.clear();
-    holding_ = false;
-  }
-
- private:
-  std::string lines_;
-  bool holding_ = false;
-};
+// A file in a message: quoted as quolvarn quotes it (every byte that is not
+// printable UTF-8 as \xNN), or "standard input".
+std::string ShownName(const std::string& name) {
+  return name == "-" ? std::string(DisplayName(name)) : Quoted(name);
+}
 
 // A file of the board's own settings, found as the program finds it (any
 // capitalisation, backslashes as separators); what finding it told is said.
 std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
   std::vector<std::string> notices;
   std::string path = ResolveBoardPath(written, notices);
-  for (const std::string& notice : notices) diagnostics.Say(notice);
+  for (const std::string& notice : notices) diagnostics.Report(notice);
   return path;
 }
 
@@ -83,35 +67,21 @@ bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   std::string bytes;
   const std::string reason = ReadViewInput(path, bytes);
   if (!reason.empty()) {
-    diagnostics.Say(path + ": " + reason +
-                    " (name the files to show, or run in the board's "
-                    "directory)");
+    diagnostics.Report(ShownName(path) + ": " + reason +
+                       " (name the files to show, or run in the board's "
+                       "directory)");
     return false;
   }
-  HeadlessDisplay display;
-  ScriptedKeys keys;
-  VirtualClock clock(/*record_sleeps=*/false);
-  Console console(display, keys, clock);
-  // What the program tells its operator on the way is not repeated; the
-  // report of a stop is.
-  StringErrorOutput unsaid;
-  ::quolvarn::Diagnostics program_diagnostics(unsaid, {});
-  try {
-    if (LoadSettings(console, program_diagnostics, settings, path) ==
-        SettingsLoad::kNotFound) {
-      diagnostics.Say(path + ": cannot be read (error 0)");
-      return false;
-    }
-  } catch (const ProgramExit& exit) {
-    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
-    // The program's own report names the line and what it holds.
-    for (const std::string& fact : exit.report) diagnostics.Say(fact);
-    if (exit.report.empty()) {
-      diagnostics.Say(path + ": cannot be read (error " +
-                      std::to_string(exit.code) + ")");
+  ParsedSettings parsed = ParseSettings(bytes);
+  if (parsed.failure.has_value()) {
+    // Told as quolvarn tells it: the field, the line and what it holds.
+    for (const std::string& fact :
+         SettingsFailureReport(*parsed.failure, path)) {
+      diagnostics.Report(fact);
     }
     return false;
   }
+  settings = std::move(parsed.settings);
   return true;
 }
 
@@ -124,7 +94,7 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
     std::string bytes;
     const std::string reason = ReadViewInput(file, bytes);
     if (!reason.empty()) {
-      diagnostics.Say(DisplayName(file) + ": " + reason);
+      diagnostics.Report(ShownName(file) + ": " + reason);
       code = kExitTrouble;
       continue;
     }
@@ -142,7 +112,7 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
                 Diagnostics& diagnostics, int code) {
   FdSink out(STDOUT_FILENO);
   for (const Input& log : logs) {
-    const std::string name = DisplayName(log.name);
+    const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
@@ -151,18 +121,18 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
                                  ? ListBytes::kForTerminal
                                  : ListBytes::kAsTheyStand));
       for (const std::string& problem : problems) {
-        diagnostics.Say(name + ": " + problem);
+        diagnostics.Report(name + ": " + problem);
         code = kExitTrouble;
       }
     } else {
       out.Put(CallerTable(log.text));
     }
     const std::string note = CutOffNote(log.text);
-    if (!note.empty()) diagnostics.Say(name + ": " + note);
+    if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
   if (!out.Flush()) {
-    diagnostics.Say(std::string("standard output: ") +
-                    std::strerror(out.error()));
+    diagnostics.Report(std::string("standard output: ") +
+                       std::strerror(out.error()));
     code = kExitTrouble;
   }
   return code;
@@ -197,12 +167,12 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       ShowBoardText(console, input.text, plain);
       TakeRowsOnScreen(console, plain);
     }
-    if (input.rip) diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+    if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
   if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
   if (!out.Flush()) {
-    diagnostics.Say(std::string("standard output: ") +
-                    std::strerror(out.error()));
+    diagnostics.Report(std::string("standard output: ") +
+                       std::strerror(out.error()));
     code = kExitTrouble;
   }
   return code;
@@ -213,7 +183,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
 int ShowOnTerminal(Platform& platform, const ViewOptions& options,
                    const std::vector<Input>& inputs, bool waits,
                    Diagnostics& diagnostics, int code) {
-  diagnostics.Hold();
+  diagnostics.HoldUntilFlush();
   {
     Console console(*platform.display, *platform.keys, *platform.clock);
     TerminalBoardOutput output(waits && !options.no_pause);
@@ -221,7 +191,7 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
       for (const Input& input : inputs) {
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
-          diagnostics.Say(DisplayName(input.name) + ": " + kRipNote);
+          diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
         }
         if (!go_on) break;
       }
@@ -234,12 +204,11 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   }
   platform.keys.reset();
   platform.display.reset();
-  diagnostics.Release();
+  diagnostics.Flush();
   return code;
 }
 
-int RunView(const ViewOptions& options) {
-  Diagnostics diagnostics;
+int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
@@ -263,7 +232,7 @@ int RunView(const ViewOptions& options) {
   std::vector<Input> inputs =
       ReadInputs(files, !options.callers, diagnostics, code);
   if (inputs.size() < files.size()) {
-    for (const std::string& line : advice) diagnostics.Say(line);
+    for (const std::string& line : advice) diagnostics.Report(line);
   }
   if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
   // Nothing to show: the terminal is left as it is.
@@ -283,23 +252,16 @@ int RunView(const ViewOptions& options) {
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
-  try {
-    return WriteOutputs(text_options, inputs, diagnostics, code);
-  } catch (const ProgramExit& exit) {  // Ctrl-C
-    return exit.code;
-  }
+  // Ctrl-C while standard output waits ends the program in main.
+  return WriteOutputs(text_options, inputs, diagnostics, code);
 }
 
-}  // namespace
-}  // namespace quolvarn
-
-int main(int argc, char** argv) {
-  using namespace quolvarn;
-  InstallBreakHandlers();
-  const ViewCommandLine command_line =
-      ParseViewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+// The command line, then what it asks for.
+int RunViewProgram(const std::vector<std::string>& args,
+                   Diagnostics& diagnostics) {
+  const ViewCommandLine command_line = ParseViewCommandLine(args);
   if (!command_line.error.empty()) {
-    WriteFully(STDERR_FILENO, "quolvarn-view: " + command_line.error + "\n");
+    diagnostics.Report(command_line.error);
     return kExitUsage;
   }
   if (command_line.options.help) {
@@ -310,9 +272,23 @@ int main(int argc, char** argv) {
     WriteFully(STDOUT_FILENO, "quolvarn-view " QUOLVARN_VERSION "\n");
     return 0;
   }
-  try {
-    return RunView(command_line.options) & 0xFF;
-  } catch (const ProgramExit& exit) {  // Ctrl-C while a file was read
-    return exit.code & 0xFF;
-  }
+  return RunView(command_line.options, diagnostics);
+}
+
+}  // namespace
+}  // namespace quolvarn
+
+int main(int argc, char** argv) {
+  using namespace quolvarn;
+  InstallBreakHandlers();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Ctrl-C while a file was read, or anything unforeseen: the terminal has
+  // its modes back by now, and the end is told.
+  FdErrorOutput error_output(STDERR_FILENO);
+  Diagnostics diagnostics(error_output, {}, "quolvarn-view");
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{RunViewProgram(args, diagnostics), {}};
+  });
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }

@@ -1,9 +1,12 @@
 /* A library preloaded into the program by the file-safety tests. It makes
  * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, for
- * pwrite, write, fsync or ftruncate) and logs the creation, mode changes,
- * writes and closes of files and the folders it opens to list them
- * (QUOLVARN_SHIM_LOG=path), so that a test can provoke a full disk at the
- * final write and check the order and number of the program's own calls. */
+ * pwrite, write, fsync or ftruncate), or one allocation fail
+ * (QUOLVARN_SHIM_FAIL=malloc:N: the Nth malloc after the program first set
+ * its terminal's modes, as when one large request finds no memory), and
+ * logs the creation, mode changes, writes and closes of files and the
+ * folders it opens to list them (QUOLVARN_SHIM_LOG=path), so that a test
+ * can provoke a full disk at the final write and check the order and
+ * number of the program's own calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 /* The errno for `call` when QUOLVARN_SHIM_FAIL names it, else 0. */
@@ -140,4 +144,38 @@ int close(int fd) {
   NEXT(real, "close");
   if (fd > 2) Log("close %d\n", fd);
   return real(fd);
+}
+
+/* The C library's own allocator, for the allocations that finding the next
+ * malloc makes itself. */
+extern void* __libc_malloc(size_t size);
+
+/* Allocations since the program first set its terminal's modes; -1 before
+ * that. */
+static long g_allocations_since_modes = -1;
+
+int tcsetattr(int fd, int actions, const struct termios* modes) {
+  int (*real)(int, int, const struct termios*);
+  NEXT(real, "tcsetattr");
+  if (g_allocations_since_modes < 0) g_allocations_since_modes = 0;
+  return real(fd, actions, modes);
+}
+
+void* malloc(size_t size) {
+  static void* (*real)(size_t);
+  static int resolving;
+  if (real == NULL) {
+    if (resolving) return __libc_malloc(size);
+    resolving = 1;
+    NEXT(real, "malloc");
+    resolving = 0;
+  }
+  if (g_allocations_since_modes >= 0) {
+    const int nth = InjectedError("malloc");
+    if (nth > 0 && ++g_allocations_since_modes == nth) {
+      errno = ENOMEM;
+      return NULL;
+    }
+  }
+  return real(size);
 }
