@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn {
@@ -24,6 +24,7 @@ namespace {
 using testing::Caller;
 using testing::CallerLogBytes;
 using testing::Codes;
+using testing::EndsWithPattern;
 using testing::ExpectedTable;
 using testing::FileExists;
 using testing::Foregrounds;
@@ -32,6 +33,7 @@ using testing::kRipPreambleLines;
 using testing::ReadFileBytes;
 using testing::RunOptions;
 using testing::RunResult;
+using testing::StopLinePattern;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -76,12 +78,8 @@ class BoardRun : public ::testing::Test {
   }
 
   static void ExpectFailureLine(const RunResult& result, int code) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", code);
     EXPECT_EQ(result.exit_code, code);
-    EXPECT_TRUE(std::regex_search(
-        result.output, std::regex(std::string("Runtime error ") + number +
-                                  " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+    EXPECT_TRUE(EndsWithPattern(result.output, StopLinePattern(code)))
         << result.output;
   }
 

@@ -5,34 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_binary.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn::testing {
 namespace {
 
 RunResult MakeConfig(const std::string& directory, const std::string& keys,
-                     long file_size_limit = -1) {
+                     long file_size_limit = -1, bool unprivileged = false) {
   RunOptions options;
   options.args = {"MAKECFG"};
   options.directory = directory;
   options.input = keys;
   options.file_size_limit = file_size_limit;
+  options.unprivileged = unprivileged;
   return RunQuolvarn(options);
-}
-
-// The names in the directory, so that a stray temporary file shows.
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 constexpr char kTyped[] =
@@ -120,14 +110,18 @@ TEST(MakecfgHeadless, AFullDiskKeepsTheOldFile) {
 }
 
 TEST(MakecfgHeadless, ReadOnlyOldFileStopsWith5) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root writes a read-only file; the directory case above "
-                    "covers the refusal";
-  }
+  // Root writes a read-only file: the form runs as "nobody" then, in a
+  // folder of that user's own, on that user's own read-only file.
   TempDir dir;
   WriteFileBytes(dir.Join("QUOLVARN.CFG"), kOld);
   ASSERT_EQ(chmod(dir.Join("QUOLVARN.CFG").c_str(), 0444), 0);
-  const RunResult result = MakeConfig(dir.path(), kTyped);
+  if (RunsAsRoot()) {
+    for (const std::string& path : {dir.path(), dir.Join("QUOLVARN.CFG")}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0) << path;
+    }
+  }
+  const RunResult result = MakeConfig(dir.path(), kTyped, -1,
+                                      /*unprivileged=*/true);
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(ReadFileBytes(dir.Join("QUOLVARN.CFG")), kOld);
 }

@@ -3,8 +3,6 @@
 // terminal's modes afterwards; and Ctrl-C in the middle of the form.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,15 +84,6 @@ bool WaitForEmptyField(const TmuxSession& tmux, int index) {
                   field.column + field.width - 1) == kLightGrey;
       },
       20000, true);
-}
-
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 void ExpectBoxes(const Pane& pane) {

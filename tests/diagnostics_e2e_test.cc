@@ -4,20 +4,20 @@
 // to do. Unattended (no terminal, as from cron or a board's event) and on a
 // terminal in tmux, every cause provoked for real.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -50,12 +50,6 @@ std::string RealPath(const std::string& path) {
   return resolved;
 }
 
-// The user a run with `unprivileged` set has.
-std::string UnprivilegedUser() {
-  const passwd* entry = getpwuid(geteuid() == 0 ? 65534 : geteuid());
-  return entry != nullptr ? entry->pw_name : "?";
-}
-
 struct Board {
   TempDir dir;
   std::string real = RealPath(dir.path());
@@ -73,9 +67,6 @@ struct Board {
   }
 };
 
-const std::regex kStopLine(
-    "Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-
 std::string StopLine(int code) {
   char text[40];
   snprintf(text, sizeof text, "Runtime error %03d at ", code);
@@ -83,7 +74,7 @@ std::string StopLine(int code) {
 }
 
 TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
-  const std::string user = UnprivilegedUser();
+  const std::string user = UnprivilegedUserName();
   const struct Case {
     const char* label;
     std::function<void(const Board&, RunOptions&)> setup;
@@ -265,7 +256,7 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
     const std::string errors =
         result.errors == expand("") ? expand("") : expand(board.real + "/");
     EXPECT_EQ(result.exit_code, c.code) << c.label;
-    EXPECT_TRUE(std::regex_match(result.output, kStopLine)) << c.label;
+    EXPECT_TRUE(MatchesPattern(result.output, StopLinePattern())) << c.label;
     EXPECT_EQ(result.output.rfind(StopLine(c.code), 0), 0u)
         << c.label << ": " << result.output;
     EXPECT_EQ(result.errors, errors) << c.label;
@@ -358,7 +349,7 @@ TEST(DiagnosticsUnattended, FormThatMayNotWriteItsFileSaysWhoAndWhere) {
             "quolvarn: cannot create the configuration file \"" + board.real +
                 "/QUOLVARN.CFG\": Permission denied (error 5)\n"
                 "quolvarn: the user \"" +
-                UnprivilegedUser() + "\" may not write to the folder \"" +
+                UnprivilegedUserName() + "\" may not write to the folder \"" +
                 board.real +
                 "\": give that user write permission on it (chmod, chown) "
                 "or run quolvarn as its owner\n");

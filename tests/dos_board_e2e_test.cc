@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -206,9 +206,7 @@ TEST_F(DosBoard, ADriveIsAFolderOfTheWorkingFolder) {
   WriteConfig("C:\\RG\\DATA\\", "C:\\RG\\MISC\\lastcall");
   const RunResult missing = Run();
   EXPECT_EQ(missing.exit_code, 3);
-  EXPECT_TRUE(std::regex_match(
-      missing.output,
-      std::regex("Runtime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(MatchesPattern(missing.output, StopLinePattern(3)))
       << missing.output;
   EXPECT_NE(missing.errors.find("quolvarn: the DOS path "
                                 "\"C:\\RG\\DATA\\laston.dat\" starts with the "
@@ -264,22 +262,15 @@ TEST_F(DosBoard, TheViewerShowsTheFilesTheProgramFinds) {
 
 // ---- As the board's own user, where folder permissions matter ---------------
 
-// Runs the program as "nobody" when the tests run as root, which no
-// permission stops.
+// Runs the program as a user whom folder permissions stop.
 RunResult RunUnprivileged(const std::string& directory) {
   RunOptions options;
   options.directory = directory;
-  if (geteuid() != 0) return RunQuolvarn(options);
-  options.args = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                  QUOLVARN_BINARY};
-  return RunProgram("/usr/bin/setpriv", options);
+  options.unprivileged = true;
+  return RunQuolvarn(options);
 }
 
 TEST_F(DosBoard, AFolderThatMayNotBeReadGivesOnlyNamesAsWritten) {
-  if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {
-    GTEST_SKIP() << "running as root without setpriv: no way to run the "
-                    "program as a user that folder permissions stop";
-  }
   ASSERT_EQ(chmod(board_.path().c_str(), 0777), 0);
   ASSERT_EQ(chmod(board_.Join("MISC").c_str(), 0777), 0);
   for (const char* name : {"MISC/LASTCALL.ASC", "MISC/LASTCALL.RIP"}) {

@@ -3,10 +3,10 @@
 // from standard error, and the terminal gets its modes back for the shell.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn::testing {
@@ -25,9 +25,7 @@ TEST(FailureStopOnATerminal, MessageAtTheCursorAndTheTerminalRestored) {
   const std::vector<std::string> rows = SplitRows(session.Capture());
   ASSERT_FALSE(rows.empty());
   // The splash ends in a cleared screen with the cursor at the top left.
-  EXPECT_TRUE(std::regex_match(
-      rows[0], std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << rows[0];
+  EXPECT_TRUE(MatchesPattern(rows[0] + "\r\n", StopLinePattern(2))) << rows[0];
   // Below it, from standard error, what failed and why, wrapped at the
   // pane's 80 columns; then nothing.
   const std::string report =

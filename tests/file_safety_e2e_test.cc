@@ -19,7 +19,7 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,12 +28,12 @@
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn::testing {
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 const Codes kCodes = {"|14", "|01", "|15", "|14", "|11", "|12", "|16", "|09"};
 
 std::string Asc(int rows) { return ExpectedTable(kCodes, kTenCallers, rows); }
@@ -55,11 +55,15 @@ bool IsTemporaryLeft(const std::string& folder) {
 }
 
 // The program started in `directory` without waiting for it, headless, its
-// standard output kept in a file; as "nobody" when asked (and run by root).
+// standard output kept in a file; as a user whom permissions stop when
+// asked (tests/support/unprivileged.h).
 class StartedRun {
  public:
-  StartedRun(const std::string& directory, bool as_nobody = false)
+  StartedRun(const std::string& directory, bool unprivileged = false)
       : output_(output_dir_.Join("stdout")) {
+    if (unprivileged) copy_.emplace(QUOLVARN_BINARY);
+    const std::string program =
+        copy_.has_value() ? copy_->path() : QUOLVARN_BINARY;
     pid_ = fork();
     if (pid_ != 0) return;
     setsid();
@@ -71,12 +75,8 @@ class StartedRun {
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(directory.c_str()) != 0) _exit(121);
-    if (as_nobody && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 ||
-         setuid(kNobody) != 0)) {
-      _exit(122);
-    }
-    execl(QUOLVARN_BINARY, QUOLVARN_BINARY, static_cast<char*>(nullptr));
+    if (unprivileged && !BecomeUnprivileged()) _exit(122);
+    execl(program.c_str(), QUOLVARN_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   ~StartedRun() {
@@ -106,17 +106,13 @@ class StartedRun {
  private:
   TempDir output_dir_;
   std::string output_;
+  std::optional<ReachableProgram> copy_;  // what runs as another user
   pid_t pid_ = -1;
   int status_ = -1;
 };
 
 void ExpectFailureLine(const std::string& output, int code) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%03d", code);
-  EXPECT_TRUE(std::regex_match(
-      output, std::regex(std::string("Runtime error ") + number +
-                         " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << output;
+  EXPECT_TRUE(MatchesPattern(output, StopLinePattern(code))) << output;
 }
 
 class FileSafety : public ::testing::Test {
@@ -610,7 +606,7 @@ TEST_F(FileSafety, AFolderThatTakesNoNewFileGetsItsBulletinsInPlace) {
     chmod(Path(name).c_str(), 0666);
   }
   ASSERT_EQ(chmod(board_.path().c_str(), 0555), 0);
-  StartedRun run(board_.path(), /*as_nobody=*/true);
+  StartedRun run(board_.path(), /*unprivileged=*/true);
   const int code = run.Wait();
   chmod(board_.path().c_str(), 0755);
   EXPECT_EQ(code, 0) << run.Output();

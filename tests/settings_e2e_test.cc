@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
 
 namespace quolvarn::testing {
@@ -62,13 +63,6 @@ TEST(SettingsHeadless, MissingConfigurationEndsWithZeroAndTouchesNothing) {
   board.ExpectBulletinsUntouched("missing QUOLVARN.CFG");
 }
 
-// The message line of a failure stop: the number, and a location of two
-// groups of four hexadecimal digits.
-std::regex StopLine(const char* number) {
-  return std::regex(std::string("Runtime error ") + number +
-                    " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-}
-
 TEST(SettingsHeadless, StopsBeforeAnyBulletinIsTouched) {
   struct {
     const char* label;
@@ -76,19 +70,16 @@ TEST(SettingsHeadless, StopsBeforeAnyBulletinIsTouched) {
     std::string config;
     std::string log_directory;  // where laston.dat is put; "-" for nowhere
     int code;
-    const char* number;
   } cases[] = {
-      {"line 11 is not a number", "QUOLVARN.CFG", Config("", "5x"), "", 106,
-       "106"},
+      {"line 11 is not a number", "QUOLVARN.CFG", Config("", "5x"), "", 106},
       {"no laston.dat in the current directory", "QUOLVARN.CFG", Config(""),
-       "-", 2, "002"},
+       "-", 2},
       {"a data directory without its closing separator", "QUOLVARN.CFG",
-       Config("data"), "data/", 2, "002"},
-      {"a missing data directory", "QUOLVARN.CFG", Config("nowhere/"), "", 3,
-       "003"},
+       Config("data"), "data/", 2},
+      {"a missing data directory", "QUOLVARN.CFG", Config("nowhere/"), "", 3},
       // Found under its lower-case name: the run reaches the caller log.
       {"quolvarn.cfg from a case-sensitive copy", "quolvarn.cfg", Config(""),
-       "-", 2, "002"},
+       "-", 2},
   };
   for (const auto& c : cases) {
     Board board;
@@ -97,7 +88,7 @@ TEST(SettingsHeadless, StopsBeforeAnyBulletinIsTouched) {
     if (c.log_directory != "-") board.WriteLog(c.log_directory);
     const RunResult result = board.Run();
     EXPECT_EQ(result.exit_code, c.code) << c.label;
-    EXPECT_TRUE(std::regex_match(result.output, StopLine(c.number)))
+    EXPECT_TRUE(MatchesPattern(result.output, StopLinePattern(c.code)))
         << c.label << ": " << result.output;
     board.ExpectBulletinsUntouched(c.label);
   }
@@ -142,10 +133,10 @@ TEST(SettingsOnTerminal, NotFoundMessageInLightRedThenBlinking) {
   const PaneCell run = PenAt(screen, "Run");
   // Light red is VGA colour 12: the palette's 255,85,85 in 24-bit colour,
   // its nearest 256-colour entry or the bright red of 16 colours.
-  const std::regex light_red("38;2;255;85;85|38;5;(9|203)|91");
-  EXPECT_TRUE(std::regex_match(found.foreground, light_red))
-      << found.foreground << "\n"
-      << screen;
+  const std::set<std::string> light_red = {"38;2;255;85;85", "38;5;9",
+                                           "38;5;203", "91"};
+  EXPECT_EQ(light_red.count(found.foreground), 1u) << found.foreground << "\n"
+                                                   << screen;
   EXPECT_FALSE(found.blink) << screen;
   for (const PaneCell& pen : {aborting, run}) {
     EXPECT_EQ(pen.foreground, found.foreground) << screen;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/wait_until.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -45,37 +45,44 @@ TEST(SplashOnTerminal, LogoSlidesDownThenThePictureFadesEvenlyToBlack) {
   std::vector<Shade> shades;  // the rights line while it fades
   int held_logo_row = 0;
   int held_rights_row = 0;
-  bool faded_away = false;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline && !faded_away) {
-    const Pane pane(session.Capture(true));
-    const int logo = pane.Find(kLogoTop).first;
-    const auto [maker, maker_column] = pane.Find(kMaker);
-    const int rights_column = pane.Find(kRights).second;
-    if (logo != 0 && maker == 0) {
-      // Sliding: nothing of an earlier frame is left above the logo.
-      for (int row = 1; row < logo; ++row) {
-        EXPECT_TRUE(Blank(pane, row)) << "trail on row " << row;
-      }
-      if (logo_rows.empty() || logo_rows.back() != logo) {
-        logo_rows.push_back(logo);
-      }
-    } else if (logo != 0 && maker != 0) {
-      held_logo_row = logo;
-      held_rights_row = maker;
-      const auto white = TrueColour(pane.Cell(maker, maker_column).foreground);
-      const auto yellow =
-          TrueColour(pane.Cell(maker, rights_column).foreground);
-      ASSERT_TRUE(white && yellow) << "no 24-bit colours";
-      // The maker's name stays grey while it dims: every component alike.
-      EXPECT_EQ((*white)[0], (*white)[1]);
-      EXPECT_EQ((*white)[0], (*white)[2]);
-      shades.push_back({(*white)[0], (*yellow)[0], (*yellow)[2]});
-    } else if (!shades.empty()) {
-      faded_away = true;  // the text mode reset has blanked the screen
-    }
-  }
+  bool colours = true;  // 24-bit colours on the maker's line
+  const bool faded_away = WaitUntil(
+      [&] {
+        const Pane pane(session.Capture(true));
+        const int logo = pane.Find(kLogoTop).first;
+        const auto [maker, maker_column] = pane.Find(kMaker);
+        const int rights_column = pane.Find(kRights).second;
+        if (logo != 0 && maker == 0) {
+          // Sliding: nothing of an earlier frame is left above the logo.
+          for (int row = 1; row < logo; ++row) {
+            EXPECT_TRUE(Blank(pane, row)) << "trail on row " << row;
+          }
+          if (logo_rows.empty() || logo_rows.back() != logo) {
+            logo_rows.push_back(logo);
+          }
+        } else if (logo != 0 && maker != 0) {
+          held_logo_row = logo;
+          held_rights_row = maker;
+          const auto white =
+              TrueColour(pane.Cell(maker, maker_column).foreground);
+          const auto yellow =
+              TrueColour(pane.Cell(maker, rights_column).foreground);
+          if (!white || !yellow) {
+            colours = false;
+            return true;
+          }
+          // The maker's name stays grey while it dims: every component
+          // alike.
+          EXPECT_EQ((*white)[0], (*white)[1]);
+          EXPECT_EQ((*white)[0], (*white)[2]);
+          shades.push_back({(*white)[0], (*yellow)[0], (*yellow)[2]});
+        } else if (!shades.empty()) {
+          return true;  // the text mode reset has blanked the screen
+        }
+        return false;
+      },
+      30000, /*step_ms=*/0);
+  ASSERT_TRUE(colours) << "no 24-bit colours";
   ASSERT_TRUE(faded_away) << "the splash never ended";
   EXPECT_TRUE(session.WaitForExit().has_value());
 

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "base/program_exit.h"
 #include "tests/support/console_text.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn {
 namespace {
@@ -168,9 +169,6 @@ TEST_F(SettingsFixture, TextLinesAndLineEnds) {
   }
 }
 
-const std::regex kError106(
-    "Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-
 TEST_F(SettingsFixture, NumberRule) {
   const std::string zeros32(32, '0');
   struct {
@@ -239,7 +237,8 @@ TEST_F(SettingsFixture, NumberRule) {
     } else {
       ASSERT_TRUE(loaded.exit.has_value()) << label;
       EXPECT_EQ(loaded.exit->code, 106) << label;
-      EXPECT_TRUE(std::regex_match(loaded.exit->message, kError106))
+      EXPECT_TRUE(testing::MatchesPattern(loaded.exit->message,
+                                          testing::StopLinePattern(106)))
           << label << ": " << Printable(loaded.exit->message);
     }
   }
@@ -348,12 +347,17 @@ TEST_F(SettingsFixture, UnopenableFileShowsTheMessage) {
 }
 
 TEST_F(SettingsFixture, UnreadableFileShowsTheMessage) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop reading";
-  }
+  // Root reads any file: the load runs as "nobody" then. It runs in a
+  // child process, which prints its own failures and counts them in its
+  // exit code.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   WriteFileBytes(ConfigPath(), kTenTexts);
   ASSERT_EQ(chmod(ConfigPath().c_str(), 0), 0);
-  ExpectNotFoundMessage(*this, Load(), "no read permission");
+  EXPECT_EQ(testing::RunAsUnprivileged([&] {
+              ExpectNotFoundMessage(*this, Load(), "no read permission");
+              return HasFailure() ? 1 : 0;
+            }),
+            0);
 }
 
 // Bytes this thread has read through system calls so far.

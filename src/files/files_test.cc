@@ -16,7 +16,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,6 +27,8 @@
 #include "report/failure_stop.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/text_pattern.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn {
 namespace {
@@ -45,31 +46,10 @@ std::string ReadAllThrough(TextFile& file) {
   return bytes;
 }
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using testing::kNobody;
+using testing::RunAsUnprivileged;
 constexpr gid_t kBoardGroup = 12345;  // a group of no account on the machine
 constexpr uid_t kStranger = 12345;    // nor a user
-
-// Runs `body` in a child process as a user that file permissions do stop
-// (itself when it is not root, else "nobody", also a member of
-// `extra_group` when one is given); returns its exit code.
-int RunAsUnprivileged(int (*body)(const std::string&), const std::string& arg,
-                      gid_t extra_group = 0) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0) {
-      const gid_t groups[] = {extra_group};
-      if (setgroups(extra_group != 0 ? 1 : 0, groups) != 0 ||
-          setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
-        _exit(99);
-      }
-    }
-    _exit(body(arg));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Writes 5000 bytes to `path` in a child whose files may hold only 1000
 // (a full disk, as the file layer sees it); gives the DOS number of the
@@ -741,8 +721,7 @@ TEST(TemporaryFiles, HaveTheFinalModeAndGroupBeforeAnyByte) {
     umask(saved);
     ASSERT_EQ(result, dos::kOk) << c.what;
     const std::string temporary = TemporaryIn(dir.path(), "LASTCALL.ASC");
-    EXPECT_TRUE(
-        std::regex_match(temporary, std::regex("\\.quolvarn-[0-9a-v]{16}~")))
+    EXPECT_TRUE(testing::MatchesPattern(temporary, ".quolvarn-[0-9a-v]{16}~"))
         << c.what << ": " << temporary;
     struct stat st;
     ASSERT_EQ(stat(dir.Join(temporary).c_str(), &st), 0) << c.what;

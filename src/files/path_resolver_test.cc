@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/run_binary.h"
+#include "tests/support/unprivileged.h"
 
 namespace quolvarn {
 namespace {
@@ -321,18 +322,7 @@ TEST(PathResolver, NoticesSayWhatWasTakenAndWhatToDo) {
 
 // ---- The real file system ---------------------------------------------------
 
-// Runs `body` in a child as a user that permissions stop ("nobody" when
-// the tests run as root) and gives its exit code.
-int RunAsUnprivileged(int (*body)(const std::string&), const std::string& arg) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    _exit(body(arg));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::RunAsUnprivileged;
 
 TEST(SystemDirectoryAccess, ResolvesABoardOnDisk) {
   TempDir board;

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "console/console.h"
 #include "tests/support/console_text.h"
 #include "tests/support/recording_display.h"
+#include "tests/support/text_pattern.h"
 
 namespace quolvarn {
 namespace {
@@ -108,13 +108,12 @@ TEST(StopOnFile, ABreakEndsTheRunWithoutALine) {
 }
 
 TEST(FailureStop, MessageFormat) {
-  const std::regex form(
-      "Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   for (DosError error :
        {dos::kFileNotFound, dos::kPathNotFound, dos::kReadShort, dos::kDiskFull,
         dos::kInvalidNumber, dos::kGeneralFailure}) {
     const std::string message = RuntimeErrorMessage(error, "src/x.cc", 0x1234);
-    EXPECT_TRUE(std::regex_match(message, form)) << message;
+    EXPECT_TRUE(testing::MatchesPattern(message, testing::StopLinePattern()))
+        << message;
   }
   EXPECT_EQ(
       RuntimeErrorMessage(dos::kFileNotFound, "a/b.cc", 0x2A).substr(0, 18),

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/wait_until.h"
 
 namespace quolvarn {
 namespace {
@@ -122,11 +122,12 @@ TEST(TerminalKeysTest, ASignalEndsTheWaitAndAHangUpEndsTheInput) {
     // A signal that comes before the reader waits is lost, so it is sent
     // again until the wait has ended. Should the wait not end by a signal,
     // a key ends it after a while: the test then fails instead of hanging.
-    for (int tries = 0; tries < 10000 && !returned; ++tries) {
+    const bool ended = testing::WaitUntil([&] {
+      if (returned) return true;
       pthread_kill(reader, SIGUSR1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!returned) pty.Type("x");
+      return false;
+    });
+    if (!ended) pty.Type("x");
   });
   const KeyRead key = keys.ReadKey();
   returned = true;

@@ -5,27 +5,15 @@
 #define QUOLVARN_TESTS_SUPPORT_PROCESS_STATE_H_
 
 #include <sys/types.h>
-#include <time.h>
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
-namespace quolvarn::testing {
+#include "tests/support/wait_until.h"
 
-// Waits until `ready` holds, checking every millisecond; false when ten
-// seconds pass first (a run that never gets there is a failure, not a
-// hang).
-inline bool WaitUntil(const std::function<bool()>& ready) {
-  for (int tries = 0; tries < 10000; ++tries) {
-    if (ready()) return true;
-    const timespec pause = {0, 1000000};
-    nanosleep(&pause, nullptr);
-  }
-  return ready();
-}
+namespace quolvarn::testing {
 
 // Whether process `pid` waits for a lock held by another (the kernel lists
 // such a waiter with "->" in /proc/locks).

@@ -9,32 +9,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/unprivileged.h"
+
 namespace quolvarn::testing {
 
-TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-      "/quolvarn-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
+  // Made before the child starts, removed when the run is over.
+  std::optional<ReachableProgram> copy;
+  if (options.unprivileged) copy.emplace(program);
+  const std::string& runs = copy.has_value() ? copy->path() : program;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
     throw std::runtime_error("pipe failed");
@@ -59,17 +51,14 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     for (const std::string& pair : options.environment) {
       putenv(const_cast<char*>(pair.c_str()));
     }
-    if (options.unprivileged && geteuid() == 0 &&
-        (setgid(65534) != 0 || setuid(65534) != 0)) {
-      _exit(121);
-    }
+    if (options.unprivileged && !BecomeUnprivileged()) _exit(121);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : options.args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(runs.c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
@@ -149,6 +138,15 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace quolvarn::testing

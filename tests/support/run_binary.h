@@ -7,22 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/built_files.h"
+#include "tests/support/temp_dir.h"
+
 namespace quolvarn::testing {
-
-// A fresh directory under the system's temporary folder, removed with
-// everything in it when this goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string Join(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct RunOptions {
   std::vector<std::string> args;
@@ -30,8 +18,7 @@ struct RunOptions {
   std::string input;                     // standard input (a pipe)
   long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;  // extra NAME=value pairs
-  // Run as "nobody" when the tests run as root, whom permissions do not
-  // stop; as the tests' own user otherwise.
+  // Run as a user whom permissions stop (tests/support/unprivileged.h).
   bool unprivileged = false;
 };
 
@@ -50,6 +37,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in `directory`, sorted, so that a stray temporary file shows.
+std::vector<std::string> Entries(const std::string& directory);
 
 }  // namespace quolvarn::testing
 

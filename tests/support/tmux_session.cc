@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/built_files.h"
+#include "tests/support/wait_until.h"
 
 namespace quolvarn::testing {
 namespace {
@@ -44,10 +45,6 @@ std::string ReadWhole(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-void Sleep(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace
@@ -123,13 +120,12 @@ bool TmuxSession::Resize(int width, int height) {
   // there, where the program asks.
   const std::string size =
       std::to_string(height) + " " + std::to_string(width) + "\n";
-  for (int tries = 0; tries < 500; ++tries) {
-    if (RunShell("stty size -F " + Quote(PaneTty()) + " 2>/dev/null") == size) {
-      return true;
-    }
-    Sleep(10);
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        return RunShell("stty size -F " + Quote(PaneTty()) + " 2>/dev/null") ==
+               size;
+      },
+      5000, 10);
 }
 
 std::string TmuxSession::PaneTty() const {
@@ -143,13 +139,7 @@ std::string TmuxSession::Capture(bool escapes) const {
 
 bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& done,
                           int timeout_ms, bool escapes) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done(Capture(escapes))) return true;
-    Sleep(20);
-  }
-  return done(Capture(escapes));
+  return WaitUntil([&] { return done(Capture(escapes)); }, timeout_ms, 20);
 }
 
 bool TmuxSession::WaitForText(const std::string& text, int timeout_ms) const {
@@ -161,14 +151,12 @@ bool TmuxSession::WaitForText(const std::string& text, int timeout_ms) const {
 }
 
 std::optional<int> TmuxSession::WaitForExit(int timeout_ms) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   const std::string path = state_dir_ + "/exit_code";
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::filesystem::exists(path)) return std::stoi(ReadWhole(path));
-    Sleep(20);
+  if (!WaitUntil([&] { return std::filesystem::exists(path); }, timeout_ms,
+                 20)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return std::stoi(ReadWhole(path));
 }
 
 std::string TmuxSession::SttyBefore() const {
@@ -191,19 +179,19 @@ std::pair<int, int> TmuxSession::CursorPosition() const {
 }
 
 int TmuxSession::ProgramPid(int timeout_ms) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::string shell = ReadWhole(state_dir_ + "/shell_pid");
-    if (!shell.empty()) {
-      const std::string pids =
-          RunShell("pgrep -P " + std::to_string(std::stoi(shell)) +
-                   " -x quolvarn 2>/dev/null");
-      if (!pids.empty()) return std::stoi(pids);
-    }
-    Sleep(10);
-  }
-  return 0;
+  int pid = 0;
+  WaitUntil(
+      [&] {
+        const std::string shell = ReadWhole(state_dir_ + "/shell_pid");
+        if (shell.empty()) return false;
+        const std::string pids =
+            RunShell("pgrep -P " + std::to_string(std::stoi(shell)) +
+                     " -x quolvarn 2>/dev/null");
+        if (!pids.empty()) pid = std::stoi(pids);
+        return pid != 0;
+      },
+      timeout_ms, 10);
+  return pid;
 }
 
 std::vector<std::string> SplitRows(const std::string& capture) {
