@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -49,15 +47,6 @@ RunResult MakeLogThroughShell(const TempDir& dir, const std::string& script) {
   options.directory = dir.path();
   options.args = {"-c", script, QUOLVARN_MAKE_LASTON};
   return RunProgram("/bin/sh", options);
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct stat StatOf(const std::string& path) {
