@@ -48,6 +48,21 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
+  # The portable quolvarn-view carries libpng and zlib, as the C library:
+  # the whole of libpng, since the viewer refers to it weakly (the normal
+  # program loads it when it draws a PNG picture).
+  if(program STREQUAL "quolvarn-view")
+    find_library(QUOLVARN_PNG_ARCHIVE NAMES libpng16.a libpng.a)
+    find_library(QUOLVARN_ZLIB_ARCHIVE NAMES libz.a)
+    if(NOT QUOLVARN_PNG_ARCHIVE OR NOT QUOLVARN_ZLIB_ARCHIVE)
+      message(FATAL_ERROR
+        "The portable ${output_name} needs the static libpng and zlib "
+        "(on Debian and Ubuntu: apt-get install libpng-dev zlib1g-dev), or "
+        "configure with -DQUOLVARN_PORTABLE=OFF.")
+    endif()
+    list(APPEND libraries "-Wl,--whole-archive" ${QUOLVARN_PNG_ARCHIVE}
+         "-Wl,--no-whole-archive" ${QUOLVARN_ZLIB_ARCHIVE} m)
+  endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     get_target_property(value ${program} ${property})
@@ -148,6 +163,8 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# quolvarn-view loads libpng when it draws a PNG picture.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -11,11 +11,23 @@
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUOLVARN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOLVARN_TEST_ASAN 1
+#endif
+#endif
+
 namespace quolvarn::testing {
 namespace {
 
 TEST(ProgramEndOnATerminal,
      AFailedAllocationIsAHeapOverflowAndTheTerminalIsRestored) {
+#ifdef QUOLVARN_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator serves operator new itself, so "
+                  "the fault library cannot make an allocation fail here";
+#endif
   TempDir board;
   WriteFileBytes(board.Join("QUOLVARN.CFG"),
                  "\r\nLASTCALL\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n"
@@ -26,10 +38,8 @@ TEST(ProgramEndOnATerminal,
   // no memory; the shim lets every other one through.
   TmuxOptions options;
   options.directory = board.path();
-  options.environment = {
-      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
-      "QUOLVARN_SHIM_FAIL=malloc:5",
-      "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+  options.environment = {std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
+                         "QUOLVARN_SHIM_FAIL=malloc:5"};
   options.redirections = ">out 2>errors";
   TmuxSession session(options);
   ASSERT_EQ(session.WaitForExit(), 203);

@@ -166,14 +166,14 @@ TEST(ViewerEndToEnd, SampleBulletinAsAWebPage) {
   EXPECT_TRUE(page.output.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(page.output.find("<title>LASTCALL.ASC</title>"), std::string::npos);
   EXPECT_NE(page.output.find("Marigold Fenwick"), std::string::npos);
-  // The 23 rows from the %CL on, the first of them empty, each a line of
-  // the <pre>.
+  // The whole screen from the %CL on, 25 rows, the first of them empty,
+  // each a line of the <pre>.
   const size_t pre = page.output.find("<pre>\n");
   const size_t end = page.output.find("</pre>");
   ASSERT_NE(pre, std::string::npos);
   EXPECT_EQ(std::count(page.output.begin() + static_cast<long>(pre) + 6,
                        page.output.begin() + static_cast<long>(end), '\n'),
-            23);
+            25);
 
   const RunResult rip = board.View({"--html"});
   EXPECT_NE(rip.output.find("<title>LASTCALL.ASC, LASTCALL.RIP</title>"),

@@ -88,6 +88,22 @@ TEST(Diagnostics, ScreenRepeatsLeftOutOnlyWhereTheScreenIsOnStandardError) {
   }
 }
 
+// Each program's lines carry its own name; a program that draws on the
+// terminal only for a while holds its lines for that while.
+TEST(Diagnostics, EachProgramItsNameAndItsHold) {
+  StringErrorOutput output;
+  Diagnostics diagnostics(output, {}, "quolvarn-view");
+  diagnostics.Report("before");
+  diagnostics.HoldUntilFlush();
+  diagnostics.Report("while drawn");
+  EXPECT_EQ(output.text(), "quolvarn-view: before\n");
+  diagnostics.Flush();
+  diagnostics.Report("after");
+  EXPECT_EQ(output.text(),
+            "quolvarn-view: before\nquolvarn-view: while drawn\n"
+            "quolvarn-view: after\n");
+}
+
 volatile sig_atomic_t g_alarms = 0;
 void OnAlarm(int) { g_alarms = g_alarms + 1; }
 

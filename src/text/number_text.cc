@@ -4,10 +4,13 @@
 
 namespace quolvarn {
 
+char* PutNumber(char* out, long long value) {
+  return std::to_chars(out, out + kMaxNumberLength, value).ptr;
+}
+
 void AppendNumber(std::string& out, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+  char digits[kMaxNumberLength];
+  out.append(digits, PutNumber(digits, value));
 }
 
 }  // namespace quolvarn

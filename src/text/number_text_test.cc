@@ -19,6 +19,8 @@ TEST(AppendNumber, DecimalDigitsBehindWhatIsThere) {
     std::string out = "x";
     AppendNumber(out, c.value);
     EXPECT_EQ(out, c.text);
+    char buffer[kMaxNumberLength];
+    EXPECT_EQ("x" + std::string(buffer, PutNumber(buffer, c.value)), c.text);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "viewer/board_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quolvarn {
@@ -124,19 +125,36 @@ bool ShowBoardText(Console& console, std::string_view text,
 }
 
 void TakeRowsOnScreen(const Console& console, BoardOutput& output) {
-  int last = console.cursor_row() - 1;
-  if (console.cursor_column() > 1) {
-    last = console.cursor_row();
-  } else {
+  // Whether a row shows anything but blanks on black. Most rows below the
+  // cursor are as a clear in the start-up colours left them.
+  static constexpr std::array<Cell, Console::kColumns> kCleared = {};
+  auto shows = [&console](int row) {
+    if (std::memcmp(&console.cell(1, row), kCleared.data(), sizeof kCleared) ==
+        0) {
+      return false;
+    }
     for (int column = 1; column <= Console::kColumns; ++column) {
-      const uint8_t glyph = console.cell(column, console.cursor_row()).glyph;
-      if (glyph != ' ' && glyph != 0 && glyph != 255) {
-        last = console.cursor_row();
-        break;
+      const Cell& cell = console.cell(column, row);
+      if ((cell.glyph != ' ' && cell.glyph != 0 && cell.glyph != 255) ||
+          (cell.attr & 0x70) != 0) {
+        return true;
       }
+    }
+    return false;
+  };
+  int last = console.cursor_row() - 1;
+  if (console.cursor_column() > 1) last = console.cursor_row();
+  for (int row = console.rows(); row > last; --row) {
+    if (shows(row)) {
+      last = row;
+      break;
     }
   }
   for (int row = 1; row <= last; ++row) output.TakeRow(console, row);
+}
+
+void TakeWholeScreen(const Console& console, BoardOutput& output) {
+  for (int row = 1; row <= console.rows(); ++row) output.TakeRow(console, row);
 }
 
 std::string WithoutRipCommands(std::string_view text) {

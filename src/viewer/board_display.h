@@ -44,8 +44,14 @@ bool ShowBoardText(Console& console, std::string_view text,
 
 // Hands `output` the rows the picture holds at the end: those up to the
 // cursor's, the cursor's own only when something stands on it or the
-// cursor has left its first column.
+// cursor has left its first column, and below it every row down to the
+// last that shows a glyph or a background other than black (a %CL or a
+// scroll under a coloured background fills whole rows).
 void TakeRowsOnScreen(const Console& console, BoardOutput& output);
+
+// Hands `output` every row of the screen, as a picture of the whole screen
+// shows them.
+void TakeWholeScreen(const Console& console, BoardOutput& output);
 
 // A RIPscrip bulletin as the board shows it as text: every line that
 // begins with "!|" (a line of RIPscrip commands) is left out with its line

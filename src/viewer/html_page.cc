@@ -1,10 +1,13 @@
 #include "viewer/html_page.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "console/dac_palette.h"
 #include "text/cp437.h"
 #include "text/number_text.h"
+#include "viewer/vga_font.h"
 
 namespace quolvarn {
 namespace {
@@ -18,15 +21,25 @@ constexpr std::string_view kPageStart =
     "initial-scale=1\">\n"
     "<title>";
 
-// 80 columns of a monospace font are about 48 em wide: the font follows
-// the width of the window, up to a size that reads well on a desktop.
+// Cells of exactly 9 by 16 CSS pixels: the font's glyphs are whole pixels
+// at 16 px, the line is as high as the cell, and the picture starts on a
+// whole pixel, so that neither the glyphs nor the backgrounds show seams.
+// Wide windows get the picture twice or three times as large.
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000;color:#aaa}\n"
-    "body{padding:1em 0}\n"
-    "pre{margin:0 auto 1em;width:max-content;"
-    "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,"
-    "monospace;font-size:min(1.95vw,18px);line-height:1.2}\n"
-    "p{margin:0 auto 1em;max-width:40em;padding:0 1em;"
+    "body{padding:16px 0}\n"
+    "pre{margin:0 0 16px;margin-left:0;"
+    "margin-left:max(0px,round(down,(100% - 720px)/2,1px));"
+    "width:720px;font:16px/16px \"Quolvarn VGA\",monospace;"
+    "font-kerning:none;font-variant-ligatures:none;letter-spacing:0;"
+    "-webkit-font-smoothing:none;text-rendering:optimizeSpeed}\n"
+    "@media (min-width:1472px){pre{width:1440px;font-size:32px;"
+    "line-height:32px;"
+    "margin-left:max(0px,round(down,(100% - 1440px)/2,1px))}}\n"
+    "@media (min-width:2208px){pre{width:2160px;font-size:48px;"
+    "line-height:48px;"
+    "margin-left:max(0px,round(down,(100% - 2160px)/2,1px))}}\n"
+    "p{margin:0 auto 16px;max-width:40em;padding:0 1em;"
     "font:14px sans-serif}\n"
     ".k{animation:k 1.06s step-end infinite}\n"
     "@keyframes k{50%{color:transparent}}\n"
@@ -83,56 +96,88 @@ void AppendColourClasses(std::string& out) {
   out += '\n';
 }
 
-void AppendGlyph(std::string& out, uint8_t glyph) {
-  if (glyph == '<' || glyph == '>' || glyph == '&') {
-    const char c = static_cast<char>(glyph);
-    AppendEscaped(out, std::string_view(&c, 1));
-  } else {
-    out += Cp437ToUtf8(glyph);
+// Each code's glyph as the page holds it: UTF-8, or an entity for the
+// three that HTML would read as markup.
+class PageGlyphs {
+ public:
+  PageGlyphs() {
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view bytes =
+          code == '<'   ? "&lt;"
+          : code == '>' ? "&gt;"
+          : code == '&' ? "&amp;"
+                        : Cp437ToUtf8(static_cast<uint8_t>(code));
+      std::memcpy(bytes_[static_cast<size_t>(code)].data(), bytes.data(),
+                  bytes.size());
+      lengths_[static_cast<size_t>(code)] = static_cast<uint8_t>(bytes.size());
+    }
   }
-}
+  // Writes the glyph at `out`, which has room for 8 bytes.
+  char* Put(uint8_t code, char* out) const {
+    std::memcpy(out, bytes_[code].data(), 8);
+    return out + lengths_[code];
+  }
 
-void AppendRow(std::string& out, const CellRow& row) {
+ private:
+  std::array<std::array<char, 8>, 256> bytes_ = {};
+  std::array<uint8_t, 256> lengths_ = {};
+};
+
+// A row of cells: a span for each run of equal colours.
+void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
+  // At most 80 spans of 30 bytes and 80 glyphs of 8.
+  char line[Console::kColumns * 40];
+  char* at = line;
+  auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  auto number = [&at](int value) { at = PutNumber(at, value); };
   size_t column = 0;
   while (column < row.size()) {
     const uint8_t attr = row[column].attr;
-    out += "<span class=\"f";
-    AppendNumber(out, attr & 0x0F);
-    out += " b";
-    AppendNumber(out, (attr >> 4) & 0x07);
-    if ((attr & 0x80) != 0) out += " k";
-    out += "\">";
+    put("<span class=\"f");
+    number(attr & 0x0F);
+    put(" b");
+    number((attr >> 4) & 0x07);
+    if ((attr & 0x80) != 0) put(" k");
+    put("\">");
     while (column < row.size() && row[column].attr == attr) {
-      AppendGlyph(out, row[column].glyph);
+      at = glyphs.Put(row[column].glyph, at);
       ++column;
     }
-    out += "</span>";
+    put("</span>");
   }
-  out += '\n';
+  *at++ = '\n';
+  out.append(line, static_cast<size_t>(at - line));
 }
 
 }  // namespace
 
-void HtmlPictureOutput::TakeRow(const Console& console, int row) {
-  CellRow& cells = picture_.rows.emplace_back();
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    cells[static_cast<size_t>(column - 1)] = console.cell(column, row);
-  }
-}
-
-std::string RenderHtmlPage(const std::vector<HtmlPicture>& pictures) {
-  std::string out(kPageStart);
+std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
+  const std::string_view font = VgaWebFontBase64();
+  const PageGlyphs glyphs;
+  std::string out;
+  out.reserve(font.size() + 4096 +
+              pictures.size() * 25 * Console::kColumns * 4);
+  out += kPageStart;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (i > 0) out += ", ";
     AppendEscaped(out, pictures[i].name);
   }
-  out += "</title>\n<style>\n";
+  out += "</title>\n<!-- ";
+  out += kVgaFontNotice;
+  out +=
+      " -->\n<style>\n@font-face{font-family:\"Quolvarn "
+      "VGA\";src:url(data:font/woff;base64,";
+  out += font;
+  out += ") format(\"woff\")}\n";
   out += kStyle;
   AppendColourClasses(out);
   out += "</style>\n</head>\n<body>\n";
-  for (const HtmlPicture& picture : pictures) {
+  for (const ScreenPicture& picture : pictures) {
     out += "<pre>\n";
-    for (const CellRow& row : picture.rows) AppendRow(out, row);
+    for (const CellRow& row : picture.rows) AppendRow(out, row, glyphs);
     out += "</pre>\n";
     if (!picture.note.empty()) {
       out += "<p>";

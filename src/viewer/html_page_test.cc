@@ -16,9 +16,9 @@ std::string Page(std::string_view text, const std::string& name = "A.ASC") {
   ScriptedKeys keys;
   VirtualClock clock;
   Console console(display, keys, clock);
-  std::vector<HtmlPicture> pictures(1);
+  std::vector<ScreenPicture> pictures(1);
   pictures[0].name = name;
-  HtmlPictureOutput output(pictures[0]);
+  ScreenPictureOutput output(pictures[0]);
   ShowBoardText(console, text, output);
   TakeRowsOnScreen(console, output);
   return RenderHtmlPage(pictures);
@@ -58,8 +58,8 @@ TEST(HtmlPage, BlinkingCellsCarryTheirOwnClass) {
   Console console(display, keys, clock);
   console.SetTextColor(28);  // blinking light red
   console.Write("!");
-  std::vector<HtmlPicture> pictures(1);
-  HtmlPictureOutput output(pictures[0]);
+  std::vector<ScreenPicture> pictures(1);
+  ScreenPictureOutput output(pictures[0]);
   TakeRowsOnScreen(console, output);
   const std::string pre = PreOf(RenderHtmlPage(pictures));
   EXPECT_TRUE(pre.starts_with("<pre>\n<span class=\"f12 b0 k\">!</span>"))
@@ -75,10 +75,16 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   EXPECT_NE(page.find(".f6{color:#aa5500}"), std::string::npos);
   EXPECT_NE(page.find(".f9{color:#5555ff}"), std::string::npos);
   EXPECT_NE(page.find(".b7{background:#aaaaaa}"), std::string::npos);
-  // Nothing is fetched from elsewhere.
-  EXPECT_EQ(page.find("http"), std::string::npos);
+  // Nothing is fetched from elsewhere: the font is in the page, its
+  // notice names its licence.
   EXPECT_EQ(page.find("src="), std::string::npos);
-  EXPECT_EQ(page.find("url("), std::string::npos);
+  const size_t font = page.find("url(");
+  EXPECT_EQ(page.substr(font, 28), "url(data:font/woff;base64,d0");
+  EXPECT_EQ(page.find("url(", font + 1), std::string::npos);
+  EXPECT_NE(page.find("<!-- Font: glyphs of GNU Unifont"), std::string::npos);
+  EXPECT_NE(page.find("SIL Open Font License, Version 1.1"), std::string::npos);
+  // Cells of 9 by 16 px: the font's own size and a line as high.
+  EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,23 @@ std::string_view LineEnd(TextEncoding encoding) {
   return encoding == TextEncoding::kCp437 ? "\r\n" : "\n";
 }
 
+// Whether a row written up to `last_column` needs no line end: a receiver
+// of CP437 text wraps as DOS does, at once after column 80, so a line end
+// there would add a blank row. A terminal (UTF-8) waits with the wrap
+// until the next glyph, so there the line end is what moves on.
+bool WrapsByItself(TextEncoding encoding, int last_column) {
+  return encoding == TextEncoding::kCp437 && last_column == Console::kColumns;
+}
+
+// The SGR that clears the screen in the background `attr` holds, as the
+// console does; the cursor goes home and the colours are reset after.
+std::string ClearInBackground(uint8_t attr) {
+  std::string clear = "\x1b[0;4";
+  clear += kAnsiOfPc[(attr >> 4) & 0x07];
+  clear += "m\x1b[2J\x1b[H\x1b[0m";
+  return clear;
+}
+
 }  // namespace
 
 bool IsBlankGlyph(uint8_t glyph) {
@@ -50,7 +67,9 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
   for (int column = 1; column <= last; ++column) {
     length += glyphs_.Put(console.cell(column, row).glyph, line + length);
   }
-  for (const char byte : LineEnd(encoding_)) line[length++] = byte;
+  if (!WrapsByItself(encoding_, last)) {
+    for (const char byte : LineEnd(encoding_)) line[length++] = byte;
+  }
   sink_.Put(std::string_view(line, length));
 }
 
@@ -99,12 +118,12 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
     line.append(glyph, glyphs_.Put(cell.glyph, glyph));
   }
   if (pen_known) line += "\x1b[0m";
-  line += LineEnd(encoding_);
+  if (!WrapsByItself(encoding_, last)) line += LineEnd(encoding_);
   sink_.Put(line);
 }
 
-void AnsiTextOutput::Cleared(const Console&) {
-  sink_.Put("\x1b[0m\x1b[2J\x1b[H");
+void AnsiTextOutput::Cleared(const Console& console) {
+  sink_.Put(ClearInBackground(console.text_attr()));
 }
 
 }  // namespace quolvarn

@@ -1,7 +1,9 @@
 // The bulletin as text on standard output, every row the file fills: plain
 // text without colours, or ANSI text in the 16-colour SGR that BBS software
-// and terminals share. Glyphs as UTF-8 with LF line ends, or as CP437
-// bytes with CR LF line ends for other BBS software.
+// and terminals share. Glyphs as UTF-8 with LF line ends for terminals
+// (which wrap after column 80 only at the next glyph), or as CP437 bytes
+// with CR LF line ends for BBS software and ANSI-art tools (which wrap at
+// once, as DOS does: a row that fills column 80 gets no line end).
 #ifndef QUOLVARN_VIEWER_TEXT_WRITERS_H_
 #define QUOLVARN_VIEWER_TEXT_WRITERS_H_
 
@@ -67,7 +69,8 @@ class PlainTextOutput final : public BoardOutput {
 // Each row sets its colours afresh and ends with a reset, so that any row
 // shows right on its own: "ESC[0" then 1 for a bright foreground (8 to
 // 15), 5 for blink, 30-37 and 40-47. Trailing blanks on black are left
-// out; %CL becomes ESC[2J ESC[H.
+// out, blanks on another background are written; %CL becomes ESC[2J ESC[H
+// in the background in force.
 class AnsiTextOutput final : public BoardOutput {
  public:
   AnsiTextOutput(OutputSink& sink, TextEncoding encoding)

@@ -75,14 +75,57 @@ TEST(AnsiTextOutput, SixteenColourSgrPerRow) {
       {"|12a |10 b  ", "\x1b[0;1;31;40ma  \x1b[0;1;32;40mb\x1b[0m\n"},
       {"|12a|17  ", "\x1b[0;1;31;40ma\x1b[0;1;31;44m  \x1b[0m\n"},
       {"\r\n", "\n"},
+      // A clear in the background in force; a clear under a colour fills
+      // every row of the screen with it.
       {"a%CLb",
-       "\x1b[0;37;40ma\x1b[0m\n\x1b[0m\x1b[2J\x1b[H"
+       "\x1b[0;37;40ma\x1b[0m\n\x1b[0;40m\x1b[2J\x1b[H\x1b[0m"
        "\x1b[0;37;40mb\x1b[0m\n"},
+      {"|20%CLb", "\x1b[0;41m\x1b[2J\x1b[H\x1b[0m\x1b[0;37;41mb" +
+                      std::string(79, ' ') + "\x1b[0m\n" +
+                      [] {
+                        std::string rows;
+                        for (int i = 0; i < 24; ++i) {
+                          rows += "\x1b[0;37;41m" + std::string(80, ' ') +
+                                  "\x1b[0m\n";
+                        }
+                        return rows;
+                      }()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Written<AnsiTextOutput>(c.text, TextEncoding::kUtf8), c.ansi)
         << c.text;
   }
+}
+
+TEST(TextOutputs, Cp437RowsThatFillColumn80GetNoLineEnd) {
+  // A receiver of CP437 text wraps at once after column 80; a terminal
+  // waits for the next glyph. A blank row the screen holds stays one.
+  const std::string full(80, 'w');
+  struct Case {
+    std::string text;
+    std::string plain_cp437;
+    std::string plain_utf8;
+  } cases[] = {
+      {full + "\r\nx", full + "\r\nx\r\n", full + "\n\nx\n"},
+      {std::string(90, 'w') + "\r\ny",
+       full + std::string(10, 'w') + "\r\ny\r\n",
+       full + "\n" + std::string(10, 'w') + "\ny\n"},
+      {std::string(79, 'w') + " \r\nx", std::string(79, 'w') + "\r\n\r\nx\r\n",
+       std::string(79, 'w') + "\n\nx\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Written<PlainTextOutput>(c.text, TextEncoding::kCp437),
+              c.plain_cp437)
+        << c.text;
+    EXPECT_EQ(Written<PlainTextOutput>(c.text, TextEncoding::kUtf8),
+              c.plain_utf8)
+        << c.text;
+  }
+  // A row painted to its end in a background is full too.
+  EXPECT_EQ(Written<AnsiTextOutput>("|17" + std::string(80, ' ') + "|16\r\nx",
+                                    TextEncoding::kCp437),
+            "\x1b[0;37;44m" + std::string(80, ' ') +
+                "\x1b[0m\r\n\x1b[0;37;40mx\x1b[0m\r\n");
 }
 
 TEST(AnsiTextOutput, BlinkAndCp437Bytes) {

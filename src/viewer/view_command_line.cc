@@ -16,9 +16,14 @@ constexpr std::string_view kUsage =
     "Output (the terminal when standard output is one, else plain text):\n"
     "      --plain     UTF-8 text without colours, every row of the file\n"
     "      --ansi      ANSI text: 16-colour SGR, UTF-8, LF line ends\n"
-    "      --cp437     glyphs as CP437 bytes, CR LF line ends (for other BBS\n"
-    "                  software); ANSI unless --plain is given\n"
-    "      --html      a self-contained web page of the picture\n"
+    "      --cp437     glyphs as CP437 bytes, CR LF line ends, no line end\n"
+    "                  after a row that fills column 80 (for BBS software\n"
+    "                  and ANSI-art tools, which wrap there at once); ANSI\n"
+    "                  unless --plain is given\n"
+    "      --html      a self-contained web page of the screen\n"
+    "      --png       a PNG picture of the screen (VGA text, 720 pixels\n"
+    "                  wide)\n"
+    "  -o, --output NAME  write to NAME instead of standard output (\"-\")\n"
     "      --no-pause  do not wait for a key at %PA\n"
     "\n"
     "Caller logs:\n"
@@ -40,9 +45,10 @@ std::string_view ViewUsage() { return kUsage; }
 ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
   ViewCommandLine parsed;
   ViewOptions& options = parsed.options;
-  bool plain = false, ansi = false, html = false;
+  bool plain = false, ansi = false, html = false, png = false;
   bool options_end = false;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (options_end || arg == "-" || !arg.starts_with("-")) {
       options.files.push_back(arg);
     } else if (arg == "--") {
@@ -55,6 +61,23 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
       options.cp437 = true;
     } else if (arg == "--html") {
       html = true;
+    } else if (arg == "--png") {
+      png = true;
+    } else if (arg == "-o" || arg == "--output" ||
+               arg.starts_with("--output=")) {
+      if (arg.starts_with("--output=")) {
+        options.output_file = arg.substr(9);
+      } else if (i + 1 < args.size()) {
+        options.output_file = args[++i];
+      } else {
+        parsed.error = arg + " needs the name of a file";
+        return parsed;
+      }
+      if (options.output_file.empty()) {
+        parsed.error = arg + " needs the name of a file";
+        return parsed;
+      }
+      if (options.output_file == "-") options.output_file.clear();
     } else if (arg == "--no-pause") {
       options.no_pause = true;
     } else if (arg == "--callers") {
@@ -72,17 +95,22 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.version) return parsed;
-  if (plain + ansi + html > 1) {
-    parsed.error = "--plain, --ansi and --html exclude each other";
+  if (plain + ansi + html + png > 1) {
+    parsed.error = "--plain, --ansi, --html and --png exclude each other";
   } else if (html && options.cp437) {
     parsed.error = "--cp437 does not go with --html (a web page is UTF-8)";
+  } else if (png && options.cp437) {
+    parsed.error = "--cp437 does not go with --png (a picture has no text)";
   } else if (options.list && !options.callers) {
     parsed.error = "--list goes with --callers";
-  } else if (options.callers && (plain || ansi || html || options.cp437)) {
+  } else if (options.callers &&
+             (plain || ansi || html || png || options.cp437)) {
     parsed.error = "--callers writes a table or a list, not a picture";
   }
   if (!parsed.error.empty()) return parsed;
-  if (html) {
+  if (png) {
+    options.output = ViewOutput::kPng;
+  } else if (html) {
     options.output = ViewOutput::kHtml;
   } else if (ansi || (options.cp437 && !plain)) {
     options.output = ViewOutput::kAnsi;

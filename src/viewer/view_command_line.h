@@ -15,6 +15,7 @@ enum class ViewOutput {
   kPlain,
   kAnsi,
   kHtml,
+  kPng,  // a picture, never onto a terminal
 };
 
 struct ViewOptions {
@@ -25,6 +26,7 @@ struct ViewOptions {
   bool list = false;     // with callers: quolvarn-mklog's list format
   bool help = false;
   bool version = false;
+  std::string output_file;  // -o: instead of standard output ("-": none)
   std::vector<std::string> files;
 };
 

@@ -21,6 +21,7 @@ TEST(ViewCommandLine, OptionsAndFiles) {
       {{"A.ASC", "--cp437"}, ViewOutput::kAnsi, true, {"A.ASC"}},
       {{"--plain", "--cp437"}, ViewOutput::kPlain, true, {}},
       {{"--html"}, ViewOutput::kHtml, false, {}},
+      {{"--png", "-o", "A.PNG", "A.ASC"}, ViewOutput::kPng, false, {"A.ASC"}},
       {{"--", "--html", "-x"}, ViewOutput::kAutomatic, false, {"--html", "-x"}},
   };
   for (const Case& c : cases) {
@@ -39,6 +40,9 @@ TEST(ViewCommandLine, OptionsAndFiles) {
   EXPECT_TRUE(callers.options.callers);
   EXPECT_TRUE(callers.options.list);
   EXPECT_TRUE(ParseViewCommandLine({"-h"}).options.help);
+  EXPECT_EQ(ParseViewCommandLine({"-o", "-", "A"}).options.output_file, "");
+  EXPECT_EQ(ParseViewCommandLine({"--output=B.PNG"}).options.output_file,
+            "B.PNG");
   // --help and --version win over conflicts among the other options.
   EXPECT_TRUE(
       ParseViewCommandLine({"--version", "--ansi", "--html"}).error.empty());
@@ -51,7 +55,16 @@ TEST(ViewCommandLine, MistakesAreOneLine) {
   } cases[] = {
       {{"--bogus"}, "unknown option \"--bogus\" (see quolvarn-view --help)"},
       {{"-x", "A.ASC"}, "unknown option \"-x\" (see quolvarn-view --help)"},
-      {{"--ansi", "--html"}, "--plain, --ansi and --html exclude each other"},
+      {{"--ansi", "--html"},
+       "--plain, --ansi, --html and --png exclude each other"},
+      {{"--png", "--plain"},
+       "--plain, --ansi, --html and --png exclude each other"},
+      {{"--png", "--cp437"},
+       "--cp437 does not go with --png (a picture has no text)"},
+      {{"--png", "-o"}, "-o needs the name of a file"},
+      {{"--output=", "A.ASC"}, "--output= needs the name of a file"},
+      {{"--callers", "--png"},
+       "--callers writes a table or a list, not a picture"},
       {{"--html", "--cp437"},
        "--cp437 does not go with --html (a web page is UTF-8)"},
       {{"--list"}, "--list goes with --callers"},

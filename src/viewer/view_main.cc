@@ -1,6 +1,8 @@
 // quolvarn-view: shows a bulletin as the board shows it to a caller, on
-// the terminal or as plain text, ANSI text or a web page, and lists caller
-// logs. Every way out leaves the terminal as it was found.
+// the terminal or as plain text, ANSI text, a web page or a PNG picture,
+// and lists caller logs. Every way out leaves the terminal as it was found.
+#include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -26,6 +28,8 @@
 #include "viewer/html_page.h"
 #include "viewer/output_sink.h"
 #include "viewer/pause_prompt.h"
+#include "viewer/png_picture.h"
+#include "viewer/screen_picture.h"
 #include "viewer/text_writers.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_input.h"
@@ -108,9 +112,46 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
   return inputs;
 }
 
+// Where the output goes: standard output, or the file that -o names.
+struct Destination {
+  int fd = STDOUT_FILENO;
+  std::string name = "standard output";
+};
+
+// Opens the file that -o names, if any; false (said) when it cannot be.
+bool OpenDestination(const ViewOptions& options, Destination& destination,
+                     Diagnostics& diagnostics) {
+  if (options.output_file.empty()) return true;
+  destination.name = ShownName(options.output_file);
+  destination.fd = open(options.output_file.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (destination.fd < 0) {
+    diagnostics.Report(destination.name + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Sends the rest and closes a named file; false (said) on a failed write.
+bool FinishDestination(FdSink& out, const Destination& destination,
+                       Diagnostics& diagnostics) {
+  bool written = out.Flush();
+  int error = out.error();
+  if (destination.fd != STDOUT_FILENO && close(destination.fd) != 0 &&
+      written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    diagnostics.Report(destination.name + ": " + std::strerror(error));
+  }
+  return written;
+}
+
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
-                Diagnostics& diagnostics, int code) {
-  FdSink out(STDOUT_FILENO);
+                const Destination& destination, Diagnostics& diagnostics,
+                int code) {
+  FdSink out(destination.fd);
   for (const Input& log : logs) {
     const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
@@ -130,34 +171,34 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
     const std::string note = CutOffNote(log.text);
     if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
-  if (!out.Flush()) {
-    diagnostics.Report(std::string("standard output: ") +
-                       std::strerror(out.error()));
-    code = kExitTrouble;
-  }
+  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
   return code;
 }
 
-// Plain or ANSI text, or the web page: each file on a console of its own,
-// with nothing drawn and no pause waited for.
+// Plain or ANSI text, the web page or the PNG picture: each file on a
+// console of its own, with nothing drawn and no pause waited for. The
+// pictures hold the whole screen at the end.
 int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
-                 Diagnostics& diagnostics, int code) {
+                 const Destination& destination, Diagnostics& diagnostics,
+                 int code) {
   const TextEncoding encoding =
       options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
-  FdSink out(STDOUT_FILENO);
-  std::vector<HtmlPicture> pictures;
+  FdSink out(destination.fd);
+  const bool picture_of_screen =
+      options.output == ViewOutput::kHtml || options.output == ViewOutput::kPng;
+  std::vector<ScreenPicture> pictures;
   for (const Input& input : inputs) {
     HeadlessDisplay display;
     ScriptedKeys keys;
     VirtualClock clock(/*record_sleeps=*/false);
     Console console(display, keys, clock);
-    if (options.output == ViewOutput::kHtml) {
-      HtmlPicture& picture = pictures.emplace_back();
+    if (picture_of_screen) {
+      ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
       if (input.rip) picture.note = kRipNoteForThePage;
-      HtmlPictureOutput html(picture);
-      ShowBoardText(console, input.text, html);
-      TakeRowsOnScreen(console, html);
+      ScreenPictureOutput kept(picture);
+      ShowBoardText(console, input.text, kept);
+      TakeWholeScreen(console, kept);
     } else if (options.output == ViewOutput::kAnsi) {
       AnsiTextOutput ansi(out, encoding);
       ShowBoardText(console, input.text, ansi);
@@ -170,11 +211,19 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
   if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
-  if (!out.Flush()) {
-    diagnostics.Report(std::string("standard output: ") +
-                       std::strerror(out.error()));
-    code = kExitTrouble;
+  if (options.output == ViewOutput::kPng) {
+    // The pictures of several files one below the other.
+    std::vector<CellRow> rows = std::move(pictures.front().rows);
+    for (size_t i = 1; i < pictures.size(); ++i) {
+      rows.insert(rows.end(), pictures[i].rows.begin(), pictures[i].rows.end());
+    }
+    std::string error;
+    if (!WritePng(rows, out, error)) {
+      diagnostics.Report("no PNG picture: " + error);
+      code = kExitTrouble;
+    }
   }
+  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -210,6 +259,20 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
 
 int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
+  if (options.output == ViewOutput::kPng && options.output_file.empty() &&
+      isatty(STDOUT_FILENO)) {
+    diagnostics.Report(
+        "--png writes a picture, which a terminal cannot show: redirect "
+        "standard output to a file, or name one with -o NAME");
+    return kExitUsage;
+  }
+  if (options.output == ViewOutput::kPng) {
+    const std::string problem = PngWriterProblem();
+    if (!problem.empty()) {
+      diagnostics.Report("no PNG picture: " + problem);
+      return kExitTrouble;
+    }
+  }
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
   std::vector<std::string> advice;
@@ -234,11 +297,18 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (inputs.size() < files.size()) {
     for (const std::string& line : advice) diagnostics.Report(line);
   }
-  if (options.callers) return ShowCallers(options, inputs, diagnostics, code);
+  Destination destination;
+  if (options.callers) {
+    if (!OpenDestination(options, destination, diagnostics)) {
+      return kExitTrouble;
+    }
+    return ShowCallers(options, inputs, destination, diagnostics, code);
+  }
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
 
-  if (options.output == ViewOutput::kAutomatic && isatty(STDOUT_FILENO)) {
+  if (options.output == ViewOutput::kAutomatic && options.output_file.empty() &&
+      isatty(STDOUT_FILENO)) {
     Platform platform = OpenPlatform();
     if (platform.display->IsVisible()) {
       // Keys come from standard input: no waiting when it is not a
@@ -252,8 +322,9 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
+  if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
   // Ctrl-C while standard output waits ends the program in main.
-  return WriteOutputs(text_options, inputs, diagnostics, code);
+  return WriteOutputs(text_options, inputs, destination, diagnostics, code);
 }
 
 // The command line, then what it asks for.

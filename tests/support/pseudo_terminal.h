@@ -33,6 +33,8 @@ class PseudoTerminal {
   bool ok() const { return master_ >= 0 && slave_ >= 0; }
   // The program's side.
   int slave() const { return slave_; }
+  // The terminal's side, what the program writes comes out there.
+  int master() const { return master_; }
   // A session on the program's side, with a descriptor of its own.
   std::shared_ptr<TerminalSession> Session() const {
     return std::make_shared<TerminalSession>(dup(slave_));

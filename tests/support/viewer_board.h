@@ -22,10 +22,14 @@ inline const std::string kSampleBoard =
 
 class ViewerBoard {
  public:
-  ViewerBoard() {
+  // The sample board; with `caller_log`, that laston.dat instead of its
+  // own.
+  explicit ViewerBoard(const std::string& caller_log = {}) {
     for (const char* name : {"QUOLVARN.CFG", "laston.dat"}) {
       WriteFileBytes(dir_.Join(name), ReadFileBytes(kSampleBoard + "/" + name));
     }
+    if (!caller_log.empty())
+      WriteFileBytes(dir_.Join("laston.dat"), caller_log);
     RunOptions options;
     options.directory = dir_.path();
     const RunResult made = RunQuolvarn(options);

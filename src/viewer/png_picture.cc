@@ -1,0 +1,273 @@
+#include "viewer/png_picture.h"
+
+#include <dlfcn.h>
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/dac_palette.h"
+#include "viewer/vga_font.h"
+
+// libpng and the dynamic linker's lookup are both optional at link time:
+// what the program does not carry is null, and is then loaded or said to be
+// missing.
+#pragma weak png_create_write_struct
+#pragma weak png_create_info_struct
+#pragma weak png_destroy_write_struct
+#pragma weak png_set_longjmp_fn
+#pragma weak png_longjmp
+#pragma weak png_get_io_ptr
+#pragma weak png_get_error_ptr
+#pragma weak png_set_user_limits
+#pragma weak png_set_write_fn
+#pragma weak png_set_IHDR
+#pragma weak png_set_PLTE
+#pragma weak png_set_filter
+#pragma weak png_set_compression_level
+#pragma weak png_write_info
+#pragma weak png_write_row
+#pragma weak png_write_end
+#pragma weak dlsym
+
+namespace quolvarn {
+namespace {
+
+constexpr char kSharedPng[] = "libpng16.so.16";
+constexpr int kWidth = Console::kColumns * kVgaCellWidth;  // 720
+// Two pixels a byte; two cells are 18 pixels, 9 bytes.
+constexpr size_t kRowBytes = kWidth / 2;
+constexpr uint64_t kNineNibbles = 0x111111111;
+
+// For each 9-pixel glyph row: a nibble 0xF at every pixel that is set, the
+// leftmost pixel in the highest nibble of the 36 bits.
+constexpr std::array<uint64_t, 512> kInk = [] {
+  std::array<uint64_t, 512> ink{};
+  for (unsigned bits = 0; bits < 512; ++bits) {
+    for (int pixel = 0; pixel < kVgaCellWidth; ++pixel) {
+      if ((bits >> (kVgaCellWidth - 1 - pixel)) & 1) {
+        ink[bits] |= uint64_t{0xF} << (4 * (kVgaCellWidth - 1 - pixel));
+      }
+    }
+  }
+  return ink;
+}();
+
+// The 16 scanlines of one row of cells, packed as the PNG holds them.
+void PackCellRow(const CellRow& row, uint8_t* lines) {
+  // A cell's 36 bits are its background everywhere, the foreground where
+  // the glyph has ink.
+  std::array<uint64_t, Console::kColumns> paper, ink_colour;
+  std::array<const VgaGlyph*, Console::kColumns> glyphs;
+  for (size_t column = 0; column < row.size(); ++column) {
+    const uint8_t attr = row[column].attr;
+    const uint64_t foreground = attr & 0x0F;
+    const uint64_t background = (attr >> 4) & 0x07;  // blink drawn steady
+    paper[column] = background * kNineNibbles;
+    ink_colour[column] = (foreground ^ background) * kNineNibbles;
+    glyphs[column] = &VgaGlyphRows(row[column].glyph);
+  }
+  for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
+    uint8_t* out = lines + scanline * (kRowBytes + 1);
+    *out++ = 0;  // filter: none
+    for (size_t column = 0; column < row.size(); column += 2) {
+      const uint64_t left = paper[column] ^ (kInk[(*glyphs[column])[scanline]] &
+                                             ink_colour[column]);
+      const uint64_t right =
+          paper[column + 1] ^
+          (kInk[(*glyphs[column + 1])[scanline]] & ink_colour[column + 1]);
+      // 72 bits, the leftmost pixel in the high nibble of the first byte.
+      const uint64_t high = left << 28 | right >> 8;
+      for (int byte = 0; byte < 8; ++byte) {
+        out[byte] = static_cast<uint8_t>(high >> (56 - 8 * byte));
+      }
+      out[8] = static_cast<uint8_t>(right);
+      out += 9;
+    }
+  }
+}
+
+// The libpng functions the writer calls. A program that carries libpng
+// (the portable one, the tests) calls its own; the normal program loads the
+// shared library only when a picture is asked for, so that no other run
+// pays for loading it (libpng binds all its symbols at load).
+struct PngApi {
+  decltype(&png_create_write_struct) create_write_struct;
+  decltype(&png_create_info_struct) create_info_struct;
+  decltype(&png_destroy_write_struct) destroy_write_struct;
+  decltype(&png_set_longjmp_fn) set_longjmp_fn;
+  decltype(&png_longjmp) longjmp;
+  decltype(&png_get_io_ptr) get_io_ptr;
+  decltype(&png_get_error_ptr) get_error_ptr;
+  decltype(&png_set_user_limits) set_user_limits;
+  decltype(&png_set_write_fn) set_write_fn;
+  decltype(&png_set_IHDR) set_IHDR;
+  decltype(&png_set_PLTE) set_PLTE;
+  decltype(&png_set_filter) set_filter;
+  decltype(&png_set_compression_level) set_compression_level;
+  decltype(&png_write_info) write_info;
+  decltype(&png_write_row) write_row;
+  decltype(&png_write_end) write_end;
+};
+
+// Each function: the linked one, or from the shared library.
+template <typename Function>
+bool Take(Function linked, void* library, const char* name, Function& to) {
+  to = linked;
+  if (to == nullptr && library != nullptr) {
+    to = reinterpret_cast<Function>(dlsym(library, name));
+  }
+  return to != nullptr;
+}
+
+struct LoadedPng {
+  PngApi api{};
+  std::string error;  // empty when every function is there
+};
+
+LoadedPng LoadPng() {
+  LoadedPng loaded;
+  void* library = nullptr;
+  if (&png_create_write_struct == nullptr) {
+    // The loader is looked up rather than linked: a program that carries
+    // libpng (the portable one, linked statically) has no use for it.
+    using Open = void* (*)(const char*, int);
+    const Open open =
+        &dlsym == nullptr
+            ? nullptr
+            : reinterpret_cast<Open>(dlsym(RTLD_DEFAULT, "dlopen"));
+    if (open == nullptr) {
+      loaded.error = "this program was built without libpng";
+      return loaded;
+    }
+    library = open(kSharedPng, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      loaded.error = std::string(kSharedPng) +
+                     " cannot be loaded (on Debian and Ubuntu: apt-get "
+                     "install libpng16-16)";
+      return loaded;
+    }
+  }
+  PngApi& api = loaded.api;
+#define QUOLVARN_TAKE(name) Take(&png_##name, library, "png_" #name, api.name)
+  const bool all =
+      QUOLVARN_TAKE(create_write_struct) && QUOLVARN_TAKE(create_info_struct) &&
+      QUOLVARN_TAKE(destroy_write_struct) && QUOLVARN_TAKE(set_longjmp_fn) &&
+      QUOLVARN_TAKE(longjmp) && QUOLVARN_TAKE(get_io_ptr) &&
+      QUOLVARN_TAKE(get_error_ptr) && QUOLVARN_TAKE(set_user_limits) &&
+      QUOLVARN_TAKE(set_write_fn) && QUOLVARN_TAKE(set_IHDR) &&
+      QUOLVARN_TAKE(set_PLTE) && QUOLVARN_TAKE(set_filter) &&
+      QUOLVARN_TAKE(set_compression_level) && QUOLVARN_TAKE(write_info) &&
+      QUOLVARN_TAKE(write_row) && QUOLVARN_TAKE(write_end);
+#undef QUOLVARN_TAKE
+  if (!all) {
+    loaded.error = std::string(kSharedPng) + " lacks a function it should have";
+  }
+  return loaded;
+}
+
+// Loaded once, at the first picture, and never changed after.
+const LoadedPng& Png() {
+  static const LoadedPng loaded = LoadPng();
+  return loaded;
+}
+
+struct PngJob {
+  const std::vector<CellRow>* rows;
+  OutputSink* sink;
+  uint8_t* lines;  // 16 scanlines with their filter bytes
+  const char* error;
+};
+
+void PutBytes(png_structp png, png_bytep data, size_t length) {
+  auto* job = static_cast<PngJob*>(Png().api.get_io_ptr(png));
+  job->sink->Put(std::string_view(reinterpret_cast<const char*>(data), length));
+}
+
+void Flush(png_structp) {}
+
+[[noreturn]] void Fail(png_structp png, png_const_charp message) {
+  auto* job = static_cast<PngJob*>(Png().api.get_error_ptr(png));
+  job->error = message;
+  Png().api.longjmp(png, 1);
+  std::abort();  // longjmp does not return
+}
+
+void Warn(png_structp, png_const_charp) {}
+
+// The libpng calls, in a function of plain data only: an error comes back
+// through longjmp.
+bool Encode(const PngApi& api, PngJob& job) {
+  png_structp png =
+      api.create_write_struct(PNG_LIBPNG_VER_STRING, &job, Fail, Warn);
+  if (png == nullptr) {
+    job.error = "out of memory";
+    return false;
+  }
+  png_infop info = api.create_info_struct(png);
+  if (info == nullptr ||
+      setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) != 0) {
+    if (job.error == nullptr) job.error = "out of memory";
+    api.destroy_write_struct(&png, &info);
+    return false;
+  }
+  const size_t height = job.rows->size() * kVgaCellHeight;
+  api.set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  api.set_write_fn(png, &job, PutBytes, Flush);
+  api.set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  const auto& standard = DacPalette::Standard();
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(EightBitLevel(standard[i].red));
+    palette[i].green = static_cast<png_byte>(EightBitLevel(standard[i].green));
+    palette[i].blue = static_cast<png_byte>(EightBitLevel(standard[i].blue));
+  }
+  api.set_PLTE(png, info, palette, 16);
+  // Unfiltered rows and zlib's fastest level: the background's long runs
+  // pack well enough, at a fraction of the work of the better levels.
+  api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api.set_compression_level(png, 1);
+  api.write_info(png, info);
+  for (const CellRow& row : *job.rows) {
+    PackCellRow(row, job.lines);
+    for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
+      api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+    }
+  }
+  api.write_end(png, info);
+  api.destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string PngWriterProblem() { return Png().error; }
+
+bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
+              std::string& error) {
+  if (rows.empty()) {
+    error = "nothing to draw";
+    return false;
+  }
+  if (rows.size() > PNG_UINT_31_MAX / kVgaCellHeight) {
+    error = "too many rows for one image";
+    return false;
+  }
+  const LoadedPng& png = Png();
+  if (!png.error.empty()) {
+    error = png.error;
+    return false;
+  }
+  std::vector<uint8_t> lines(kVgaCellHeight * (kRowBytes + 1));
+  PngJob job{&rows, &sink, lines.data(), nullptr};
+  if (Encode(png.api, job)) return true;
+  error = job.error;
+  return false;
+}
+
+}  // namespace quolvarn

@@ -1,0 +1,26 @@
+// A picture of the board's screen as a PNG image: 80 columns of VGA text
+// cells of 9 by 16 pixels in the 16 colours of the adapter's standard
+// palette, the glyphs of the VGA font, blinking text drawn steady.
+#ifndef QUOLVARN_VIEWER_PNG_PICTURE_H_
+#define QUOLVARN_VIEWER_PNG_PICTURE_H_
+
+#include <string>
+#include <vector>
+
+#include "viewer/output_sink.h"
+#include "viewer/screen_picture.h"
+
+namespace quolvarn {
+
+// Why no PNG can be written (libpng cannot be loaded), or empty.
+std::string PngWriterProblem();
+
+// Writes the PNG of `rows` (one picture below the other when they come
+// from several) to `sink`: 720 pixels wide, 16 a row. False, with the
+// reason in `error`, when the image cannot be made (no rows, too many).
+bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
+              std::string& error);
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_VIEWER_PNG_PICTURE_H_

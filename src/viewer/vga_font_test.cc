@@ -1,0 +1,41 @@
+#include "viewer/vga_font.h"
+
+#include <gtest/gtest.h>
+
+namespace quolvarn {
+namespace {
+
+TEST(VgaFont, NinthColumnJoinsOnlyTheLineGlyphs) {
+  // Blanks have no ink; the full block fills its 9 by 16 cell.
+  for (const uint8_t blank : {0, 32, 255}) {
+    for (const uint16_t row : VgaGlyphRows(blank)) EXPECT_EQ(row, 0) << +blank;
+  }
+  for (const uint16_t row : VgaGlyphRows(0xDB)) EXPECT_EQ(row, 0x1FF);
+  // 192-223 repeat their eighth column, so that lines and blocks join; all
+  // other glyphs keep the ninth blank, the shades and the vertical line too.
+  for (int code = 0; code < 256; ++code) {
+    const bool joins = code >= 192 && code <= 223;
+    for (const uint16_t row : VgaGlyphRows(static_cast<uint8_t>(code))) {
+      EXPECT_LE(row, 0x1FF) << code;
+      EXPECT_EQ(row & 1, joins ? (row >> 1) & 1 : 0) << code;
+    }
+  }
+  // ─ is one line through the whole cell.
+  int line_rows = 0;
+  for (const uint16_t row : VgaGlyphRows(0xC4)) line_rows += row == 0x1FF;
+  EXPECT_EQ(line_rows, 1);
+}
+
+TEST(VgaFont, WebFontIsBase64Woff) {
+  const std::string_view font = VgaWebFontBase64();
+  EXPECT_TRUE(font.starts_with("d09GRg"));  // "wOFF"
+  EXPECT_EQ(font.size() % 4, 0u);
+  EXPECT_EQ(
+      font.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+          "/="),
+      std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace quolvarn

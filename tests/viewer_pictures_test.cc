@@ -1,0 +1,322 @@
+// quolvarn-view's outputs read back as their receivers read them, against
+// the screen model: --ansi through a terminal that wraps late, --cp437
+// through one that wraps at once and through the ANSI-art renderer
+// ansilove, --png decoded pixel by pixel against the VGA font, on a table
+// of small bulletins that hold each case and on boards with long rows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/caller_records.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/screen_readers.h"
+#include "tests/support/small_bulletins.h"
+#include "tests/support/viewer_board.h"
+#include "viewer/screen_picture.h"
+#include "viewer/vga_font.h"
+
+namespace quolvarn::testing {
+namespace {
+
+bool IsBlank(uint8_t glyph, bool cp437) {
+  if (glyph == ' ' || glyph == 0 || glyph == 255) return true;
+  // Bytes a CP437 receiver would act on are written as blanks.
+  return cp437 && (glyph == 9 || glyph == 11 || glyph == 12 || glyph == 26 ||
+                   glyph == 27);
+}
+
+// Whether a cell shows anything but a blank on black.
+bool Shows(const Cell& cell) {
+  return !IsBlank(cell.glyph, false) || (cell.attr & 0x70) != 0;
+}
+
+// The rows of the model's picture as far as the last one that shows
+// anything: what the text outputs must write.
+std::vector<CellRow> ShownRows(const ScreenPicture& picture) {
+  std::vector<CellRow> rows = picture.rows;
+  while (!rows.empty()) {
+    bool shows = false;
+    for (const Cell& cell : rows.back()) shows |= Shows(cell);
+    if (shows) break;
+    rows.pop_back();
+  }
+  return rows;
+}
+
+// Text read back against the model: each cell's glyph and background, its
+// foreground and blink where a glyph shows.
+void ExpectSameCells(const std::vector<CellRow>& model,
+                     const std::vector<CellRow>& shown, bool cp437,
+                     const std::string& what) {
+  const CellRow blank = [] {
+    CellRow row;
+    row.fill(Cell{' ', 0x07});
+    return row;
+  }();
+  EXPECT_LE(shown.size(), model.size()) << what;
+  int differences = 0;
+  for (size_t row = 0; row < std::max(model.size(), shown.size()); ++row) {
+    const CellRow& want = row < model.size() ? model[row] : blank;
+    const CellRow& got = row < shown.size() ? shown[row] : blank;
+    for (size_t column = 0; column < want.size(); ++column) {
+      const Cell& a = want[column];
+      const Cell& b = got[column];
+      const bool blank_a = IsBlank(a.glyph, cp437);
+      bool same = blank_a == IsBlank(b.glyph, cp437) &&
+                  (a.attr & 0x70) == (b.attr & 0x70);
+      if (same && !blank_a) {
+        same = a.glyph == b.glyph && (a.attr & 0x8F) == (b.attr & 0x8F);
+      }
+      if (!same && ++differences <= 3) {
+        ADD_FAILURE() << what << ": row " << row + 1 << " column " << column + 1
+                      << " is glyph " << int{b.glyph} << " attr " << int{b.attr}
+                      << ", the model has " << int{a.glyph} << " attr "
+                      << int{a.attr};
+      }
+    }
+  }
+}
+
+// Every pixel of the PNG against the model's cells drawn in the VGA font.
+void ExpectPictureOfCells(const std::vector<CellRow>& model,
+                          const RgbImage& image, const std::string& what) {
+  ASSERT_EQ(image.width, Console::kColumns * kVgaCellWidth) << what;
+  ASSERT_EQ(image.height, static_cast<int>(model.size()) * kVgaCellHeight)
+      << what;
+  int differences = 0;
+  for (size_t row = 0; row < model.size(); ++row) {
+    for (size_t column = 0; column < model[row].size(); ++column) {
+      const Cell& cell = model[row][column];
+      const VgaGlyph& glyph = VgaGlyphRows(cell.glyph);
+      for (int y = 0; y < kVgaCellHeight; ++y) {
+        for (int x = 0; x < kVgaCellWidth; ++x) {
+          const bool ink = (glyph[static_cast<size_t>(y)] >> (8 - x)) & 1;
+          // Blinking text is drawn steady.
+          const uint32_t want =
+              VgaRgb(ink ? cell.attr & 0x0F : (cell.attr >> 4) & 0x07);
+          const uint32_t got =
+              image.at(static_cast<int>(column) * kVgaCellWidth + x,
+                       static_cast<int>(row) * kVgaCellHeight + y);
+          if (got != want && ++differences <= 3) {
+            ADD_FAILURE() << what << ": cell row " << row + 1 << " column "
+                          << column + 1 << " pixel " << x << "," << y << " is "
+                          << std::hex << got << ", not " << want;
+          }
+        }
+      }
+    }
+  }
+}
+
+// ansilove's picture of --cp437 text: 8 by 16 pixel cells, one row of them
+// for each row of the model; in each cell only the model's colours, the
+// background wherever a blank stands, the foreground where a glyph shows.
+void ExpectAnsiloveCells(const std::vector<CellRow>& model,
+                         const RgbImage& image, const std::string& what) {
+  ASSERT_EQ(image.width, Console::kColumns * 8) << what;
+  ASSERT_EQ(image.height, static_cast<int>(model.size()) * 16) << what;
+  int differences = 0;
+  for (size_t row = 0; row < model.size(); ++row) {
+    for (size_t column = 0; column < model[row].size(); ++column) {
+      const Cell& cell = model[row][column];
+      const uint32_t foreground = VgaRgb(cell.attr & 0x0F);
+      const uint32_t background = VgaRgb((cell.attr >> 4) & 0x07);
+      bool has_foreground = false, has_background = false, other = false;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const uint32_t pixel = image.at(static_cast<int>(column) * 8 + x,
+                                          static_cast<int>(row) * 16 + y);
+          has_foreground |= pixel == foreground;
+          has_background |= pixel == background;
+          other |= pixel != foreground && pixel != background;
+        }
+      }
+      const bool blank = IsBlank(cell.glyph, true);
+      const bool full = cell.glyph == 0xDB;
+      const bool right = !other && (blank || full || has_foreground) &&
+                         (full || has_background);
+      if (!right && ++differences <= 3) {
+        ADD_FAILURE() << what << ": ansilove's cell at row " << row + 1
+                      << " column " << column + 1 << " does not show glyph "
+                      << int{cell.glyph} << " in attr " << int{cell.attr};
+      }
+    }
+  }
+}
+
+std::string FindAnsilove() {
+  for (const char* path : {"/usr/bin/ansilove", "/usr/local/bin/ansilove"}) {
+    if (access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+RgbImage RenderedByAnsilove(const std::string& ansilove,
+                            const std::string& ans) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("in.ans"), ans);
+  RunOptions options;
+  options.directory = dir.path();
+  options.args = {"-t", "ans", "-o", dir.Join("out.png"), dir.Join("in.ans")};
+  const RunResult run = RunProgram(ansilove, options);
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+  return DecodePng(ReadFileBytes(dir.Join("out.png")));
+}
+
+// The part of ANSI text from its last clear on, which is what a renderer
+// of one picture is given.
+std::string FromLastClear(const std::string& ansi) {
+  const size_t clear = ansi.rfind("\x1b[2J");
+  return clear == std::string::npos ? ansi : ansi.substr(clear);
+}
+
+void CheckOutputs(const ViewerBoard& board, const std::string& file,
+                  const std::string& what, const std::string& ansilove) {
+  const ScreenPicture picture = PictureOfBoardText(board.Read(file));
+  const std::vector<CellRow> shown = ShownRows(picture);
+
+  const RunResult ansi = board.View({"--ansi", file});
+  ASSERT_EQ(ansi.exit_code, 0) << ansi.errors;
+  ExpectSameCells(shown, CellsOfAnsiText(ansi.output, TextEncoding::kUtf8),
+                  false, what + " --ansi");
+
+  const RunResult cp437 = board.View({"--cp437", file});
+  ASSERT_EQ(cp437.exit_code, 0) << cp437.errors;
+  ExpectSameCells(shown, CellsOfAnsiText(cp437.output, TextEncoding::kCp437),
+                  true, what + " --cp437");
+  if (!ansilove.empty()) {
+    ExpectAnsiloveCells(
+        shown, RenderedByAnsilove(ansilove, FromLastClear(cp437.output)),
+        what + " --cp437 in ansilove");
+  }
+
+  const RunResult png = board.View({"--png", file});
+  ASSERT_EQ(png.exit_code, 0) << png.errors;
+  EXPECT_EQ(png.errors, "");
+  ExpectPictureOfCells(picture.rows, DecodePng(png.output), what + " --png");
+}
+
+TEST(ViewerPictures, EveryOutputShowsTheCellsOfTheModel) {
+  const std::string ansilove = FindAnsilove();
+  if (ansilove.empty()) {
+    std::fprintf(stderr,
+                 "ansilove is not installed: --cp437 is not rendered by it "
+                 "(install the Debian package \"ansilove\")\n");
+  }
+  ViewerBoard board;
+  for (const Bulletin& bulletin : SmallBulletins()) {
+    WriteFileBytes(board.dir().Join("CASE.ASC"), bulletin.text);
+    CheckOutputs(board, "CASE.ASC", bulletin.name, ansilove);
+  }
+}
+
+TEST(ViewerPictures, BoardsWithLongAndFullRows) {
+  const std::string ansilove = FindAnsilove();
+  // Handles that fill the row to column 80 exactly (38 characters), one
+  // past it, and the longest a record holds (69).
+  std::vector<Caller> callers;
+  for (const int length : {38, 39, 69, 5, 38, 23, 69, 1, 40, 37}) {
+    std::string handle;
+    for (int i = 0; i < length; ++i) handle += static_cast<char>('A' + i % 26);
+    callers.push_back({"2400", handle, "9:15pm", 1});
+  }
+  const ViewerBoard sample;
+  const ViewerBoard long_rows(CallerLogBytes(callers));
+  for (const ViewerBoard* board : {&sample, &long_rows}) {
+    for (const std::string file : {"LASTCALL.ASC", "LASTCALL.RIP"}) {
+      // The board shows a .RIP bulletin without its RIPscrip lines.
+      const std::string text = file.ends_with(".RIP")
+                                   ? WithoutRipCommands(board->Read(file))
+                                   : board->Read(file);
+      WriteFileBytes(board->dir().Join("SHOWN.ASC"), text);
+      CheckOutputs(*board, "SHOWN.ASC",
+                   (board == &sample ? "sample " : "long rows ") + file,
+                   ansilove);
+    }
+  }
+}
+
+TEST(ViewerPictures, PngGoesToAFileOrAPipeButNotOntoATerminal) {
+  ViewerBoard board;
+  const RunResult named = board.View({"--png", "-o", "A.PNG", "LASTCALL.ASC"});
+  EXPECT_EQ(named.exit_code, 0) << named.errors;
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(board.Read("A.PNG"), board.View({"--png", "LASTCALL.ASC"}).output);
+  // Both bulletins, one picture below the other.
+  const RgbImage both = DecodePng(board.View({"--png"}).output);
+  EXPECT_EQ(
+      both.height,
+      static_cast<int>(
+          PictureOfBoardText(board.Read("LASTCALL.ASC")).rows.size() +
+          PictureOfBoardText(WithoutRipCommands(board.Read("LASTCALL.RIP")))
+              .rows.size()) *
+          kVgaCellHeight);
+
+  // Standard output a terminal: refused, nothing written onto it.
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(terminal.slave(), STDOUT_FILENO);
+    dup2(errors[1], STDERR_FILENO);
+    if (chdir(board.dir().path().c_str()) != 0) _exit(126);
+    execl(QUOLVARN_VIEW_BINARY, QUOLVARN_VIEW_BINARY, "--png", "LASTCALL.ASC",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  close(errors[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(said,
+            "quolvarn-view: --png writes a picture, which a terminal cannot "
+            "show: redirect standard output to a file, or name one with -o "
+            "NAME\n");
+  const int flags = fcntl(terminal.master(), F_GETFL);
+  fcntl(terminal.master(), F_SETFL, flags | O_NONBLOCK);
+  EXPECT_LE(read(terminal.master(), buffer, sizeof buffer), 0);
+
+  // The normal program loads libpng for a picture: a library that is not
+  // one is said, and no file is made.
+  TempDir libraries;
+  WriteFileBytes(libraries.Join("libpng16.so.16"), "not a library");
+  RunOptions options;
+  options.directory = board.dir().path();
+  options.args = {"--png", "-o", "B.PNG", "LASTCALL.ASC"};
+  options.environment = {"LD_LIBRARY_PATH=" + libraries.path()};
+  const RunResult unloaded = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  if (unloaded.exit_code == 0) {
+    std::fprintf(stderr,
+                 "quolvarn-view carries libpng itself: its loading is not "
+                 "checked\n");
+  } else {
+    EXPECT_EQ(unloaded.exit_code, 1);
+    EXPECT_EQ(unloaded.errors,
+              "quolvarn-view: no PNG picture: libpng16.so.16 cannot be loaded "
+              "(on Debian and Ubuntu: apt-get install libpng16-16)\n");
+    EXPECT_FALSE(FileExists(board.dir().Join("B.PNG")));
+  }
+
+  const RunResult folder =
+      board.View({"--png", "-o", "no/such/A.PNG", "LASTCALL.ASC"});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.errors,
+            "quolvarn-view: \"no/such/A.PNG\": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace quolvarn::testing
