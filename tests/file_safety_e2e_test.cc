@@ -60,7 +60,8 @@ bool IsTemporaryLeft(const std::string& folder) {
 class StartedRun {
  public:
   StartedRun(const std::string& directory, bool unprivileged = false)
-      : output_(output_dir_.Join("stdout")) {
+      : output_(output_dir_.Join("stdout")),
+        errors_(output_dir_.Join("stderr")) {
     if (unprivileged) copy_.emplace(QUOLVARN_BINARY);
     const std::string program =
         copy_.has_value() ? copy_->path() : QUOLVARN_BINARY;
@@ -69,7 +70,7 @@ class StartedRun {
     setsid();
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = open("/dev/null", O_WRONLY);
+    const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0) _exit(120);
     dup2(in, 0);
     dup2(out, 1);
@@ -102,10 +103,12 @@ class StartedRun {
     return status_ == 1000 ? -1 : status_;
   }
   std::string Output() const { return ReadFileBytes(output_); }
+  std::string Errors() const { return ReadFileBytes(errors_); }
 
  private:
   TempDir output_dir_;
   std::string output_;
+  std::string errors_;
   std::optional<ReachableProgram> copy_;  // what runs as another user
   pid_t pid_ = -1;
   int status_ = -1;
@@ -113,6 +116,21 @@ class StartedRun {
 
 void ExpectFailureLine(const std::string& output, int code) {
   EXPECT_TRUE(MatchesPattern(output, StopLinePattern(code))) << output;
+}
+
+// The run with the fault library preloaded and `settings` for it.
+RunResult RunWithShim(const std::string& directory,
+                      const std::vector<std::string>& settings) {
+  RunOptions options;
+  options.directory = directory;
+  options.environment = {
+      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
+      // The sanitizer build: the library comes before the sanitizer's
+      // runtime, which is then told not to mind.
+      "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
+  options.environment.insert(options.environment.end(), settings.begin(),
+                             settings.end());
+  return RunQuolvarn(options);
 }
 
 class FileSafety : public ::testing::Test {
@@ -169,37 +187,269 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
   ExpectLogUnchanged();
 }
 
-// Another user's link in a shared sticky board folder is not followed by
-// root's run: it stops with 5 and the file the link names is untouched.
-// Standard error names the link and why it was not followed, not the file
-// it names nor a permission root has.
-TEST_F(FileSafety, AStrangersLinkInASharedFolderStopsWith5) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the link an owner";
-  TempDir elsewhere;
-  WriteFileBytes(elsewhere.Join("precious"), "root's own file");
-  WriteBoard();
-  ASSERT_EQ(chmod(board_.path().c_str(), 01777), 0);
-  ASSERT_EQ(
-      symlink(elsewhere.Join("precious").c_str(), Path("LASTCALL.ASC").c_str()),
-      0);
-  ASSERT_EQ(lchown(Path("LASTCALL.ASC").c_str(), kNobody, kNoGroup), 0);
-  const RunResult result = Run();
+// Root's run in a board folder that belongs to the board's user (here
+// nobody), the way root's cron runs it: a link of the board's user is
+// followed only to what that user owns (or to a device everybody may write,
+// such as /dev/null), whether it stands for a bulletin or for a folder on
+// the way; a link to root's file in root's 0700 folder stops the run with 5
+// before anything is written, and standard error names the link, its owner
+// and the rule. (Before, the rule held only in sticky folders that everybody
+// may write to, and this run followed the board user's link.)
+TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the links another user's";
+  }
+  struct {
+    const char* what;
+    const char* screen_name;
+    const char* link;  // made by nobody in the board folder
+    bool to_root;      // to root's folder, else to one of nobody's
+    bool to_null;      // to /dev/null
+    bool followed;
+  } cases[] = {
+      {"the .ASC linked to root's file", "LASTCALL", "LASTCALL.ASC", true,
+       false, false},
+      {"the .ASC linked to nobody's file", "LASTCALL", "LASTCALL.ASC", false,
+       false, true},
+      {"the .RIP linked to /dev/null", "LASTCALL", "LASTCALL.RIP", false, true,
+       true},
+      {"a folder on the way linked to root's folder", "display/LASTCALL",
+       "display", true, false, false},
+      {"a folder on the way linked to nobody's folder", "display/LASTCALL",
+       "display", false, false, true},
+  };
+  for (const auto& c : cases) {
+    TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string board = top.Join("board");
+    const std::string secret = top.Join("secret");
+    const std::string own = board + "/own";
+    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    WriteConfig(c.screen_name, 10, board);
+    WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
+    const bool folder_link = std::string(c.link) == "display";
+    const std::string root_file = secret + "/LASTCALL.ASC";
+    const std::string own_file = own + "/LASTCALL.ASC";
+    WriteFileBytes(root_file, "root's own file");
+    WriteFileBytes(own_file, "nobody's old bulletin");
+    for (const std::string& path : {board, own, own_file}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    const std::string link = board + "/" + c.link;
+    const std::string leads_to = c.to_null ? "/dev/null"
+                                 : c.to_root
+                                     ? (folder_link ? secret : root_file)
+                                     : (folder_link ? own : own_file);
+    ASSERT_EQ(symlink(leads_to.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+    RunOptions options;
+    options.directory = board;
+    const RunResult result = RunQuolvarn(options);
+    EXPECT_EQ(ReadFileBytes(root_file), "root's own file") << c.what;
+    EXPECT_EQ(Names(secret), (std::set<std::string>{"LASTCALL.ASC"})) << c.what;
+    EXPECT_EQ(ReadFileBytes(board + "/laston.dat"),
+              CallerLogBytes(kTenCallers));
+    EXPECT_FALSE(IsTemporaryLeft(board)) << c.what;
+    if (c.followed) {
+      EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
+      EXPECT_EQ(result.errors, "") << c.what;
+      if (!c.to_null) {
+        EXPECT_EQ(ReadFileBytes(own_file), Asc(10)) << c.what;
+      }
+      continue;
+    }
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string shown =
+        std::filesystem::canonical(board).string() + "/" + c.link;
+    const std::string reached = std::filesystem::canonical(secret).string() +
+                                (folder_link ? "" : "/LASTCALL.ASC");
+    EXPECT_EQ(result.errors,
+              "quolvarn: cannot create the .ASC bulletin \"" + shown +
+                  "\": access denied\n"
+                  "quolvarn: the link \"" +
+                  shown + "\" belongs to the user \"nobody\" and leads to \"" +
+                  reached +
+                  "\" of the user \"root\": a link is followed only when it "
+                  "belongs to the user running quolvarn, to root, or to the "
+                  "owner of what it leads to\n")
+        << c.what;
+    EXPECT_EQ(ReadFileBytes(own_file), "nobody's old bulletin") << c.what;
+    EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP")) << c.what;
+  }
+}
+
+// The rule holds for the files the run reads as well: the board's user's
+// link to root's file as laston.dat would put what that file holds into a
+// bulletin everybody reads. Root's run stops with 5 before a bulletin is
+// touched, and standard error names the link, its owner and the rule.
+TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the links another user's";
+  }
+  TempDir top;
+  chmod(top.path().c_str(), 0755);
+  const std::string board = top.Join("board");
+  const std::string secret = top.Join("secret");
+  ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+  WriteConfig("LASTCALL", 10, board);
+  const std::string root_file = secret + "/records";
+  WriteFileBytes(root_file, CallerLogBytes(kTenCallers));
+  ASSERT_EQ(chown(board.c_str(), kNobody, kNoGroup), 0);
+  const std::string link = board + "/laston.dat";
+  ASSERT_EQ(symlink(root_file.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+  RunOptions options;
+  options.directory = board;
+  const RunResult result = RunQuolvarn(options);
   ExpectFailureLine(result.output, 5);
   EXPECT_EQ(result.exit_code, 5);
-  const std::string link =
-      std::filesystem::canonical(board_.path()).string() + "/LASTCALL.ASC";
+  const std::string shown =
+      std::filesystem::canonical(board).string() + "/laston.dat";
   EXPECT_EQ(result.errors,
-            "quolvarn: cannot create the .ASC bulletin \"" + link +
+            "quolvarn: cannot open the caller log \"" + shown +
                 "\": access denied\n"
                 "quolvarn: the link \"" +
-                link +
-                "\" belongs to the user \"nobody\": in a folder that "
-                "everybody may write to, only a link of the user running "
-                "quolvarn or of the folder's owner is followed\n");
-  EXPECT_EQ(ReadFileBytes(elsewhere.Join("precious")), "root's own file");
-  EXPECT_EQ(Names(elsewhere.path()), (std::set<std::string>{"precious"}));
-  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
-  ExpectLogUnchanged();
+                shown + "\" belongs to the user \"nobody\" and leads to \"" +
+                std::filesystem::canonical(root_file).string() +
+                "\" of the user \"root\": a link is followed only when it "
+                "belongs to the user running quolvarn, to root, or to the "
+                "owner of what it leads to\n");
+  EXPECT_EQ(Names(board),
+            (std::set<std::string>{"QUOLVARN.CFG", "laston.dat"}));
+}
+
+// A second name of a file is a link too: where the system lets the board's
+// user give root's file a name in the board's folder (fs.protected_hardlinks
+// off; here root makes the name), root's run does not rewrite it in place
+// and stops with 5; a second name of the board user's own bulletin (its
+// display folder's) is rewritten under both names.
+TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the board another user's";
+  }
+  for (const bool roots : {true, false}) {
+    TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string board = top.Join("board");
+    const std::string secret = top.Join("secret");
+    const std::string display = board + "/display";
+    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(display.c_str(), 0755), 0);
+    WriteConfig("LASTCALL", 10, board);
+    WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
+    const std::string file =
+        roots ? secret + "/passwd" : display + "/LASTCALL.ASC";
+    WriteFileBytes(file, "the old text");
+    for (const std::string& path : {board, display}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    if (!roots) {
+      ASSERT_EQ(chown(file.c_str(), kNobody, kNoGroup), 0);
+    }
+    ASSERT_EQ(link(file.c_str(), (board + "/LASTCALL.ASC").c_str()), 0);
+    RunOptions options;
+    options.directory = board;
+    const RunResult result = RunQuolvarn(options);
+    if (!roots) {
+      EXPECT_EQ(result.exit_code, 0) << result.errors;
+      EXPECT_EQ(ReadFileBytes(file), Asc(10));
+      EXPECT_EQ(ReadFileBytes(board + "/LASTCALL.ASC"), Asc(10));
+      continue;
+    }
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5);
+    const std::string shown =
+        std::filesystem::canonical(board).string() + "/LASTCALL.ASC";
+    EXPECT_EQ(result.errors,
+              "quolvarn: cannot create the .ASC bulletin \"" + shown +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  shown +
+                  "\" has other names and belongs to the user \"root\", in a "
+                  "folder of the user \"nobody\": such a file is rewritten "
+                  "only in a folder of its owner, of root or of the user "
+                  "running quolvarn\n");
+    EXPECT_EQ(ReadFileBytes(file), "the old text");
+    EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP"));
+  }
+}
+
+// The link rule holds on the file as opened: when the board's user swaps
+// the file its link leads to for a link to root's file, or for a hard link
+// of it, in the instant between the check and the open for writing (here
+// the fault library makes the swap at that open), root's run looks at the
+// name anew, writes nothing, stops with 5 and says which link it refused.
+TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the run is root's, the board another user's";
+  }
+  struct {
+    const char* what;
+    bool hard;
+  } cases[] = {
+      {"swapped for a link to root's file", false},
+      {"swapped for a hard link of root's file", true},
+  };
+  for (const auto& c : cases) {
+    TempDir top;
+    chmod(top.path().c_str(), 0755);
+    const std::string board = top.Join("board");
+    const std::string secret = top.Join("secret");
+    const std::string own = board + "/own";
+    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    WriteConfig("LASTCALL", 10, board);
+    WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
+    const std::string root_file = secret + "/passwd";
+    WriteFileBytes(root_file, "root's own file");
+    WriteFileBytes(own + "/LASTCALL.ASC", "nobody's old bulletin");
+    ASSERT_EQ(c.hard ? link(root_file.c_str(), (own + "/SWAP").c_str())
+                     : symlink(root_file.c_str(), (own + "/SWAP").c_str()),
+              0);
+    for (const std::string& path : {board, own, own + "/LASTCALL.ASC"}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    // The link is nobody's; a hard link is root's file itself.
+    if (!c.hard) {
+      ASSERT_EQ(lchown((own + "/SWAP").c_str(), kNobody, kNoGroup), 0);
+    }
+    ASSERT_EQ(symlink("own/LASTCALL.ASC", (board + "/LASTCALL.ASC").c_str()),
+              0);
+    ASSERT_EQ(lchown((board + "/LASTCALL.ASC").c_str(), kNobody, kNoGroup), 0);
+    const RunResult result =
+        RunWithShim(board, {"QUOLVARN_SHIM_SWAP=LASTCALL.ASC:SWAP"});
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5) << c.what;
+    // Refused: the swapped-in link, or the board's link now leading to
+    // root's file.
+    const std::string swapped =
+        std::filesystem::canonical(own).string() + "/LASTCALL.ASC";
+    const std::string refused =
+        c.hard ? std::filesystem::canonical(board).string() + "/LASTCALL.ASC"
+               : swapped;
+    const std::string reached =
+        c.hard ? swapped : std::filesystem::canonical(root_file).string();
+    EXPECT_EQ(result.errors,
+              "quolvarn: cannot create the .ASC bulletin \"" + refused +
+                  "\": access denied\n"
+                  "quolvarn: the link \"" +
+                  refused +
+                  "\" belongs to the user \"nobody\" and leads to \"" +
+                  reached +
+                  "\" of the user \"root\": a link is followed only when it "
+                  "belongs to the user running quolvarn, to root, or to the "
+                  "owner of what it leads to\n")
+        << c.what;
+    EXPECT_EQ(ReadFileBytes(root_file), "root's own file") << c.what;
+    EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP")) << c.what;
+    EXPECT_FALSE(IsTemporaryLeft(own)) << c.what;
+  }
 }
 
 // A bulletin linked into a folder that is not there stops the run with 3,
@@ -273,6 +523,67 @@ TEST_F(FileSafety, ABulletinThatIsTheCallerLogStopsWith5) {
   }
 }
 
+// QUOLVARN.CFG is guarded as the caller log is: a bulletin that is the
+// settings file, through a link, a hard link or under the capitalisation a
+// DOS board gave it, stops the run with 5 before that bulletin is touched,
+// and standard error names the bulletin and the settings file.
+TEST_F(FileSafety, ABulletinThatIsTheSettingsFileStopsWith5) {
+  struct {
+    const char* what;
+    const char* config_name;
+    const char* bulletin;
+    bool hard;
+  } cases[] = {
+      {"the .ASC a symbolic link", "QUOLVARN.CFG", "LASTCALL.ASC", false},
+      {"the .ASC a hard link", "QUOLVARN.CFG", "LASTCALL.ASC", true},
+      {"the .RIP a hard link", "QUOLVARN.CFG", "LASTCALL.RIP", true},
+      {"a DOS board's Quolvarn.cfg, the .ASC a link", "Quolvarn.cfg",
+       "LASTCALL.ASC", false},
+      {"a DOS board's quolvarn.cfg, the .RIP a hard link", "quolvarn.cfg",
+       "LASTCALL.RIP", true},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    chmod(board.path().c_str(), 0755);
+    WriteConfig("LASTCALL", 10, board.path());
+    const std::string config = board.Join(c.config_name);
+    if (std::string(c.config_name) != "QUOLVARN.CFG") {
+      ASSERT_EQ(rename(board.Join("QUOLVARN.CFG").c_str(), config.c_str()), 0);
+    }
+    const std::string settings = ReadFileBytes(config);
+    WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(kTenCallers));
+    const std::string bulletin = board.Join(c.bulletin);
+    ASSERT_EQ(c.hard ? link(config.c_str(), bulletin.c_str())
+                     : symlink(c.config_name, bulletin.c_str()),
+              0);
+    RunOptions options;
+    options.directory = board.path();
+    const RunResult result = RunQuolvarn(options);
+    ExpectFailureLine(result.output, 5);
+    EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string folder =
+        std::filesystem::canonical(board.path()).string();
+    const std::string refused =
+        folder + "/" + (c.hard ? c.bulletin : c.config_name);
+    const bool rip = std::string(c.bulletin) == "LASTCALL.RIP";
+    EXPECT_EQ(result.errors,
+              std::string("quolvarn: cannot create the ") +
+                  (rip ? ".RIP" : ".ASC") + " bulletin \"" + refused +
+                  "\": access denied\n"
+                  "quolvarn: \"" +
+                  refused + "\" is the settings file \"" + folder + "/" +
+                  c.config_name +
+                  "\" (the same file under another name or through a link), "
+                  "which quolvarn never writes\n")
+        << c.what;
+    EXPECT_EQ(ReadFileBytes(config), settings) << c.what;
+    if (rip) {
+      EXPECT_EQ(ReadFileBytes(board.Join("LASTCALL.ASC")), Asc(10)) << c.what;
+    }
+    EXPECT_FALSE(IsTemporaryLeft(board.path())) << c.what;
+  }
+}
+
 // The bulletins' names are the whole ScreenName and extension: the .RIP
 // never takes the place of the .ASC. A name the system refuses stops with
 // its number before anything is written.
@@ -295,6 +606,51 @@ TEST_F(FileSafety, BulletinNamesAreNeverCut) {
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_EQ(Names(board_.path()),
             (std::set<std::string>{"QUOLVARN.CFG", "display", "laston.dat"}));
+  ExpectLogUnchanged();
+}
+
+// A NUL in a setting that names files would cut the name short for the
+// system (QUOLVARN.CFG and a NUL as Screen Name & Path once wrote the
+// bulletin over the settings): the run stops with 3 before any file is
+// opened for writing, and standard error names the setting, its line and
+// the byte.
+TEST_F(FileSafety, ANulInASettingThatNamesFilesStopsWith3) {
+  struct {
+    const char* what;
+    std::string data_directory;
+    std::string screen_name;
+    std::string told;
+  } cases[] = {
+      {"Screen Name & Path", "", std::string("QUOLVARN.CFG\0", 13),
+       "the Screen Name & Path on line 2 of \"%s\": its byte 13 is "
+       "\"\\x00\""},
+      {"Data Directory", std::string("data\0/", 6), "LASTCALL",
+       "the Data Directory on line 1 of \"%s\": its byte 5 is \"\\x00\""},
+  };
+  WriteFileBytes(Path("laston.dat"), CallerLogBytes(kTenCallers));
+  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+  WriteFileBytes(Path("data/laston.dat"), CallerLogBytes(kTenCallers));
+  const std::string config_path =
+      std::filesystem::canonical(board_.path()).string() + "/QUOLVARN.CFG";
+  for (const auto& c : cases) {
+    const std::string config = c.data_directory + "\r\n" + c.screen_name +
+                               "\r\n14\r\n01\r\n15\r\n14\r\n11\r\n12\r\n"
+                               "16\r\n09\r\n10\r\n8\r\n";
+    WriteFileBytes(Path("QUOLVARN.CFG"), config);
+    const RunResult result = Run();
+    ExpectFailureLine(result.output, 3);
+    EXPECT_EQ(result.exit_code, 3) << c.what;
+    char told[512];
+    std::snprintf(told, sizeof told, c.told.c_str(), config_path.c_str());
+    EXPECT_EQ(result.errors, std::string("quolvarn: cannot use ") + told +
+                                 ", which no file name can hold, so no file "
+                                 "is written under it\n")
+        << c.what;
+    EXPECT_EQ(ReadFileBytes(Path("QUOLVARN.CFG")), config) << c.what;
+    EXPECT_EQ(Names(board_.path()),
+              (std::set<std::string>{"QUOLVARN.CFG", "data", "laston.dat"}))
+        << c.what;
+  }
   ExpectLogUnchanged();
 }
 
@@ -349,15 +705,21 @@ TEST_F(FileSafety, AFifoCallerLogStopsWithoutWaiting) {
 }
 
 // A bulletin with a second name (the display folder's) is rewritten in
-// place, under a lock that another run holds here: the run waits. A
-// signal while it waits ends it with 255 and nothing changed; once the
+// place, under a lock that another run holds here: the run waits, and after
+// a second says on standard error which file it waits for. Ctrl-C or
+// SIGTERM while it waits ends it with 255 and nothing changed; once the
 // lock is let go the new text goes in whole under both names.
 TEST_F(FileSafety, AHardLinkedBulletinWaitsForTheLock) {
   WriteBoard();
   ASSERT_EQ(mkdir(Path("display").c_str(), 0755), 0);
-  for (const bool interrupted : {true, false}) {
+  const std::string waiting =
+      "quolvarn: waiting for another run to finish writing \"" +
+      std::filesystem::canonical(board_.path()).string() + "/LASTCALL.ASC\"\n";
+  for (const int signal : {SIGTERM, SIGINT, 0}) {
+    const bool interrupted = signal != 0;
     WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
     unlink(Path("display/LASTCALL.ASC").c_str());
+    unlink(Path("LASTCALL.RIP").c_str());
     ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(),
                    Path("display/LASTCALL.ASC").c_str()),
               0);
@@ -367,20 +729,22 @@ TEST_F(FileSafety, AHardLinkedBulletinWaitsForTheLock) {
     StartedRun run(board_.path());
     ASSERT_TRUE(WaitUntil([&] { return WaitsForLock(run.pid()); }));
     EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
+    EXPECT_EQ(run.Errors(), waiting) << signal;
     if (interrupted) {
-      kill(run.pid(), SIGTERM);
+      kill(run.pid(), signal);
     } else {
       flock(lock, LOCK_UN);
     }
     const int code = run.Wait();
     close(lock);
     const std::string asc = interrupted ? "old bulletin" : Asc(10);
-    EXPECT_EQ(code, interrupted ? 255 : 0);
-    EXPECT_EQ(run.Output(), "");
-    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), asc) << interrupted;
-    EXPECT_EQ(ReadFileBytes(Path("display/LASTCALL.ASC")), asc) << interrupted;
-    EXPECT_EQ(FileExists(Path("LASTCALL.RIP")), !interrupted);
-    EXPECT_FALSE(IsTemporaryLeft(board_.path()));
+    EXPECT_EQ(code, interrupted ? 255 : 0) << signal;
+    EXPECT_EQ(run.Output(), "") << signal;
+    EXPECT_EQ(run.Errors(), waiting) << signal;
+    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), asc) << signal;
+    EXPECT_EQ(ReadFileBytes(Path("display/LASTCALL.ASC")), asc) << signal;
+    EXPECT_EQ(FileExists(Path("LASTCALL.RIP")), !interrupted) << signal;
+    EXPECT_FALSE(IsTemporaryLeft(board_.path())) << signal;
     ExpectLogUnchanged();
   }
 }
@@ -435,21 +799,6 @@ TEST_F(FileSafety, ConcurrentRunsNeverSplice) {
     EXPECT_EQ(ReadFileBytes(board->Join("laston.dat")),
               CallerLogBytes(kTenCallers));
   }
-}
-
-// The run with the fault library preloaded and `settings` for it.
-RunResult RunWithShim(const std::string& directory,
-                      const std::vector<std::string>& settings) {
-  RunOptions options;
-  options.directory = directory;
-  options.environment = {
-      std::string("LD_PRELOAD=") + QUOLVARN_FAULT_SHIM,
-      // The sanitizer build: the library comes before the sanitizer's
-      // runtime, which is then told not to mind.
-      "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
-  options.environment.insert(options.environment.end(), settings.begin(),
-                             settings.end());
-  return RunQuolvarn(options);
 }
 
 // A temporary file is created readable and writable by its owner only and
@@ -532,6 +881,192 @@ TEST_F(FileSafety, AFailedFinalWriteStopsTheRunAndKeepsTheOldBulletin) {
     EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << c.what;
     EXPECT_FALSE(IsTemporaryLeft(board_.path())) << c.what;
     ExpectLogUnchanged();
+  }
+}
+
+// Whether `bytes` is `text` followed by nothing but Ctrl-Z (26), where
+// readers of DOS text stop.
+bool IsTextThenCtrlZ(const std::string& bytes, const std::string& text) {
+  return bytes.starts_with(text) &&
+         bytes.find_first_not_of('\x1a', text.size()) == std::string::npos;
+}
+
+// A hard-linked bulletin rewritten in place, a kill (SIGKILL) or a failure
+// (EIO) landing after or on each file call of the rewrite in turn (the
+// lock, the writes, the syncs, the cut): both
+// names then hold the old text or the whole new one, each followed at most
+// by Ctrl-Z, never the new text with the old one's tail. A new text longer
+// than the old is written over the old one padded first; a shorter one is
+// padded itself and the file cut after. SIGTERM at any of those points waits
+// until the rewrite is done: the new text exactly, then the run ends with
+// 255.
+TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
+  struct {
+    const char* what;
+    std::string old_text;
+    std::vector<const char*> calls;  // the rewrite's, in order
+  } cases[] = {
+      {"new text longer",
+       "old bulletin",
+       {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
+      {"new text shorter",
+       std::string(9000, 'o'),
+       {"flock:1", "pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
+  };
+  WriteBoard();
+  for (const auto& c : cases) {
+    for (const char* call : c.calls) {
+      // The call ("pwrite:1": the first pwrite) and what happens there, as
+      // the fault library takes it.
+      const std::string name(call, std::strchr(call, ':'));
+      const std::string nth = std::strchr(call, ':') + 1;
+      for (const std::string& setting :
+           {"QUOLVARN_SHIM_SIGNAL=" + name + ":" + nth + ":9",
+            "QUOLVARN_SHIM_FAIL=" + name + ":5:" + nth,
+            "QUOLVARN_SHIM_SIGNAL=" + name + ":" + nth + ":15"}) {
+        const std::string where = std::string(c.what) + ", " + setting;
+        WriteFileBytes(Path("LASTCALL.ASC"), c.old_text);
+        unlink(Path("SHOWN.ASC").c_str());
+        unlink(Path("LASTCALL.RIP").c_str());
+        ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()),
+                  0);
+        const RunResult result = RunWithShim(board_.path(), {setting});
+        const std::string asc = ReadFileBytes(Path("LASTCALL.ASC"));
+        EXPECT_EQ(ReadFileBytes(Path("SHOWN.ASC")), asc) << where;
+        if (setting.ends_with(":15")) {
+          EXPECT_EQ(result.exit_code, 255) << where;
+          EXPECT_EQ(asc, Asc(10)) << where;
+        } else if (setting.ends_with(":9")) {
+          EXPECT_EQ(result.signal, SIGKILL) << where;
+          EXPECT_TRUE(IsTextThenCtrlZ(asc, c.old_text) ||
+                      IsTextThenCtrlZ(asc, Asc(10)))
+              << where << ": " << asc.size() << " bytes";
+        } else {
+          ExpectFailureLine(result.output, 162);
+          EXPECT_EQ(result.exit_code, 162) << where;
+          EXPECT_TRUE(IsTextThenCtrlZ(asc, c.old_text) ||
+                      IsTextThenCtrlZ(asc, Asc(10)))
+              << where << ": " << asc.size() << " bytes";
+        }
+        EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << where;
+        EXPECT_FALSE(IsTemporaryLeft(board_.path())) << where;
+        ExpectLogUnchanged();
+      }
+    }
+  }
+}
+
+// A file system that keeps no locks (a network mount without a lock
+// service answers ENOLCK; some refuse with EACCES or EPERM): the run still
+// makes both bulletins, in place as through a temporary file, and leaves no
+// temporary file. The cleaner leaves the stale one it cannot lock: nothing
+// tells it from one that another run is writing.
+TEST_F(FileSafety, WithoutLocksBothBulletinsAreMade) {
+  struct {
+    const char* what;
+    const char* failing;
+  } cases[] = {
+      {"ENOLCK", "flock:37"},
+      {"EACCES", "flock:13"},
+      {"EPERM", "flock:1"},
+  };
+  constexpr char kStale[] = ".quolvarn-0123456789abcdef~";
+  WriteBoard();
+  for (const auto& c : cases) {
+    for (const bool hard_linked : {false, true}) {
+      const std::string where =
+          std::string(c.what) + (hard_linked ? ", in place" : "");
+      WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
+      WriteFileBytes(Path(kStale), "half a bulletin");
+      unlink(Path("SHOWN.ASC").c_str());
+      unlink(Path("LASTCALL.RIP").c_str());
+      if (hard_linked) {
+        ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()),
+                  0);
+      }
+      const RunResult result = RunWithShim(
+          board_.path(), {std::string("QUOLVARN_SHIM_FAIL=") + c.failing});
+      EXPECT_EQ(result.exit_code, 0) << where << ": " << result.errors;
+      EXPECT_EQ(result.output, "") << where;
+      EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), Asc(10)) << where;
+      EXPECT_EQ(ReadFileBytes(Path("LASTCALL.RIP")), Rip(10)) << where;
+      std::set<std::string> names = {"LASTCALL.ASC", "LASTCALL.RIP",
+                                     "QUOLVARN.CFG", "laston.dat", kStale};
+      if (hard_linked) names.insert("SHOWN.ASC");
+      EXPECT_EQ(Names(board_.path()), names) << where;
+      unlink(Path(kStale).c_str());
+    }
+  }
+}
+
+// The path `strace -y` gives a descriptor: "fsync(5</board>)" gives
+// "/board".
+std::string TracedPath(const std::string& line) {
+  const size_t open = line.find('<');
+  const size_t close = line.find('>', open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+// After a temporary file takes its target's name, the folder is synced, so
+// that a power cut cannot lose the rename: for both bulletins and for the
+// QUOLVARN.CFG that the form writes, as the system calls of the run show.
+TEST_F(FileSafety, TheFolderIsSyncedAfterEachRename) {
+  const char* const kStrace = "/usr/bin/strace";
+  RunOptions probe;
+  probe.directory = board_.path();
+  probe.args = {"-o", "/dev/null", "/bin/true"};
+  if (access(kStrace, X_OK) != 0 || RunProgram(kStrace, probe).exit_code != 0) {
+    GTEST_SKIP() << "no strace that may trace here, to see the system calls";
+  }
+  WriteBoard();
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::vector<std::string> renamed;
+  } cases[] = {
+      {"a run", {}, "", 0, {"LASTCALL.ASC", "LASTCALL.RIP"}},
+      {"the form", {"MAKECFG"}, std::string(12, '\r'), 1, {"QUOLVARN.CFG"}},
+  };
+  const std::string folder = std::filesystem::canonical(board_.path()).string();
+  for (const auto& c : cases) {
+    TempDir logs;
+    RunOptions options;
+    options.directory = board_.path();
+    options.input = c.input;
+    // The sanitizer build's leak check cannot work under a tracer.
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    options.args = {"-f",
+                    "-y",
+                    "-qq",
+                    "-e",
+                    "trace=rename,renameat,renameat2,fsync",
+                    "-o",
+                    logs.Join("trace"),
+                    QUOLVARN_BINARY};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    const RunResult result = RunProgram(kStrace, options);
+    ASSERT_EQ(result.exit_code, c.code) << c.what << ": " << result.errors;
+    std::istringstream trace(ReadFileBytes(logs.Join("trace")));
+    std::vector<std::string> renamed;  // each followed by the folder's sync
+    std::string pending;
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("rename") != std::string::npos &&
+          line.find(".quolvarn-") != std::string::npos) {
+        EXPECT_EQ(pending, "") << c.what << ": a rename not synced";
+        const size_t quote = line.rfind('"');
+        const size_t before = line.rfind('"', quote - 1);
+        pending = line.substr(before + 1, quote - before - 1);
+      } else if (line.find("fsync(") != std::string::npos &&
+                 TracedPath(line) == folder && !pending.empty()) {
+        renamed.push_back(pending);
+        pending.clear();
+      }
+    }
+    EXPECT_EQ(pending, "") << c.what << ": the last rename not synced";
+    EXPECT_EQ(renamed, c.renamed) << c.what;
   }
 }
 

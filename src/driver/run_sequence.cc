@@ -8,6 +8,7 @@
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
+#include "driver/run_guards.h"
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "screens/closing_screen.h"
@@ -61,6 +62,7 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
       SettingsLoad::kNotFound) {
     return {0, {}};
   }
+  CheckNameSettings(settings, config_path);
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
@@ -68,6 +70,9 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   notices.Tell(log.file.notices());
 
   TextFile bulletin;
+  GuardRunFiles(bulletin, config_path, log);
+  bulletin.TellWaits(
+      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
   console.SetTextColor(5);
   WriteAscBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
@@ -77,6 +82,7 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
       SettingsLoad::kNotFound) {
     return {0, {}};
   }
+  CheckNameSettings(settings, config_path);
   WriteRipBulletin(console, settings, log, bulletin, random);
   notices.Tell(bulletin.notices());
 

@@ -1,43 +1,41 @@
 #include "files/file_target.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 
-#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "base/break_flag.h"
+#include "files/user_name.h"
+#include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
 
 // As many links in a row as the kernel follows.
 constexpr int kMaxLinks = 40;
-constexpr std::string_view kTemporaryPrefix = ".quolvarn-";
-constexpr char kTemporarySuffix = '~';
-constexpr int kTemporaryAttempts = 100;
+// How many times a file to read that was replaced meanwhile is looked at.
+constexpr int kReadAttempts = 10;
 
-// Opens the folder `folder` (one name, not a link) in `from` (an open
-// folder, or AT_FDCWD).
-int OpenFolder(int from, const char* folder, Descriptor& out) {
+// Opens `part` (one name) in `folder` as it is, a link as the link: what
+// is looked at afterwards is what was opened, whatever the name holds by
+// then.
+int OpenPart(int folder, const char* part, Descriptor& out) {
   int fd;
   do {
-    fd = openat(from, folder, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    fd = openat(folder, part, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = Descriptor(fd);
   return 0;
 }
 
-int ReadLinkAt(int folder, const std::string& base, std::string& text) {
+// The text of the link open as `link`.
+int ReadLinkOf(int link, std::string& text) {
   text.assign(256, '\0');
   for (;;) {
-    const ssize_t got =
-        readlinkat(folder, base.c_str(), text.data(), text.size());
+    const ssize_t got = readlinkat(link, "", text.data(), text.size());
     if (got < 0) return errno;
     if (static_cast<size_t>(got) < text.size()) {
       text.resize(static_cast<size_t>(got));
@@ -47,249 +45,213 @@ int ReadLinkAt(int folder, const std::string& base, std::string& text) {
   }
 }
 
-// The kernel's rule for links in shared folders such as /tmp: there a link
-// is trusted only when this user or the folder's owner made it.
-bool MayFollow(int folder, const struct stat& link) {
-  struct stat st;
-  if (StatOf(folder, st) != 0) return false;
-  const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
-  return !shared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+std::string Joined(const std::string& folder, const std::string& name) {
+  return folder == "/" ? folder + name : folder + '/' + name;
 }
 
-int RandomBytes(unsigned char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t got = getrandom(bytes, size, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+// One walk of a name, as the kernel would walk it, but every link met is
+// checked against what it leads to once that is open.
+class TargetWalk {
+ public:
+  explicit TargetWalk(FileTarget& target) : target_(target) {}
+  int Walk(const std::string& name);
+
+ private:
+  // A link followed whose text is still being walked: `tail` is how much
+  // of the walk comes after its text.
+  struct PendingLink {
+    std::string path;
+    uid_t owner;
+    size_t tail;
+  };
+
+  void NextPart();
+  int Follow(const Descriptor& link, const struct stat& st);
+  int EnterFolder(Descriptor opened, const struct stat& st);
+  int Found(const struct stat& st);
+  int Missing();
+  int Lost(int error);
+  // Checks the links whose text is walked up to `reached` (`reached_path`
+  // for messages, given only when asked for).
+  template <typename PathOf>
+  int CheckLinks(const struct stat& reached, PathOf reached_path);
+
+  FileTarget& target_;
+  std::string rest_;     // what is left to walk
+  size_t position_ = 0;  // just after `part_` in `rest_`
+  std::string part_;
+  bool last_ = false;
+  int links_ = 0;
+  std::vector<PendingLink> pending_;
+};
+
+int TargetWalk::Walk(const std::string& name) {
+  if (name.empty()) return ENOENT;
+  // A name ending in a slash must be a folder.
+  rest_ = name;
+  if (rest_.back() == '/') rest_ += '.';
+  if (const int error =
+          OpenPart(AT_FDCWD, rest_[0] == '/' ? "/" : ".", target_.folder)) {
+    return error;
+  }
+  for (;;) {
+    NextPart();
+    if (!last_ && part_ == ".") {
+      struct stat st;
+      if (StatOf(target_.folder.get(), st) != 0) return errno;
+      if (const int error = CheckLinks(
+              st, [&] { return PathOfDescriptor(target_.folder.get()); })) {
+        return error;
+      }
+      continue;
     }
-    bytes += got;
-    size -= static_cast<size_t>(got);
+    Descriptor opened;
+    if (const int error =
+            OpenPart(target_.folder.get(), part_.c_str(), opened)) {
+      return last_ && error == ENOENT ? Missing() : Lost(error);
+    }
+    struct stat st;
+    if (StatOf(opened.get(), st) != 0) return errno;
+    int error = 0;
+    if (S_ISLNK(st.st_mode)) {
+      error = Follow(opened, st);
+    } else if (last_) {
+      return Found(st);
+    } else {
+      error = EnterFolder(std::move(opened), st);
+    }
+    if (error != 0) return error;
+  }
+}
+
+void TargetWalk::NextPart() {
+  while (position_ < rest_.size() && rest_[position_] == '/') ++position_;
+  size_t end = position_;
+  while (end < rest_.size() && rest_[end] != '/') ++end;
+  part_.assign(rest_, position_, end - position_);
+  position_ = end;
+  while (end < rest_.size() && rest_[end] == '/') ++end;
+  last_ = end == rest_.size();
+}
+
+int TargetWalk::Follow(const Descriptor& link, const struct stat& st) {
+  if (++links_ > kMaxLinks) return ELOOP;
+  target_.through_link = true;
+  std::string text;
+  if (const int error = ReadLinkOf(link.get(), text)) return error;
+  pending_.push_back({Joined(PathOfDescriptor(target_.folder.get()), part_),
+                      st.st_uid, rest_.size() - position_});
+  if (text[0] == '/') {
+    if (const int error = OpenPart(AT_FDCWD, "/", target_.folder)) {
+      return error;
+    }
+  }
+  if (last_ && text.back() == '/') text += '.';
+  rest_ = text + rest_.substr(position_);
+  position_ = 0;
+  return 0;
+}
+
+int TargetWalk::EnterFolder(Descriptor opened, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  target_.folder = std::move(opened);
+  return CheckLinks(st, [&] { return PathOfDescriptor(target_.folder.get()); });
+}
+
+int TargetWalk::Found(const struct stat& st) {
+  target_.base = part_;
+  target_.exists = true;
+  target_.status = st;
+  return CheckLinks(st, [&] { return target_.Path(); });
+}
+
+// A file not made yet: a link to it is checked against the folder it
+// would be made in.
+int TargetWalk::Missing() {
+  target_.base = part_;
+  target_.exists = false;
+  struct stat st;
+  if (StatOf(target_.folder.get(), st) != 0) return errno;
+  return CheckLinks(st, [&] { return target_.Path(); });
+}
+
+int TargetWalk::Lost(int error) {
+  // For messages: the rest of the walk, from the folder reached.
+  target_.missing = part_ + rest_.substr(position_);
+  return error;
+}
+
+template <typename PathOf>
+int TargetWalk::CheckLinks(const struct stat& reached, PathOf reached_path) {
+  // A link within another's text has at least that one's tail: those done
+  // are the last ones.
+  const size_t remaining = rest_.size() - position_;
+  while (!pending_.empty() && pending_.back().tail >= remaining) {
+    PendingLink& link = pending_.back();
+    if (!MayFollowLink(link.owner, reached)) {
+      target_.untrusted_link = true;
+      target_.refused = {std::move(link.path), link.owner, reached_path(),
+                         reached.st_uid};
+      return EACCES;
+    }
+    pending_.pop_back();
   }
   return 0;
 }
 
-// Removes this user's temporary file `name` when no process holds its
-// lock, and only while this one does and the name is still that file.
-void RemoveIfStale(int folder, const std::string& name, uid_t user) {
-  struct stat named;
-  if (StatAt(folder, name, named) != 0 || !S_ISREG(named.st_mode) ||
-      named.st_uid != user) {
-    return;
-  }
-  Descriptor file(openat(folder, name.c_str(),
-                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.valid() || flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
-  struct stat locked;
-  if (StatOf(file.get(), locked) == 0 && StatAt(folder, name, named) == 0 &&
-      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-    unlinkat(folder, name.c_str(), 0);
-  }
-}
-
 }  // namespace
 
-int StatOf(int fd, struct stat& st) {
-  return fstatat(fd, "", &st, AT_EMPTY_PATH);
+bool MayFollowLink(uid_t link_owner, const struct stat& reached) {
+  return link_owner == geteuid() || link_owner == 0 ||
+         link_owner == reached.st_uid ||
+         (S_ISCHR(reached.st_mode) && (reached.st_mode & S_IWOTH) != 0);
 }
 
-int StatAt(int folder, const std::string& name, struct stat& st) {
-  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+int ResolveTarget(const std::string& name, FileTarget& target) {
+  return TargetWalk(target).Walk(name);
 }
 
-std::string PathOfDescriptor(int fd) {
-  if (fd < 0) return {};
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t got = readlink(link.c_str(), path.data(), path.size());
-    if (got < 0) return {};
-    if (static_cast<size_t>(got) < path.size()) {
-      path.resize(static_cast<size_t>(got));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+bool IsTargetFile(const FileTarget& target, const struct stat& st) {
+  return target.exists && target.status.st_dev == st.st_dev &&
+         target.status.st_ino == st.st_ino;
 }
 
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    // Only folders and probes are held this way; what was written is
-    // closed, and checked, by the file itself.
-    (void)Reset();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int Descriptor::Reset() {
-  if (fd_ < 0) return 0;
-  // An interrupted close has still released the descriptor on Linux.
-  const int result = close(fd_);
-  fd_ = -1;
-  return result != 0 && errno != EINTR ? errno : 0;
-}
-
-// Walks `name` one folder at a time, as the kernel would, but applies the
-// rule for links in shared folders to every link met, whatever the
-// system's own setting.
-int ResolveWriteTarget(const std::string& name, WriteTarget& target) {
-  if (name.empty()) return ENOENT;
-  // What is left to walk; a name ending in a slash must be a folder.
-  std::string rest = name;
-  if (rest.back() == '/') rest += '.';
-  if (const int error =
-          OpenFolder(AT_FDCWD, rest[0] == '/' ? "/" : ".", target.folder)) {
-    return error;
-  }
-  size_t position = 0;
-  int links = 0;
-  std::string part;
-  for (;;) {
-    while (rest[position] == '/') ++position;
-    size_t end = position;
-    while (end < rest.size() && rest[end] != '/') ++end;
-    part.assign(rest, position, end - position);
-    position = end;
-    while (end < rest.size() && rest[end] == '/') ++end;
-    const bool last = end == rest.size();
-    if (!last && part.size() == 1 && part[0] == '.') continue;
+int OpenToRead(const std::string& name, int flags, FileTarget& target,
+               Descriptor& fd) {
+  // A file replaced since it was looked at (a new QUOLVARN.CFG renamed
+  // over it) is looked at anew, links and all; one that keeps changing is
+  // not read.
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    target = FileTarget();
+    if (const int error = ResolveTarget(name, target)) return error;
+    if (!target.exists) return ENOENT;
+    Descriptor opened(OpenAt(target.folder.get(), target.base.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
+    if (!opened.valid() && errno != ELOOP) return errno;
     struct stat st;
-    if (StatAt(target.folder.get(), part, st) != 0) {
-      if (errno != ENOENT || !last) {
-        // For messages: the rest of the walk, from the folder reached.
-        const int error = errno;
-        target.missing = part + rest.substr(position);
-        return error;
-      }
-      target.base = std::move(part);
-      target.exists = false;
-      return 0;
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks) return ELOOP;
-      if (!MayFollow(target.folder.get(), st)) {
-        target.base = std::move(part);
-        target.untrusted_link = true;
-        target.link_owner = st.st_uid;
-        return EACCES;
-      }
-      target.through_link = true;
-      std::string text;
-      if (const int error = ReadLinkAt(target.folder.get(), part, text)) {
-        return error;
-      }
-      if (text[0] == '/') {
-        Descriptor root;
-        if (const int error = OpenFolder(AT_FDCWD, "/", root)) return error;
-        target.folder = std::move(root);
-      }
-      if (last && text.back() == '/') text += '.';
-      rest = text + rest.substr(position);
-      position = 0;
+    if (!opened.valid() || StatOf(opened.get(), st) != 0 ||
+        !IsTargetFile(target, st)) {
       continue;
     }
-    if (last) {
-      target.base = std::move(part);
-      target.exists = true;
-      target.status = st;
-      return 0;
-    }
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    Descriptor next;
-    if (const int error = OpenFolder(target.folder.get(), part.c_str(), next)) {
-      return error;
-    }
-    target.folder = std::move(next);
-  }
-}
-
-std::string WriteTarget::Path() const {
-  const std::string folder_path = PathOfDescriptor(folder.get());
-  if (folder_path.empty()) return {};
-  return folder_path == "/" ? folder_path + base : folder_path + '/' + base;
-}
-
-bool IsTemporaryName(std::string_view name) {
-  if (name.size() <= kTemporaryPrefix.size() + 1 ||
-      name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0 ||
-      name.back() != kTemporarySuffix) {
-    return false;
-  }
-  for (size_t i = kTemporaryPrefix.size(); i + 1 < name.size(); ++i) {
-    const char c = name[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int CreateTemporary(const WriteTarget& target, std::string& name,
-                    Descriptor& fd) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    unsigned char random[16];
-    if (const int error = RandomBytes(random, sizeof random)) return error;
-    name.assign(kTemporaryPrefix);
-    for (unsigned char byte : random) name += kDigits[byte & 31];
-    name += kTemporarySuffix;
-    const int created =
-        openat(target.folder.get(), name.c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (created < 0) {
-      if (errno == EEXIST) continue;
-      if (errno == EINTR) {
-        if (BreakRequested()) return EINTR;
-        continue;
-      }
-      return errno;
-    }
-    Descriptor made(created);
-    // A later run that cleans up stale files may have taken the new name in
-    // the instant before the lock: then it is gone, and another is made.
-    while (flock(made.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return errno;
-    }
-    struct stat st;
-    if (StatOf(made.get(), st) != 0) return errno;
-    if (st.st_nlink == 0) continue;
-    fd = std::move(made);
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    fd = std::move(opened);
     return 0;
   }
-  return EEXIST;
+  return EACCES;
 }
 
-void RemoveStaleTemporaries(int folder) {
-  Descriptor listing(
-      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-  if (!listing.valid()) return;
-  uid_t user = 0;
-  bool user_known = false;
-  alignas(dirent64) char entries[4096];
-  for (;;) {
-    const ssize_t got = getdents64(listing.get(), entries, sizeof entries);
-    if (got <= 0) return;
-    for (ssize_t offset = 0; offset < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
-      offset += entry->d_reclen;
-      const std::string_view name = entry->d_name;
-      if (!IsTemporaryName(name)) continue;
-      if (!user_known) {
-        user = geteuid();
-        user_known = true;
-      }
-      RemoveIfStale(folder, std::string(name), user);
-    }
-  }
+std::string LinkRefusal(const RefusedLink& link) {
+  return "the link " + Quoted(link.path) + " belongs to the user " +
+         UserNameOf(link.owner) + " and leads to " + Quoted(link.reached) +
+         " of the user " + UserNameOf(link.reached_owner) +
+         ": a link is followed only when it belongs to the user running "
+         "quolvarn, to root, or to the owner of what it leads to";
 }
 
-int LockExclusive(int fd) {
-  for (;;) {
-    if (BreakRequested()) return EINTR;
-    if (flock(fd, LOCK_EX) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
+std::string FileTarget::Path() const {
+  const std::string folder_path = PathOfDescriptor(folder.get());
+  if (folder_path.empty()) return {};
+  return Joined(folder_path, base);
 }
 
 }  // namespace quolvarn

@@ -1,54 +1,36 @@
-// Where a file the program writes goes: its name followed through links the
-// way the kernel's protected-symlinks rule allows, held as an open folder
-// and a name in it, and the temporary files made beside it.
+// Where a name leads, for a file the program writes or reads: followed
+// through links, each link only when a user who may steer this run made it,
+// held as an open folder and a name in it.
 #ifndef QUOLVARN_FILES_FILE_TARGET_H_
 #define QUOLVARN_FILES_FILE_TARGET_H_
 
 #include <sys/stat.h>
 
 #include <string>
-#include <string_view>
+
+#include "files/descriptor.h"
 
 namespace quolvarn {
 
-// An open descriptor, closed when this goes.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { (void)Reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  [[nodiscard]] int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  // Closes the descriptor; the errno of a failed close, else 0.
-  [[nodiscard]] int Reset();
-
- private:
-  int fd_ = -1;
+// A link that was not followed, for messages.
+struct RefusedLink {
+  std::string path;     // the link itself
+  uid_t owner = 0;      // its owner
+  std::string reached;  // what it leads to (as far as known)
+  uid_t reached_owner = 0;
 };
 
-// A name to write, after its links: the folder it stands in (opened, so
+// A name, after its links: the folder it stands in (opened, so
 // that nothing depends on the length of the working folder's path) and
 // its name there.
-struct WriteTarget {
+struct FileTarget {
   Descriptor folder;
   std::string base;
   bool exists = false;
-  struct stat status = {};  // when it exists; never a link
-  // Set when a link was not followed (EACCES) because it stands in a shared
-  // folder and is neither this user's nor the folder's owner's: `base` is
-  // then that link in `folder`, and this its owner.
+  struct stat status = {};  // when it exists: of the file as opened
+  // Set when a link was not followed (EACCES, with `refused` telling why).
   bool untrusted_link = false;
-  uid_t link_owner = 0;
+  RefusedLink refused;
   // Whether a link was followed on the way, and, when a name on the way
   // was not found, what was left to walk from `folder`.
   bool through_link = false;
@@ -58,39 +40,35 @@ struct WriteTarget {
   std::string Path() const;
 };
 
-// Follows `name` through its links. In a sticky folder that everybody may
-// write to, a link is followed only when its owner is this user or the
-// folder's owner (else EACCES, with `untrusted_link` set); a dangling link
-// gives the file it names.
-// Gives 0 or the errno of the failure.
-[[nodiscard]] int ResolveWriteTarget(const std::string& name,
-                                     WriteTarget& target);
+// Whether a link that `link_owner` made may be followed to `reached` (the
+// file it leads to, opened; for a file not made yet, the folder it would
+// be made in): its owner is the user running the program, root, or the
+// owner of `reached`; or `reached` is a device everybody may write to
+// (/dev/null). So nobody can point this run at a file they could not
+// write themselves.
+bool MayFollowLink(uid_t link_owner, const struct stat& reached);
 
-// Creates a temporary file in the target's folder under a name nobody can
-// foresee, readable and writable by this user only, and holds an advisory
-// lock on it for as long as `fd` stays open. Gives 0 or the errno.
-[[nodiscard]] int CreateTemporary(const WriteTarget& target, std::string& name,
-                                  Descriptor& fd);
+// Follows `name` one name at a time, each opened before it is looked at,
+// through its links under MayFollowLink (else EACCES, with
+// `untrusted_link` set); a dangling link gives the file it names. Gives 0
+// or the errno of the failure.
+[[nodiscard]] int ResolveTarget(const std::string& name, FileTarget& target);
 
-// Removes the temporary files left in `folder` by runs that ended before
-// they could (no process holds their lock): only this program's names and
-// only files this user owns. Nothing that fails here is a failure.
-void RemoveStaleTemporaries(int folder);
+// Whether `st` is the file that `target` found.
+bool IsTargetFile(const FileTarget& target, const struct stat& st);
 
-// Whether `name` is one this program gives its temporary files.
-bool IsTemporaryName(std::string_view name);
+// Opens the existing file `name` for reading only (with `flags` added),
+// found as ResolveTarget finds it and checked to be the file found. Gives 0
+// or the errno of a failure (ENOENT for a missing file; EACCES with
+// `untrusted_link` set for a link not followed); a directory is refused
+// with EISDIR, as DOS refuses to open one as a file. A FIFO makes the open
+// wait for a writer; Ctrl-Break ends that wait.
+[[nodiscard]] int OpenToRead(const std::string& name, int flags,
+                             FileTarget& target, Descriptor& fd);
 
-// The status of an open file, and of `name` in `folder` (a link itself,
-// not what it names): 0, or -1 with errno set.
-[[nodiscard]] int StatOf(int fd, struct stat& st);
-[[nodiscard]] int StatAt(int folder, const std::string& name, struct stat& st);
-
-// The path the system gives an open descriptor, or "" when it gives none.
-std::string PathOfDescriptor(int fd);
-
-// Waits for an exclusive advisory lock on `fd`. Gives 0, the errno of a
-// failure, or EINTR when Ctrl-Break ended the wait.
-[[nodiscard]] int LockExclusive(int fd);
+// What the operator is told of a link that was not followed: the link, its
+// owner, what it leads to and whose that is, and the rule.
+std::string LinkRefusal(const RefusedLink& link);
 
 }  // namespace quolvarn
 

@@ -1,33 +1,78 @@
 /* A library preloaded into the program by the file-safety tests. It makes
- * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, for
- * pwrite, write, fsync or ftruncate), or one allocation fail
- * (QUOLVARN_SHIM_FAIL=malloc:N: the Nth malloc after the program first set
- * its terminal's modes, as when one large request finds no memory), and
- * logs the creation, mode changes, writes and closes of files and the
- * folders it opens to list them (QUOLVARN_SHIM_LOG=path), so that a test
- * can provoke a full disk at the final write and check the order and
- * number of the program's own calls. */
+ * chosen calls fail with a chosen errno (QUOLVARN_SHIM_FAIL=name:errno, or
+ * name:errno:n for the n-th such call only, for pwrite, write, fsync,
+ * ftruncate or flock), or one allocation fail (QUOLVARN_SHIM_FAIL=malloc:N:
+ * the Nth malloc after the program first set its terminal's modes, as when
+ * one large request finds no memory), ends the program with a signal right
+ * after the n-th such call (QUOLVARN_SHIM_SIGNAL=name:n:signal; 9 is a
+ * kill), puts another file in the place of a name just before the program
+ * opens it for writing (QUOLVARN_SHIM_SWAP=name:other, once, in the folder
+ * it is opened in) and logs the creation, mode changes, writes and closes of
+ * files and the folders it opens to list them (QUOLVARN_SHIM_LOG=path), so
+ * that a test can provoke a failure or a kill at any step of a write and
+ * check the order and number of the program's own calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
 
-/* The errno for `call` when QUOLVARN_SHIM_FAIL names it, else 0. */
-static int InjectedError(const char* call) {
+/* The calls counted so far, by name. */
+enum { kPwrite, kWrite, kFsync, kFtruncate, kFlock, kCounted };
+static const char* const kCountedNames[kCounted] = {"pwrite", "write", "fsync",
+                                                    "ftruncate", "flock"};
+static int g_calls[kCounted];
+
+/* The fields of `setting` (name:a[:b]) when its name is kCountedNames[call]:
+ * how many numbers followed it. */
+static int SettingFor(const char* setting, int call, long* a, long* b) {
+  const char* text = getenv(setting);
+  if (text == NULL) return 0;
+  const size_t length = strlen(kCountedNames[call]);
+  if (strncmp(text, kCountedNames[call], length) != 0 || text[length] != ':') {
+    return 0;
+  }
+  char* end = NULL;
+  *a = strtol(text + length + 1, &end, 10);
+  if (*end != ':') return 1;
+  *b = strtol(end + 1, NULL, 10);
+  return 2;
+}
+
+/* Counts one call of `call` and gives the errno it is to fail with, else 0:
+ * every such call, or only the n-th. */
+static int InjectedError(int call) {
+  const int number = ++g_calls[call];
+  long error = 0, nth = 0;
+  const int fields = SettingFor("QUOLVARN_SHIM_FAIL", call, &error, &nth);
+  if (fields == 0 || (fields == 2 && nth != number)) return 0;
+  return (int)error;
+}
+
+/* N of QUOLVARN_SHIM_FAIL=malloc:N, else 0. */
+static int MallocToFail(void) {
   const char* fail = getenv("QUOLVARN_SHIM_FAIL");
-  if (fail == NULL) return 0;
-  const size_t length = strlen(call);
-  if (strncmp(fail, call, length) != 0 || fail[length] != ':') return 0;
-  return atoi(fail + length + 1);
+  if (fail == NULL || strncmp(fail, "malloc:", 7) != 0) return 0;
+  return atoi(fail + 7);
+}
+
+/* After the call counted last: the signal asked for, if this is its call. */
+static void SignalAfter(int call) {
+  long nth = 0, signal = 0;
+  if (SettingFor("QUOLVARN_SHIM_SIGNAL", call, &nth, &signal) == 2 &&
+      nth == g_calls[call]) {
+    syscall(SYS_kill, (long)getpid(), signal);
+  }
 }
 
 /* Appends one line to the log with the system call itself, so that the
@@ -52,6 +97,21 @@ static void Log(const char* format, ...) {
 /* The next definition of `name`: the C library's. */
 #define NEXT(function, name) (*(void**)(&(function)) = dlsym(RTLD_NEXT, name))
 
+/* QUOLVARN_SHIM_SWAP: renames `other` over `name` in `folder` when `name`
+ * is the one asked for, the first time only. */
+static void SwapBeforeOpen(int folder, const char* name) {
+  static int swapped = 0;
+  const char* swap = getenv("QUOLVARN_SHIM_SWAP");
+  if (swap == NULL || swapped) return;
+  const char* colon = strchr(swap, ':');
+  if (colon == NULL || strlen(name) != (size_t)(colon - swap) ||
+      strncmp(swap, name, (size_t)(colon - swap)) != 0) {
+    return;
+  }
+  swapped = 1;
+  syscall(SYS_renameat, (long)folder, colon + 1, (long)folder, name);
+}
+
 int openat(int folder, const char* name, int flags, ...) {
   mode_t mode = 0;
   if (flags & (O_CREAT | O_TMPFILE)) {
@@ -59,6 +119,9 @@ int openat(int folder, const char* name, int flags, ...) {
     va_start(arguments, flags);
     mode = (mode_t)va_arg(arguments, int);
     va_end(arguments);
+  }
+  if ((flags & O_ACCMODE) == O_WRONLY && !(flags & O_CREAT)) {
+    SwapBeforeOpen(folder, name);
   }
   int (*real)(int, const char*, int, ...);
   NEXT(real, "openat");
@@ -85,20 +148,24 @@ int fchmod(int fd, mode_t mode) {
 }
 
 ssize_t write(int fd, const void* bytes, size_t size) {
-  const int error = InjectedError("write");
-  if (error != 0 && fd > 2) {
+  ssize_t (*real)(int, const void*, size_t);
+  NEXT(real, "write");
+  /* Standard output and error are not the files watched. */
+  if (fd <= 2) return real(fd, bytes, size);
+  const int error = InjectedError(kWrite);
+  if (error != 0) {
     errno = error;
     return -1;
   }
-  ssize_t (*real)(int, const void*, size_t);
-  NEXT(real, "write");
-  if (fd > 2) Log("write %d\n", fd);
-  return real(fd, bytes, size);
+  Log("write %d\n", fd);
+  const ssize_t result = real(fd, bytes, size);
+  SignalAfter(kWrite);
+  return result;
 }
 
 static ssize_t PositionedWrite(const char* name, int fd, const void* bytes,
                                size_t size, off_t offset) {
-  const int error = InjectedError("pwrite");
+  const int error = InjectedError(kPwrite);
   if (error != 0) {
     errno = error;
     return -1;
@@ -106,7 +173,9 @@ static ssize_t PositionedWrite(const char* name, int fd, const void* bytes,
   ssize_t (*real)(int, const void*, size_t, off_t);
   NEXT(real, name);
   Log("write %d\n", fd);
-  return real(fd, bytes, size, offset);
+  const ssize_t result = real(fd, bytes, size, offset);
+  SignalAfter(kPwrite);
+  return result;
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
@@ -118,25 +187,43 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset) {
 }
 
 int fsync(int fd) {
-  const int error = InjectedError("fsync");
+  const int error = InjectedError(kFsync);
   if (error != 0) {
     errno = error;
     return -1;
   }
   int (*real)(int);
   NEXT(real, "fsync");
-  return real(fd);
+  Log("fsync %d\n", fd);
+  const int result = real(fd);
+  SignalAfter(kFsync);
+  return result;
 }
 
 int ftruncate(int fd, off_t length) {
-  const int error = InjectedError("ftruncate");
+  const int error = InjectedError(kFtruncate);
   if (error != 0) {
     errno = error;
     return -1;
   }
   int (*real)(int, off_t);
   NEXT(real, "ftruncate");
-  return real(fd, length);
+  const int result = real(fd, length);
+  SignalAfter(kFtruncate);
+  return result;
+}
+
+int flock(int fd, int operation) {
+  const int error = InjectedError(kFlock);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  int (*real)(int, int);
+  NEXT(real, "flock");
+  const int result = real(fd, operation);
+  SignalAfter(kFlock);
+  return result;
 }
 
 int close(int fd) {
@@ -171,7 +258,7 @@ void* malloc(size_t size) {
     resolving = 0;
   }
   if (g_allocations_since_modes >= 0) {
-    const int nth = InjectedError("malloc");
+    const int nth = MallocToFail();
     if (nth > 0 && ++g_allocations_since_modes == nth) {
       errno = ENOMEM;
       return NULL;

@@ -1,0 +1,58 @@
+// The caller log's kind of file: read-only, fixed-size records read by
+// index, each operation giving a DosError.
+#ifndef QUOLVARN_FILES_RECORD_FILE_H_
+#define QUOLVARN_FILES_RECORD_FILE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/descriptor.h"
+#include "files/dos_error.h"
+
+namespace quolvarn {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile() = default;
+
+  // Opens `name` for reading, through links under the rule of
+  // MayFollowLink (else 5); a name holding a NUL is refused with 3.
+  [[nodiscard]] DosError Open(const std::string& name, int record_size);
+  // Positions at record `index`; beyond the end is no failure by itself.
+  [[nodiscard]] DosError Seek(int32_t index);
+  // One whole record, or 100 when fewer bytes are there.
+  [[nodiscard]] DosError Read(void* record);
+  [[nodiscard]] DosError Close();
+
+  bool is_open() const { return fd_.valid(); }
+  // As for TextFile: the name as resolved and its notices.
+  const std::string& name() const { return name_; }
+  const std::vector<std::string>& notices() const { return notices_; }
+  // The file last opened, also after Close: no bulletin may be written
+  // over it.
+  std::optional<FileId> id() const { return id_; }
+  // As for TextFile: the errno of the last failure and the file as found.
+  int last_errno() const { return last_errno_; }
+  const std::string& path() const;
+
+ private:
+  DosError Fail(int error_number);
+
+  Descriptor fd_;
+  int record_size_ = 0;
+  int64_t position_ = 0;
+  std::string name_;
+  std::vector<std::string> notices_;
+  mutable std::string path_;  // "" until known
+  int last_errno_ = 0;
+  std::optional<FileId> id_;
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_FILES_RECORD_FILE_H_

@@ -1,0 +1,62 @@
+#include "files/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/run_binary.h"
+
+namespace quolvarn {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(RecordFileRead, WholeRecordsOrShortRead) {
+  TempDir dir;
+  std::string log(92 * 2 + 50, '\0');
+  for (size_t i = 0; i < log.size(); ++i)
+    log[i] = static_cast<char>(i / 92 + 1);
+  WriteFileBytes(dir.Join("laston.dat"), log);
+  RecordFile records;
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
+  char record[92];
+  for (int index : {1, 0}) {
+    ASSERT_EQ(records.Seek(index), dos::kOk);
+    ASSERT_EQ(records.Read(record), dos::kOk) << index;
+    EXPECT_EQ(record[0], index + 1);
+    EXPECT_EQ(record[91], index + 1);
+  }
+  EXPECT_EQ(records.Seek(2), dos::kOk);
+  EXPECT_EQ(records.Read(record), dos::kReadShort);  // cut-off record
+  EXPECT_EQ(records.Seek(1000), dos::kOk);           // beyond the end is fine
+  EXPECT_EQ(records.Read(record), dos::kReadShort);
+  EXPECT_EQ(records.Close(), dos::kOk);
+}
+
+TEST(RecordFileRead, EmptyLogOpensAndFirstReadIsShort) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("laston.dat"), "");
+  RecordFile records;
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
+  char record[92];
+  ASSERT_EQ(records.Seek(0), dos::kOk);
+  EXPECT_EQ(records.Read(record), dos::kReadShort);
+}
+
+// Records are read by position, which a FIFO has not: opening one does not
+// wait for its writer, and reading fails.
+TEST(Waits, AFifoCallerLogOpensAtOnceAndFailsToRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
+  RecordFile records;
+  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
+  char record[92];
+  ASSERT_EQ(records.Seek(0), dos::kOk);
+  EXPECT_EQ(records.Read(record), dos::kGeneralFailure);
+  EXPECT_EQ(records.last_errno(), ESPIPE);
+}
+
+}  // namespace
+}  // namespace quolvarn

@@ -1,0 +1,115 @@
+// Text files the DOS way: CP437 bytes unchanged, CR LF line ends, every
+// operation giving a DosError. A file opened for writing changes only when
+// it is closed complete (see output_file.h); every name is taken the way a
+// board copied from DOS writes it (see path_resolver.h).
+#ifndef QUOLVARN_FILES_TEXT_FILE_H_
+#define QUOLVARN_FILES_TEXT_FILE_H_
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/descriptor.h"
+#include "files/dos_error.h"
+#include "files/output_file.h"
+
+namespace quolvarn {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  // An unfinished write is abandoned: the target keeps its old content.
+  ~TextFile() = default;
+
+  // Opens an existing file read-only, through links under the same rule
+  // as Create (else 5). A directory is refused with 5.
+  [[nodiscard]] DosError OpenRead(const std::string& name);
+  // Opens `name` for writing, empty; the error numbers are those of
+  // creating it in place. The target changes only at Close. A name that
+  // is a link is written where the link points, when the link may be
+  // followed (see MayFollowLink; else 5). A device, FIFO or socket is
+  // written through. A target that is `never` (the caller log) or one of
+  // the files given to NeverWrite is refused with 5. A name holding a byte
+  // no file name can hold (NUL) is refused with 3.
+  [[nodiscard]] DosError Create(const std::string& name,
+                                std::optional<FileId> never = std::nullopt);
+  // A file that no Create of this object writes, whatever name leads to
+  // it; `what` names it for the operator ("the settings file ...").
+  void NeverWrite(FileId id, std::string what);
+  // Where to tell that Close waits for another run writing the same file.
+  void TellWaits(std::function<void(const std::string&)> tell);
+  [[nodiscard]] DosError Write(std::string_view bytes);
+  [[nodiscard]] DosError WriteLine(
+      std::string_view bytes = {});  // bytes, then CR LF
+  // The next byte, or -1 at the end of the file.
+  [[nodiscard]] DosError ReadByte(int& byte) {
+    if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
+      byte = static_cast<unsigned char>(buffer_[buffer_next_++]);
+      return dos::kOk;
+    }
+    return ReadByteSlow(byte);
+  }
+  [[nodiscard]] DosError PeekByte(int& byte) {
+    if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
+      byte = static_cast<unsigned char>(buffer_[buffer_next_]);
+      return dos::kOk;
+    }
+    return PeekByteSlow(byte);
+  }
+  // Finishes the file: for a written one, everything reaches the disk and
+  // the target gets it whole. Waits for a run writing the same file in
+  // place to finish first.
+  [[nodiscard]] DosError Close();
+  // Drops an unfinished write, leaving the target as it was.
+  void Abandon();
+
+  bool is_open() const { return mode_ != Mode::kClosed; }
+  // The name as resolved, and what finding it told the operator
+  // (competing capitalisations, a folder that may not be read, a missing
+  // DOS drive, a link not followed), one fact each.
+  const std::string& name() const { return name_; }
+  const std::vector<std::string>& notices() const { return notices_; }
+  // What the system said at the last failure (0 when the last DOS number
+  // was not an errno's), and the file as the system found it: after links,
+  // the one opened or created, else `name` as far as it resolves. The path
+  // is kept at each failure; otherwise it is looked up when asked.
+  int last_errno() const { return last_errno_; }
+  const std::string& path() const;
+
+ private:
+  enum class Mode { kClosed, kRead, kWrite };
+
+  std::string CurrentPath() const;
+  DosError Fail(int error_number);
+  DosError RefuseName(const std::string& written);
+  DosError Unstarted(int error_number);
+  void ResetForOpen(const std::string& name);
+  [[nodiscard]] DosError FlushBuffer();
+  [[nodiscard]] DosError FinishWrite();
+  [[nodiscard]] DosError FillBuffer();
+  [[nodiscard]] DosError ReadByteSlow(int& byte);
+  [[nodiscard]] DosError PeekByteSlow(int& byte);
+
+  Mode mode_ = Mode::kClosed;
+  Descriptor reading_;
+  OutputFile output_;
+  std::vector<GuardedFile> never_;
+  std::function<void(const std::string&)> tell_waits_;
+  std::string name_;
+  std::vector<std::string> notices_;
+  mutable std::string path_;  // "" until known
+  int last_errno_ = 0;
+  char buffer_[4096];
+  size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
+  size_t buffer_next_ = 0;  // read: next byte to hand out
+  bool at_end_ = false;
+};
+
+}  // namespace quolvarn
+
+#endif  // QUOLVARN_FILES_TEXT_FILE_H_
