@@ -57,9 +57,9 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
 }
 
 void ReopenCallerLog(CallerLog& log) {
-  if (log.file.is_open()) {
-    CheckIo(log.file.Close(), Reading("close", kTheLog), log.file);
-  }
+  // Still open from OpenCallerLog, with nothing read: the file it was bound
+  // to is kept rather than opened anew, and every read seeks to its record.
+  if (log.file.is_open()) return;
   CheckIo(log.file.Open(log.path, kCallerRecordSize), Reading("open", kTheLog),
           log.file);
 }

@@ -32,7 +32,8 @@ struct CallerLog {
 // whole run and opens it read-only: 2 when it is missing, 3 when the
 // directory is.
 void OpenCallerLog(CallerLog& log, const Settings& settings);
-// Closes the log if it is open and opens it again by the bound path.
+// Opens the log by the bound path for a bulletin's reads; a log still open
+// (OpenCallerLog's, read from by nobody yet) is kept as it is.
 void ReopenCallerLog(CallerLog& log);
 // Reads record `index` (0 or more) at byte index x 92; 100 when the log
 // holds less than the whole record.

@@ -339,8 +339,12 @@ void TerminalDisplay::Draw(const Console& console, bool cursor_visible) {
     first_frame_ = false;
   }
   for (int row = 1; row <= rows; ++row) DrawRow(console, row, columns);
-  MoveTo(std::min(console.cursor_column(), columns),
-         std::min(console.cursor_row(), rows));
+  // A hidden cursor that stays hidden goes nowhere: it is placed at the
+  // model's cursor by the frame that shows it again.
+  if (cursor_visible || !cursor_hidden_) {
+    MoveTo(std::min(console.cursor_column(), columns),
+           std::min(console.cursor_row(), rows));
+  }
   if (cursor_visible && cursor_hidden_) {
     out_ += "\x1b[?25h";
     cursor_hidden_ = false;
