@@ -351,8 +351,11 @@ TEST(MakeLog, AFailedWriteSaysSoAndLeavesNothingBehind) {
     const RunResult result = MakeLog(dir, {"callers.txt", c.target});
     EXPECT_EQ(result.exit_code, 1) << c.target;
     const std::string path = c.resolved ? dir.Join(c.target) : c.target;
-    EXPECT_EQ(result.errors, "quolvarn-mklog: cannot make the caller log \"" +
-                                 path + "\": " + c.reason + "\n")
+    // The file layer's notices (a folder missing in every capitalisation)
+    // follow the line.
+    EXPECT_TRUE(result.errors.starts_with(
+        "quolvarn-mklog: cannot make the caller log \"" + path +
+        "\": " + c.reason + "\n"))
         << result.errors;
     EXPECT_EQ(result.output, "") << c.target;
     EXPECT_EQ(Entries(dir.path()),
