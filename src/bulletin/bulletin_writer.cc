@@ -14,6 +14,7 @@
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
 #include "report/failure_stop.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {
@@ -21,21 +22,18 @@ namespace {
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
 
-constexpr std::string_view kBar = "\xB3";  // │
-constexpr std::string_view kTopBorder =
-    "                "
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xBF";
-constexpr std::string_view kBottomBorder =
-    "                "
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD9";
+// The table's box drawing, spelt with the glyphs the bulletin shows.
+constexpr Cp437GlyphSet kBoxGlyphs = {u8" │┌┬┐└┴┘─"};
+constexpr auto kBarText = ToCp437Text<1>(u8"│", kBoxGlyphs);
+constexpr auto kTopBorderText = ToCp437Text<65>(
+    u8"                ┌───────┬───────────────────────┬────────┬──────┐",
+    kBoxGlyphs);
+constexpr auto kBottomBorderText = ToCp437Text<65>(
+    u8"                └───────┴───────────────────────┴────────┴──────┘",
+    kBoxGlyphs);
+constexpr std::string_view kBar = kBarText.view();
+constexpr std::string_view kTopBorder = kTopBorderText.view();
+constexpr std::string_view kBottomBorder = kBottomBorderText.view();
 static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 
 // One piece the writer composes: a colour with its bar, or a run of
