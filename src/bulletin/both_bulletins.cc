@@ -41,9 +41,12 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
                                 RandomSource& random, BulletinFile& bulletin) {
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
+  // Every folder the run looks into is listed once at most, for all the
+  // names found in it and for the temporary files a killed run left there.
+  FolderListings listings;
   std::vector<std::string> config_notices;
   const std::string config_path =
-      ResolveBoardPath(kConfigFileName, config_notices);
+      ResolveBoardPath(kConfigFileName, config_notices, &listings);
   Notices notices(diagnostics);
   notices.Tell(config_notices);
   Settings settings;
@@ -60,9 +63,11 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
+  log.file.UseListings(listings);
   OpenCallerLog(log, settings);
   notices.Tell(log.file.notices());
 
+  bulletin.UseListings(listings);
   GuardRunFiles(bulletin, config_path, log);
   bulletin.TellWaits(
       [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
-
 #include "files/descriptor.h"
 #include "files/dos_error.h"
 #include "files/file_name.h"
@@ -17,13 +15,15 @@
 namespace quolvarn {
 namespace {
 
-// Whether `name` ends with `extension` in any capitals: the file may be
-// the one found as ScreenName + ".ASC" under a name of other capitals.
+// Whether `name` ends with `extension` (in capitals) in any capitals: the
+// file may be the one found as ScreenName + ".ASC" under a name of other
+// capitals. Asked at every write: A-Z folded inline, no locale.
 bool EndsWith(std::string_view name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   name.remove_prefix(name.size() - extension.size());
   for (size_t i = 0; i < name.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != extension[i]) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != extension[i]) {
       return false;
     }
   }
@@ -43,7 +43,7 @@ DosError BulletinFile::Create(const std::string& written,
   if (UnnamableByteAt(written) != std::string::npos) {
     return dos::kPathNotFound;
   }
-  name_ = ResolveBoardPath(written, notices_);
+  name_ = ResolveBoardPath(written, notices_, listings_);
   path_ = name_;
   FileTarget target;
   if (const int error = ResolveTarget(name_, target); error != 0) {
@@ -91,6 +91,11 @@ void BulletinFile::NeverWrite(FileId id, std::string what) {
   } else {
     never_.push_back({id, std::move(what)});
   }
+}
+
+void BulletinFile::UseListings(FolderListings& listings) {
+  listings_ = &listings;
+  file_.UseListings(listings);
 }
 
 void BulletinFile::TellWaits(std::function<void(const std::string&)> tell) {

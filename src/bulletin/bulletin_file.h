@@ -14,6 +14,7 @@
 
 #include "files/files.h"
 #include "files/output_file.h"
+#include "files/path_resolver.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -44,6 +45,9 @@ class BulletinFile {
   // As TextFile::NeverWrite and TellWaits (in memory nothing waits).
   void NeverWrite(FileId id, std::string what);
   void TellWaits(std::function<void(const std::string&)> tell);
+  // As TextFile::UseListings: names found with one listing of each folder;
+  // `listings` outlives this file.
+  void UseListings(FolderListings& listings);
   [[nodiscard]] DosError Write(std::string_view bytes);
   [[nodiscard]] DosError WriteLine(std::string_view bytes = {});
   [[nodiscard]] DosError Close();
@@ -67,6 +71,7 @@ class BulletinFile {
   int last_errno_ = 0;
   bool making_ = false;  // a bulletin in memory not closed yet
   std::vector<GuardedFile> never_;
+  FolderListings* listings_ = nullptr;
 };
 
 // "the .ASC bulletin", "the .RIP bulletin", else "the bulletin".

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/path_folder.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -217,13 +218,7 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
       (file.last_errno() != 0 ? std::string(std::strerror(file.last_errno()))
                               : std::string("not found")) +
       ": no bulletin is made (exit code 0)");
-  const std::string& path = file.path();
-  std::string folder;
-  if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-  } else if (char cwd[4096]; getcwd(cwd, sizeof cwd) != nullptr) {
-    folder = cwd;
-  }
+  const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
                      ": cd into the board's folder first (cron starts in the "

@@ -10,16 +10,35 @@
 #include "screens/splash.h"
 
 namespace quolvarn {
+namespace {
+
+// A screen of the run's own (the first clear, the closing banner), drawn
+// only where somebody sees the console: an unattended run composes no
+// picture for nobody. Ctrl-Break is honoured at its place all the same.
+template <typename Draw>
+void ShowIfSeen(Console& console, Draw draw) {
+  if (console.visible()) {
+    draw();
+  } else {
+    console.CheckBreak();
+  }
+}
+
+}  // namespace
 
 ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
                         VgaPorts& vga, RandomSource& random,
                         const std::vector<std::string>& args) {
-  console.ClearScreen();
+  // The model starts as this clear leaves it: unseen, it is left out.
+  ShowIfSeen(console, [&] { console.ClearScreen(); });
   if (const Command command = ParseCommandLine(args);
       command.action != CommandAction::kRun) {
     return CarryOutCommand(console, diagnostics, command);
   }
-  ShowSplash(console, vga, 1, 14);
+  // Unseen, it would end where it began: a blank screen in the start-up
+  // colours.
+  ShowIfSeen(console, [&] { ShowSplash(console, vga, 1, 14); });
+
   BulletinFile bulletin;
   if (MakeBothBulletins(console, diagnostics, random, bulletin) ==
       BulletinsMade::kNoConfiguration) {
@@ -27,7 +46,7 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   }
 
   console.SetTextColor(4);
-  ShowClosingScreen(console);
+  ShowIfSeen(console, [&] { ShowClosingScreen(console); });
   console.SetTextColor(7);
   return {0, {}};
 }
