@@ -109,17 +109,11 @@ DosError BulletinFile::FailInMemory(int error_number) {
   return DosErrorFromErrno(error_number, name_);
 }
 
-DosError BulletinFile::Write(std::string_view bytes) {
-  if (made_ == nullptr) return file_.Write(bytes);
+DosError BulletinFile::Append(std::string_view bytes, bool line) {
   if (!making_) return dos::kFileNotOpen;
-  made_->back().text.append(bytes);
-  return dos::kOk;
-}
-
-DosError BulletinFile::WriteLine(std::string_view bytes) {
-  if (made_ == nullptr) return file_.WriteLine(bytes);
-  if (!making_) return dos::kFileNotOpen;
-  made_->back().text.append(bytes).append("\r\n");
+  std::string& text = made_->back().text;
+  text.append(bytes);
+  if (line) text.append("\r\n");
   return dos::kOk;
 }
 

@@ -48,8 +48,13 @@ class BulletinFile {
   // As TextFile::UseListings: names found with one listing of each folder;
   // `listings` outlives this file.
   void UseListings(FolderListings& listings);
-  [[nodiscard]] DosError Write(std::string_view bytes);
-  [[nodiscard]] DosError WriteLine(std::string_view bytes = {});
+  // The file's writes are called straight: a bulletin is many of them.
+  [[nodiscard]] DosError Write(std::string_view bytes) {
+    return made_ == nullptr ? file_.Write(bytes) : Append(bytes, false);
+  }
+  [[nodiscard]] DosError WriteLine(std::string_view bytes = {}) {
+    return made_ == nullptr ? file_.WriteLine(bytes) : Append(bytes, true);
+  }
   [[nodiscard]] DosError Close();
   // Drops an unfinished bulletin, leaving its file as it was.
   void Abandon();
@@ -61,6 +66,8 @@ class BulletinFile {
 
  private:
   DosError FailInMemory(int error_number);
+  // In memory: `bytes`, then CR LF when `line`.
+  DosError Append(std::string_view bytes, bool line);
 
   TextFile file_;
   std::vector<MadeBulletin>* made_ = nullptr;
