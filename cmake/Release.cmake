@@ -83,23 +83,16 @@ endforeach()
 # Who answers for the packages, in the Debian control file and changelog.
 set(QUOLVARN_MAINTAINER "QUOLVARN authors <authors@quolvarn.example.org>")
 
-# Manual pages: the version goes in, then each is compressed as the
-# distributions keep them.
+# Manual pages: the version goes in now; the installed paths they name go
+# in when they are installed (cmake/InstallWithPaths.cmake), which also
+# compresses them.
 set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5
     quolvarn-view.1)
-set(QUOLVARN_MAN_OUTPUTS)
+set(QUOLVARN_PROGRAM "@QUOLVARN_PROGRAM@")
+set(QUOLVARN_EXAMPLES_DIR "@QUOLVARN_EXAMPLES_DIR@")
 foreach(page ${QUOLVARN_MAN_PAGES})
   configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page}
                  ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
-  add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
-    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/man/${page} > ${PROJECT_BINARY_DIR}/man/${page}.gz
-    DEPENDS ${PROJECT_BINARY_DIR}/man/${page}
-    COMMENT "Compressing the manual page ${page}")
-  list(APPEND QUOLVARN_MAN_OUTPUTS ${PROJECT_BINARY_DIR}/man/${page}.gz)
-  string(REGEX REPLACE ".*\\." "" section ${page})
-  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT docs)
 endforeach()
 # The Debian changelog, compressed the same way.
 configure_file(${PROJECT_SOURCE_DIR}/doc/changelog
@@ -108,8 +101,7 @@ add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
   DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog)
-add_custom_target(quolvarn-docs ALL
-  DEPENDS ${QUOLVARN_MAN_OUTPUTS} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(quolvarn-docs ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 add_dependencies(programs quolvarn-docs)
 
 # share/doc/quolvarn: the README, the sample board and the examples of
@@ -118,12 +110,22 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-install(FILES
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.cron
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.service
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.timer
-          ${PROJECT_SOURCE_DIR}/doc/examples/board-event.sh
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)
+# The examples and the manual pages name the installed program by its path,
+# which is known only when they are installed.
+set(QUOLVARN_EXAMPLES quolvarn.cron quolvarn.service quolvarn.timer
+                      quolvarn.path board-event.sh)
+install(CODE "
+  set(QUOLVARN_EXAMPLES_SOURCE \"${PROJECT_SOURCE_DIR}/doc/examples\")
+  set(QUOLVARN_EXAMPLES \"${QUOLVARN_EXAMPLES}\")
+  set(QUOLVARN_EXAMPLE_SCRIPTS board-event.sh)
+  set(QUOLVARN_PAGES_BUILT \"${PROJECT_BINARY_DIR}/man\")
+  set(QUOLVARN_MAN_PAGES \"${QUOLVARN_MAN_PAGES}\")
+  set(QUOLVARN_WORK \"${PROJECT_BINARY_DIR}/installed\")
+  set(QUOLVARN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(QUOLVARN_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(QUOLVARN_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallWithPaths.cmake\")"
+  COMPONENT docs)
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/board/QUOLVARN.CFG
           ${PROJECT_SOURCE_DIR}/examples/board/callers.txt

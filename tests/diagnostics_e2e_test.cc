@@ -276,7 +276,7 @@ TEST(DiagnosticsUnattended, MissingConfigurationSaysWhereItWasLookedFor) {
   EXPECT_EQ(result.errors,
             "quolvarn: QUOLVARN.CFG NOT Found! PROGRAM ABORTING!\n"
             "quolvarn: cannot open the configuration file \"QUOLVARN.CFG\": "
-            "No such file or directory (error 2)\n"
+            "No such file or directory: no bulletin is made (exit code 0)\n"
             "quolvarn: QUOLVARN.CFG is looked for in the current folder, \"" +
                 board.real +
                 "\": cd into the board's folder first (cron starts in the "
@@ -385,7 +385,7 @@ TEST(DiagnosticsOnTerminal, WhatTheScreenSaysIsNotRepeated) {
   // The path, the reason and the remedy come after the picture.
   EXPECT_EQ(RowsFrom(session.Capture(), 3),
             "quolvarn: cannot open the configuration file \"QUOLVARN.CFG\": "
-            "No such file or directory (error 2)|"
+            "No such file or directory: no bulletin is made (exit code 0)|"
             "quolvarn: QUOLVARN.CFG is looked for in the current folder, \"" +
                 board.real +
                 "\": cd into the board's folder first (cron starts in the "

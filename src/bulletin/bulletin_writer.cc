@@ -186,7 +186,7 @@ char* Put(char* at, std::string_view text) {
 
 // One table row: the parts, the caller's texts whole, each filled up to its
 // width, then CR LF. `row` is the storage the rows of a table share.
-void WriteCallerRow(TextFile& bulletin, const FileTask& task,
+void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
                     const RowParts& parts, const CallerRecord& caller,
                     std::string& row) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
@@ -216,7 +216,7 @@ void WriteCallerRow(TextFile& bulletin, const FileTask& task,
 // file: the caller log is open at its first record, `rows` callers are
 // read from it, and it is closed before the footer.
 void WriteBody(Console& console, const Settings& settings, CallerLog& log,
-               TextFile& bulletin, int rows) {
+               BulletinFile& bulletin, int rows) {
   if (settings.header_number >= 1 && settings.header_number <= 7) {
     WriteHeaderStyle(bulletin, settings.header_number);
   }
@@ -268,7 +268,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 }  // namespace
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The count ends as the highest index read. A negative count gives no
@@ -298,7 +298,7 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 }
 
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The same rows as the .ASC bulletin; the count ends as the clamped

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/settings_advice.h"
+#include "config/settings_warnings.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -51,8 +52,15 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
       settings.data_directory + kCallerLogName, kCallerRecordSize);
   log.path = log.file.name();
   if (result != dos::kOk) {
-    StopOnFile(result, Reading("open", kTheLog), log.file,
-               DataDirectoryAdvice(settings));
+    std::vector<std::string> remedies = DataDirectoryAdvice(settings);
+    if (result == dos::kAccessDenied) {
+      if (std::string remedy =
+              UnreadableLogRemedy(log.file.path(), log.file.last_errno());
+          !remedy.empty()) {
+        remedies.push_back(std::move(remedy));
+      }
+    }
+    StopOnFile(result, Reading("open", kTheLog), log.file, std::move(remedies));
   }
 }
 

@@ -106,6 +106,13 @@ std::array<std::string, kFields.size()> AskFields(Console& console,
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& field = kFields[i];
     if (echo != nullptr) echo->Echo(std::string(field.label) + " ");
+    // Named for the operator when the keys run out while it waits.
+    std::string_view name = field.label;
+    if (name.ends_with(':')) name.remove_suffix(1);
+    console.NameKeyWait(
+        "the form waited for " + std::string(name) + " (field " +
+        std::to_string(i + 1) + " of " + std::to_string(kFields.size()) +
+        "): " + std::string(kConfigFileName) + " is not written");
     InputField(console,
                {.x = field.x,
                 .y = static_cast<int16_t>(kFirstFieldRow + i),
@@ -125,6 +132,7 @@ std::array<std::string, kFields.size()> AskFields(Console& console,
       }
     }
   }
+  console.NameKeyWait({});
   return values;
 }
 

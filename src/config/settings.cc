@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -169,6 +170,8 @@ ParsedSettings SettingsParser::Finish() {
   // does not reach stays empty or 0.
   if (!done_ && step_ == Step::kNumberRun) EndNumber();
   done_ = true;
+  const bool begun = previous_ >= 0 && previous_ != kCr && previous_ != kLf;
+  parsed_.lines = line_ - 1 + (begun ? 1 : 0);
   return parsed_;
 }
 
@@ -202,15 +205,19 @@ namespace {
 // A board without its configuration: the message on the screen, and for
 // the operator where the file was looked for and how to make one.
 void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
-                           const TextFile& file, DosError result) {
+                           const TextFile& file) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
   console.WriteLine("PROGRAM ABORTING!");
   console.WriteLine("Run QUOLVARN ? for a list of options.");
   diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
-  diagnostics.Report(CannotLine("open the configuration file", file.path(),
-                                file.last_errno(), result));
+  // The run ends with exit code 0: the reason goes without an error number.
+  diagnostics.Report(
+      "cannot open the configuration file " + Quoted(file.path()) + ": " +
+      (file.last_errno() != 0 ? std::string(std::strerror(file.last_errno()))
+                              : std::string("not found")) +
+      ": no bulletin is made (exit code 0)");
   const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
@@ -223,7 +230,8 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
 }  // namespace
 
 SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
-                          Settings& settings, const std::string& path) {
+                          Settings& settings, const std::string& path,
+                          int* line_count) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
@@ -231,7 +239,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   const DosError opened = file.OpenRead(path);
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
-    ConfigurationNotFound(console, diagnostics, file, opened);
+    ConfigurationNotFound(console, diagnostics, file);
     return SettingsLoad::kNotFound;
   }
   // Byte by byte, so that nothing after the twelfth line is read; a file
@@ -246,6 +254,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   }
   ParsedSettings parsed = parser.Finish();
   settings = std::move(parsed.settings);
+  if (line_count != nullptr) *line_count = parsed.lines;
   if (parsed.failure.has_value()) {
     StopWithReport(dos::kInvalidNumber,
                    SettingsFailureReport(*parsed.failure, file.path()));

@@ -359,6 +359,27 @@ void TerminalDisplay::Finish() {
   finished_ = true;
   out_.clear();
   if (bell_) out_ += '\a';
+  // The shell's prompt comes at the model's cursor, unless the picture goes
+  // on below it (a run ended by Ctrl-C in the middle of the form): then on
+  // a fresh line under the picture, which it would otherwise overwrite.
+  int last_row = 0;
+  const int visible =
+      std::min(size_.rows, static_cast<int>(shown_.size() / Console::kColumns));
+  for (int row = visible; row >= 1 && last_row == 0; --row) {
+    const auto begin = shown_.begin() + (row - 1) * Console::kColumns;
+    if (std::any_of(begin, begin + Console::kColumns,
+                    [](const Shown& cell) { return cell.glyph != ' '; })) {
+      last_row = row;
+    }
+  }
+  if (shown_once_ && cursor_row_ > 0 && last_row > cursor_row_) {
+    if (last_row < size_.rows) {
+      MoveTo(1, last_row + 1);
+    } else {
+      MoveTo(1, last_row);
+      out_ += "\r\n";
+    }
+  }
   out_ += "\x1b[0m\x1b[?25h";
   device_->Write(out_);
 }

@@ -13,6 +13,9 @@
 #include "base/clock.h"
 #include "base/fd_io.h"
 #include "base/program_exit.h"
+#include "base/random_source.h"
+#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_file.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "config/settings_advice.h"
@@ -148,6 +151,17 @@ bool FinishDestination(FdSink& out, const Destination& destination,
   return written;
 }
 
+// The line that names a bulletin where several are shown one after the
+// other: "==> LASTCALL.ASC <==", in the line ends of the output (and with
+// the colours reset first in ANSI text).
+std::string NameLine(const std::string& name, bool ansi,
+                     TextEncoding encoding) {
+  std::string line = ansi ? "\x1b[0m" : "";
+  line += "==> " + DisplayName(name) + " <==";
+  line += encoding == TextEncoding::kCp437 ? "\r\n" : "\n";
+  return line;
+}
+
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
                 const Destination& destination, Diagnostics& diagnostics,
                 int code) {
@@ -192,6 +206,12 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     ScriptedKeys keys;
     VirtualClock clock(/*record_sleeps=*/false);
     Console console(display, keys, clock);
+    // Two and more bulletins in one text: each named before it (a page or
+    // a picture names its pictures itself).
+    if (inputs.size() > 1 && !picture_of_screen) {
+      out.Put(
+          NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
+    }
     if (picture_of_screen) {
       ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
@@ -238,6 +258,10 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
     TerminalBoardOutput output(waits && !options.no_pause);
     try {
       for (const Input& input : inputs) {
+        // Several in turn: each pause names the bulletin it stands in.
+        if (inputs.size() > 1) {
+          output.set_prompt(NamedPausePrompt(DisplayName(input.name)));
+        }
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
           diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
@@ -257,6 +281,57 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   return code;
 }
 
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code);
+
+// The bulletins the next quolvarn run would write, made in memory by the
+// run's own steps from ./QUOLVARN.CFG and the caller log; nothing is
+// written. What the run would tell its operator is said as it would say
+// it. False, with the reason said, when the run would make none.
+bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock(/*record_sleeps=*/false);
+  Console console(display, keys, clock);
+  StringErrorOutput told;
+  Diagnostics run_diagnostics(told, {});
+  TimeSeededRandom random;
+  std::vector<MadeBulletin> made;
+  BulletinFile bulletin(&made);
+  std::string stop;
+  try {
+    if (MakeBothBulletins(console, run_diagnostics, random, bulletin) ==
+        BulletinsMade::kNoConfiguration) {
+      stop = "it would find no QUOLVARN.CFG and make no bulletin";
+    }
+  } catch (const ProgramExit& exit) {
+    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
+    for (const std::string& fact : exit.report) run_diagnostics.Report(fact);
+    std::string line = exit.message;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    stop = "it would stop with exit code " + std::to_string(exit.code) +
+           (line.empty() ? std::string() : ", " + Quoted(line)) +
+           " on standard output";
+  }
+  // The run's own lines, as it writes them.
+  diagnostics.Echo(told.text());
+  if (!stop.empty()) {
+    diagnostics.Report("no preview of the next quolvarn run: " + stop);
+    return false;
+  }
+  for (MadeBulletin& made_bulletin : made) {
+    Input input{made_bulletin.name, std::move(made_bulletin.text), false};
+    if (IsRipBulletin(input.name, input.text)) {
+      input.rip = true;
+      input.text = WithoutRipCommands(input.text);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return true;
+}
+
 int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
   if (options.output == ViewOutput::kPng && options.output_file.empty() &&
@@ -272,6 +347,11 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
       diagnostics.Report("no PNG picture: " + problem);
       return kExitTrouble;
     }
+  }
+  if (options.preview) {
+    std::vector<Input> inputs;
+    if (!PreviewInputs(inputs, diagnostics)) return kExitTrouble;
+    return ShowBulletins(options, inputs, false, diagnostics, code);
   }
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
@@ -304,6 +384,13 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
     }
     return ShowCallers(options, inputs, destination, diagnostics, code);
   }
+  return ShowBulletins(options, inputs, stdin_read, diagnostics, code);
+}
+
+// The bulletins as the options ask: on the terminal, or as text, a page or
+// a picture.
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code) {
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
 
@@ -322,6 +409,7 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
+  Destination destination;
   if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
   // Ctrl-C while standard output waits ends the program in main.
   return WriteOutputs(text_options, inputs, destination, diagnostics, code);

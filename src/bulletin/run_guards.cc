@@ -1,4 +1,4 @@
-#include "driver/run_guards.h"
+#include "bulletin/run_guards.h"
 
 #include <string_view>
 #include <vector>
@@ -32,7 +32,7 @@ void CheckNameSettings(const Settings& settings,
   CheckName("Screen Name & Path", 2, settings.screen_name, config_path);
 }
 
-void GuardRunFiles(TextFile& bulletin, const std::string& config_path,
+void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
                    const CallerLog& log) {
   if (const std::optional<FileId> id = IdOfPath(config_path)) {
     bulletin.NeverWrite(

@@ -1,14 +1,14 @@
 // What a run never does to files, checked before it writes one: write
 // under a name that the system would cut short (a setting holding a NUL),
 // or write a bulletin over the settings file or the caller log.
-#ifndef QUOLVARN_DRIVER_RUN_GUARDS_H_
-#define QUOLVARN_DRIVER_RUN_GUARDS_H_
+#ifndef QUOLVARN_BULLETIN_RUN_GUARDS_H_
+#define QUOLVARN_BULLETIN_RUN_GUARDS_H_
 
 #include <string>
 
+#include "bulletin/bulletin_file.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
-#include "files/text_file.h"
 
 namespace quolvarn {
 
@@ -20,9 +20,9 @@ void CheckNameSettings(const Settings& settings,
 
 // Makes `bulletin` refuse to write over the settings file at `config_path`
 // or the caller log `log`, whatever name leads to them.
-void GuardRunFiles(TextFile& bulletin, const std::string& config_path,
+void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
                    const CallerLog& log);
 
 }  // namespace quolvarn
 
-#endif  // QUOLVARN_DRIVER_RUN_GUARDS_H_
+#endif  // QUOLVARN_BULLETIN_RUN_GUARDS_H_
