@@ -199,7 +199,10 @@ std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
 namespace {
 
 // A board without its configuration: the message on the screen, and for
-// the operator where the file was looked for and how to make one.
+// the operator why the file could not be opened and, when it is not there,
+// where it was looked for and how to make one. A file that is there but
+// was refused (a link not followed, no read permission) keeps the same
+// screen and exit code; only standard error tells the difference.
 void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
                            const TextFile& file, DosError result) {
   console.SetTextColor(12);
@@ -210,6 +213,15 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
   diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
   diagnostics.Report(CannotLine("open the configuration file", file.path(),
                                 file.last_errno(), result));
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  if (result != dos::kFileNotFound && result != dos::kPathNotFound) {
+    if (std::string remedy = ReadAccessRemedy(file.path(), file.last_errno());
+        !remedy.empty()) {
+      diagnostics.Report(remedy);
+    }
+    diagnostics.Repeat("run quolvarn '?' for a list of options");
+    return;
+  }
   const std::string& path = file.path();
   std::string folder;
   if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
