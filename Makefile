@@ -4,7 +4,8 @@
 #   make test      every test in a normal and in a sanitizer build, the fuzzers
 #   make install   PREFIX=/usr/local (and DESTDIR=) the programs, stripped
 #   make package   the Debian package and the portable .tar.gz in build/
-#   make bench     benchmarks, the programs' cold build time among them
+#   make bench     benchmarks, the programs' cold build time among them;
+#                  BENCH="run portable" runs only those (bench/bench_NAME.sh)
 # The test suite and the fuzzers are built by `make test` (and `make build`,
 # the developer's build of the programs and the test binary) only.
 BUILD        ?= build
@@ -16,6 +17,7 @@ JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS  ?=
 WERROR       ?= OFF
 FUZZ_SECONDS ?= 20
+BENCH        ?=
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
@@ -87,7 +89,7 @@ package: programs
 	cd $(BUILD) && cpack
 
 bench: programs
-	JOBS=$(JOBS) sh bench/run.sh $(BUILD)
+	JOBS=$(JOBS) sh bench/run.sh $(BUILD) $(BENCH)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

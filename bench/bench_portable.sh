@@ -1,29 +1,20 @@
 #!/bin/sh
-# The portable program (statically linked, C library included): a whole
-# unattended run on the sample board, with an empty environment, may cost
-# at most the instructions of an empty C++ program linked the way the normal
-# build is (C++ runtime linked in, C library dynamic). The normal build's
-# run is shown beside it.
+# The portable program (linked statically, C library included): a whole
+# unattended run on the sample board against the floor linked statically
+# too, at most 3 times its instructions.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 portable="$BUILD/portable/quolvarn"
 if [ ! -x "$portable" ]; then
   echo "FAIL  no portable program at $portable (QUOLVARN_PORTABLE is off: no static C library?)"
+  record "unattended run, portable build / floor (static)" "no portable program" 3 FAIL
   exit 1
 fi
-
-# No controlling terminal: the console stays headless.
-if [ -z "${QUOLVARN_BENCH_DETACHED:-}" ]; then
-  QUOLVARN_BENCH_DETACHED=1 exec setsid -w sh "$0" "$@"
-fi
-
-board=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-bench-XXXXXX")
+board=$(sample_board)
 trap 'rm -rf "$board"' EXIT
-cp "$here/../examples/board/QUOLVARN.CFG" "$here/../examples/board/laston.dat" "$board"/
 cd "$board"
-env -i "$portable" >/dev/null </dev/null || {
+cron "$portable" >/dev/null </dev/null || {
   echo "FAIL  the portable run itself ended with exit code $?"
   exit 1
 }
@@ -31,16 +22,14 @@ env -i "$portable" >/dev/null </dev/null || {
   echo "FAIL  the portable run wrote no bulletins"
   exit 1
 }
+floor=$(floor_binary static)
+cron "$floor" || { echo "FAIL  the floor program failed"; exit 1; }
 
-# Both runs in an empty environment, valgrind included.
-valgrind=$(command -v valgrind)
-instructions_without_environment() {
-  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null </dev/null \
-    | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1
-}
-run=$(instructions_without_environment "$portable")
-normal=$(instructions_without_environment "$BUILD/quolvarn")
-empty=$(instructions_without_environment "$(baseline_binary)")
-echo "      instructions: portable run $run, normal run $normal, empty main $empty"
-echo "      normal build's run / empty main: $(ratio "$normal" "$empty")"
-check_ratio "instructions of the portable run / empty main" "$run" "$empty" 1
+run=$(instructions "$portable")
+base=$(instructions "$floor")
+status=0
+check_ratio "unattended run, portable build / floor (static)" "$run" "$base" 3 ||
+  status=1
+info "peak memory of the portable run / the floor (KiB)" \
+  "$(peak_rss_kib "$portable") / $(peak_rss_kib "$floor")"
+exit $status

@@ -1,36 +1,36 @@
 #!/bin/sh
-# Finding a board's files when their folders hold 20,000 names each: a
-# whole unattended run, its folder listings counted with strace. With every
-# name written as the board has it (the log named laston.dat, the name the
-# program appends), no folder may be listed to find a name. With a
-# QUOLVARN.CFG written in small letters and backslashes, each path part
-# that is not there as written may cost one listing of its folder, no more:
-# DATA\ and laston.dat, and MISC\ and LASTCALL for each of the two
-# bulletins, six in all. The file layer's own look into the bulletins'
-# folder for temporary files left by a killed run is made once a run, for
-# both bulletins.
+# Finding a board's files when their folders hold 100,000 names each: a
+# whole unattended run, its folder listings counted with strace.
+#  - Every name written as the board has it (the log named laston.dat, the
+#    name the program appends): no folder is listed to find a name, and the
+#    bulletins' folder once, for temporary files left by a killed run.
+#  - QUOLVARN.CFG written in small letters and backslashes, as a board
+#    copied from DOS has it: the working folder, DATA and MISC are each
+#    listed once, for every name in them and for the temporary files.
+#  - That run against the floor listing each folder once (floor --list):
+#    at most 1.2 times its instructions and its CPU time (the least of
+#    fifteen runs of each, taken in turns).
+#  - The instructions a listed name costs: the difference between the two
+#    runs divided by the names the folders listed to find names hold.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 if ! command -v strace >/dev/null 2>&1; then
   echo "FAIL  strace is needed to count the folder listings"
+  record "folder listings" "no strace" "-" FAIL
   exit 1
-fi
-# No controlling terminal and no terminal type: the console stays headless.
-if [ -z "${QUOLVARN_BENCH_DETACHED:-}" ]; then
-  QUOLVARN_BENCH_DETACHED=1 TERM=dumb exec setsid -w sh "$0" "$@"
 fi
 
 board=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-bench-XXXXXX")
 trap 'rm -rf "$board"' EXIT
 cd "$board"
-python3 - <<'PY'
-import os
+names=100000
+python3 - $names <<'PY'
+import os, sys
 for folder in ("DATA", "MISC"):
     os.mkdir(folder)
-    for i in range(20000):
-        open(os.path.join(folder, "F%05d.MSG" % i), "wb").close()
+    for i in range(int(sys.argv[1])):
+        os.close(os.open(os.path.join(folder, "F%06d.MSG" % i), os.O_CREAT | os.O_WRONLY, 0o644))
 for name in ("MISC/LASTCALL.ASC", "MISC/LASTCALL.RIP"):
     with open(name, "wb") as old:
         old.write(b"old")
@@ -47,67 +47,88 @@ config() {
   printf '%s\r\n' "$1" "$2" 14 01 15 14 11 12 16 09 0 0 > QUOLVARN.CFG
 }
 
-# listings: a whole run under strace, as "FOUND OTHER READS": folders
-# listed to find names (opened by their path, as the name lookup does),
-# folders listed otherwise (the file layer's look for temporary files a
-# killed run left, opened through the folder's descriptor), and the
-# getdents64 calls that read them all
+# listings CMD...: a run under strace, as "LISTED READS": the folder
+# listings read to their end (each ends with a getdents64 that gives
+# nothing), and the getdents64 calls that read them
 listings() {
-  strace -f -qq -e trace=openat,getdents64 -o trace.txt "$BUILD/quolvarn" \
+  cron strace -f -qq -e trace=getdents64 -o "$board/trace.txt" "$@" \
     >/dev/null 2>&1 </dev/null || {
     echo "FAIL  the run itself ended with exit code $?" >&2
     return 1
   }
-  found=$(grep 'O_DIRECTORY' trace.txt | grep -v 'O_PATH' |
-    grep -c 'openat(AT_FDCWD, ' || true)
-  all=$(grep 'O_DIRECTORY' trace.txt | grep -vc 'O_PATH' || true)
-  reads=$(grep -c 'getdents64(' trace.txt || true)
-  rm -f trace.txt
-  echo "$found $((all - found)) $reads"
+  opened=$(grep -c 'getdents64(.*) = 0$' "$board/trace.txt" || true)
+  reads=$(grep -c 'getdents64(' "$board/trace.txt" || true)
+  rm -f "$board/trace.txt"
+  echo "$opened $reads"
 }
 
 status=0
 # The log by the name the program appends, laston.dat.
 mv DATA/LASTON.DAT DATA/laston.dat
 config 'DATA/' 'MISC/LASTCALL'
-set -- $(listings) || exit 1
-echo "      names as written: $1 listings to find names, $2 other listings, $3 getdents64 calls"
-check "folders listed to find names, every name as written" "$1" 0 || status=1
-check "folders listed for stale temporary files, every name as written" "$2" 1 ||
+set -- $(listings "$BUILD/quolvarn") || exit 1
+check "names as written: folders listed in a run (MISC, for stale temporary files)" "$1" 1 ||
   status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
+exact=$(instructions "$BUILD/quolvarn")
 
-# As DOS leaves it, LASTON.DAT.
+# As DOS leaves it, LASTON.DAT; the configuration in small letters.
 mv DATA/laston.dat DATA/LASTON.DAT
 printf old > MISC/LASTCALL.ASC
 config 'data\' 'misc\lastcall'
-set -- $(listings) || exit 1
-echo "      small letters and backslashes: $1 listings to find names, $2 other listings, $3 getdents64 calls"
-check "folders listed to find names, every name in other capitals" "$1" 6 ||
-  status=1
-check "folders listed for stale temporary files, names in other capitals" "$2" 1 ||
+set -- $(listings "$BUILD/quolvarn") || exit 1
+check "names in other capitals: folders listed in a run (the working folder, DATA, MISC)" "$1" 3 ||
   status=1
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
-names=$(ls MISC | wc -l)
-if [ "$names" -eq 20002 ]; then
-  echo "ok    names in MISC after the run: $names (20,000 and the two bulletins)"
-else
-  echo "FAIL  names in MISC after the run: $names, not 20,002"
+count=$(ls -A MISC | wc -l)
+[ "$count" -eq $((names + 2)) ] || {
+  echo "FAIL  names in MISC after the run: $count, not $((names + 2))"
   status=1
-fi
+}
+folded=$(instructions "$BUILD/quolvarn")
+floor=$(floor_binary dynamic)
+cron "$floor" --list || { echo "FAIL  the floor program failed"; exit 1; }
+set -- $(listings "$floor" --list) || exit 1
+info "the floor's folders listed (each once)" "$1"
+base=$(instructions "$floor" --list)
+check_ratio "100,000-name folders, other capitals: run / floor listing each folder once (instructions)" \
+  "$folded" "$base" 1.2 || status=1
 
-folded=$(config 'data\' 'misc\lastcall' && instructions "$BUILD/quolvarn")
-mv DATA/LASTON.DAT DATA/laston.dat
-exact=$(config 'DATA/' 'MISC/LASTCALL' && instructions "$BUILD/quolvarn")
-echo "      instructions: names as written $exact, in other capitals $folded"
-# Six listings of 20,002 names each: reading a name and comparing it with
-# the part looked for.
-if [ -n "$exact" ] && [ -n "$folded" ] && [ "$exact" -gt 0 ]; then
-  per_name=$(python3 -c 'import sys; print("%.1f" % ((int(sys.argv[1]) - int(sys.argv[2])) / (6 * 20002)))' "$folded" "$exact")
-  check "instructions per name listed to find names" "$per_name" 60 ||
-    status=1
+# CPU time, user and system: the least of fifteen runs of each, taken in
+# turns so that both meet the same load of the machine.
+cpu=$(python3 - "$BUILD/quolvarn" "$floor" <<'PY'
+import resource, subprocess, sys
+env = {"PATH": "/usr/bin:/bin", "HOME": "/", "SHELL": "/bin/sh"}
+def spent(cmd):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   start_new_session=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+run, floor = [], []
+for _ in range(15):
+    run.append(spent([sys.argv[1]]))
+    floor.append(spent([sys.argv[2], "--list"]))
+print("%d %d" % (max(min(run), 1e-6) * 1e6, max(min(floor), 1e-6) * 1e6))
+PY
+)
+set -- $cpu
+echo "      CPU time, least of fifteen: run $(($1 / 1000)) ms, floor $(($2 / 1000)) ms"
+check_ratio "100,000-name folders, other capitals: run / floor listing each folder once (CPU time)" \
+  "$1" "$2" 1.2 || status=1
+
+# The names the folders listed to find names hold: the working folder's,
+# DATA's and MISC's.
+listed=$(( $(ls -A . | wc -l) + $(ls -A DATA | wc -l) + $(ls -A MISC | wc -l) ))
+if [ -n "$exact" ] && [ -n "$folded" ]; then
+  per_name=$(python3 -c 'import sys; print(repr((int(sys.argv[1]) - int(sys.argv[2])) / int(sys.argv[3])))' \
+    "$folded" "$exact" "$listed")
+  check "instructions a listed name (names in other capitals, $listed names listed)" \
+    "$per_name" 60 || status=1
 else
   echo "FAIL  instructions: nothing was measured ('$exact', '$folded')"
+  record "instructions a listed name" "nothing measured" 60 FAIL
   status=1
 fi
 exit $status

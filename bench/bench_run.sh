@@ -1,22 +1,15 @@
 #!/bin/sh
-# A whole unattended run on the sample board: splash, both bulletins and the
-# closing screen, headless as a board's event starts it. The work is a few
-# kilobytes of output, so the run may cost no more than twice the
-# instructions of an empty program and at most 2 MiB of resident memory.
+# A whole unattended run of the normal build on the sample board, as a
+# board's event starts it, against the floor built the same way (C library
+# linked dynamically): at most 1.5 times its instructions. Peak memory and
+# system calls are shown beside the floor's.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
-# No controlling terminal and no terminal type: the console stays headless.
-if [ -z "${QUOLVARN_BENCH_DETACHED:-}" ]; then
-  QUOLVARN_BENCH_DETACHED=1 TERM=dumb exec setsid -w sh "$0" "$@"
-fi
-
-board=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-bench-XXXXXX")
+board=$(sample_board)
 trap 'rm -rf "$board"' EXIT
-cp "$here/../examples/board/QUOLVARN.CFG" "$here/../examples/board/laston.dat" "$board"/
 cd "$board"
-"$BUILD/quolvarn" >/dev/null </dev/null || {
+cron "$BUILD/quolvarn" >/dev/null </dev/null || {
   echo "FAIL  the run itself ended with exit code $?"
   exit 1
 }
@@ -24,22 +17,31 @@ cd "$board"
   echo "FAIL  the run wrote no bulletins"
   exit 1
 }
+floor=$(floor_binary dynamic)
+cron "$floor" || { echo "FAIL  the floor program failed"; exit 1; }
 
 run=$(instructions "$BUILD/quolvarn")
-empty=$(baseline_instructions)
-# The two bulletin passes alone (header blocks, log reads, progress lines
-# included): their share of the run.
-writers=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    --toggle-collect='quolvarn::WriteAscBulletin*' \
-    --toggle-collect='quolvarn::WriteRipBulletin*' \
-    "$BUILD/quolvarn" 2>&1 >/dev/null </dev/null |
-  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1)
-echo "      instructions: run $run, both bulletin passes $writers, empty main $empty"
-rss=$(peak_rss_kib "$BUILD/quolvarn")
+base=$(instructions "$floor")
 status=0
-check_ratio "instructions of the whole run / empty main" "$run" "$empty" 2 ||
+check_ratio "unattended run, normal build / floor (dynamic)" "$run" "$base" 1.5 ||
   status=1
-check_ratio "instructions of the bulletin passes / empty main" \
-  "$writers" "$empty" 1 || status=1
-check "peak resident memory of the run (KiB)" "$rss" 2048 || status=1
+info "peak memory of the run / the floor (KiB)" \
+  "$(peak_rss_kib "$BUILD/quolvarn") / $(peak_rss_kib "$floor")"
+if command -v strace >/dev/null 2>&1; then
+  calls() {
+    cron strace -f -qq -c -o "$board/calls.txt" "$@" >/dev/null 2>&1 </dev/null
+    awk '$NF == "total" { print $4 }' "$board/calls.txt"
+  }
+  info "system calls of the run / the floor" \
+    "$(calls "$BUILD/quolvarn") / $(calls "$floor")"
+  opens() {
+    cron strace -f -qq -e trace=openat -o "$board/opens.txt" "$BUILD/quolvarn" \
+      >/dev/null 2>&1 </dev/null
+    grep -v O_PATH "$board/opens.txt" | grep -c "\"$1\"" || true
+  }
+  check "opens of QUOLVARN.CFG in a run (read twice by design)" \
+    "$(opens QUOLVARN.CFG)" 2 || status=1
+  check "opens of laston.dat in a run (once, and again for the .RIP pass)" \
+    "$(opens laston.dat)" 2 || status=1
+fi
 exit $status

@@ -1,33 +1,66 @@
 #!/bin/sh
-# quolvarn-view: the instructions of showing the sample board's bulletin
-# unattended (plain text on a pipe, pauses skipped) against an empty
-# program built with the same flags; the ANSI text and the web page are
-# shown for comparison.
+# quolvarn-view unattended, against the floor built the same way (C library
+# linked dynamically): the sample board's bulletin as plain text (at most
+# 1.5 times the floor's instructions), as ANSI text and as a web page (at
+# most 2 times); a bulletin of 1 MiB, per byte shown (at most 40
+# instructions a byte as text, 60 as a web page), in less than 4 MiB of
+# memory.
 set -u
 . "$(dirname "$0")/lib.sh"
 viewer="$BUILD/quolvarn-view"
-source_board="$(cd "$(dirname "$0")/../examples/board" && pwd)"
 status=0
 
-board=$(mktemp -d)
+board=$(sample_board)
 trap 'rm -rf "$board"' EXIT
-cp "$source_board/QUOLVARN.CFG" "$source_board/laston.dat" "$board/"
-(cd "$board" && TERM=dumb "$BUILD/quolvarn" >/dev/null 2>&1 </dev/null)
-if [ ! -f "$board/LASTCALL.ASC" ]; then
+cd "$board"
+cron "$BUILD/quolvarn" >/dev/null 2>&1 </dev/null
+if [ ! -f LASTCALL.ASC ]; then
   echo "FAIL  the sample board's bulletin was not made"
   exit 1
 fi
+floor=$(floor_binary dynamic)
+base=$(instructions "$floor")
 
-empty=$(baseline_instructions)
-plain=$(cd "$board" && export TERM=dumb &&
-  instructions "$viewer" --no-pause LASTCALL.ASC)
-echo "      instructions: quolvarn-view --no-pause LASTCALL.ASC $plain, empty main $empty"
-check_ratio "instructions of showing the sample bulletin unattended / empty main" \
-  "$plain" "$empty" 2 || status=1
+plain=$(instructions "$viewer" --no-pause LASTCALL.ASC)
+check_ratio "quolvarn-view --no-pause (text) / floor (dynamic)" "$plain" "$base" 1.5 ||
+  status=1
 for form in --ansi --html; do
-  figure=$(cd "$board" && export TERM=dumb &&
-    instructions "$viewer" "$form" LASTCALL.ASC)
-  echo "info  quolvarn-view $form LASTCALL.ASC: $figure instructions," \
-    "$(ratio "$figure" "$empty") x empty main"
+  figure=$(instructions "$viewer" "$form" LASTCALL.ASC)
+  check_ratio "quolvarn-view $form / floor (dynamic)" "$figure" "$base" 2 ||
+    status=1
+done
+
+# 1 MiB of bulletin (the most the viewer takes): the sample's lines over
+# and over, the last one filled up with blanks.
+python3 - <<'PY'
+rows = [l + b"\r\n" for l in open("LASTCALL.ASC", "rb").read().split(b"\r\n") if l]
+out, size, i = [], 0, 0
+limit = 1 << 20
+while size + len(rows[i % len(rows)]) + 80 < limit:
+    out.append(rows[i % len(rows)])
+    size += len(rows[i % len(rows)])
+    i += 1
+out.append(b" " * (limit - size - 2) + b"\r\n")
+open("BIG.ASC", "wb").write(b"".join(out))
+PY
+bytes=$(wc -c < BIG.ASC)
+shown=$(cron "$viewer" --no-pause BIG.ASC </dev/null | wc -c)
+if [ "$shown" -lt "$bytes" ]; then
+  echo "FAIL  quolvarn-view showed $shown bytes of the $bytes of BIG.ASC"
+  status=1
+fi
+empty=$(instructions "$viewer" --no-pause LASTCALL.ASC)
+for form in --no-pause --html; do
+  case "$form" in
+    --html) limit=60 ;;
+    *) limit=40 ;;
+  esac
+  figure=$(instructions "$viewer" "$form" BIG.ASC)
+  per_byte=$(python3 -c 'import sys; print(repr((int(sys.argv[1]) - int(sys.argv[2])) / int(sys.argv[3])))' \
+    "${figure:-0}" "$empty" "$bytes")
+  check "quolvarn-view $form, 1 MiB bulletin: instructions a byte" "$per_byte" $limit ||
+    status=1
+  check "quolvarn-view $form, 1 MiB bulletin: peak memory (KiB)" \
+    "$(peak_rss_kib "$viewer" "$form" BIG.ASC)" 4095 || status=1
 done
 exit $status

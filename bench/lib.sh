@@ -1,17 +1,157 @@
 # Shared helpers for the benchmark scripts. Source it; BUILD is the release
 # build folder.
 #
-# instructions CMD...   instructions executed by CMD (callgrind: the same
-#                       count on a busy machine as on an idle one)
-# baseline_instructions instructions of an empty `int main() {}` built with
-#                       the release binary's compiler and flags
-# peak_rss_kib CMD...   peak resident memory of CMD in KiB
+# Every figure is taken the way a board's event or cron starts the program:
+# an environment of PATH, HOME and SHELL only, no controlling terminal, input
+# from nothing. Each environment variable costs a process start some
+# instructions, so a program and the floor it is held against are always
+# counted in the same environment, one after the other in the same run.
+#
+# cron CMD...              CMD in that environment, in a session of its own
+# instructions CMD...      instructions executed by CMD under callgrind (the
+#                          same count on a busy machine as on an idle one).
+#                          Callgrind preloads a library of its own into every
+#                          dynamically linked program and none into a static
+#                          one: a dynamic program is held against the dynamic
+#                          floor and a static one against the static floor,
+#                          so that both sides carry the preload or neither.
+# floor_binary dynamic|static
+#                          the floor: bench/floor.c, the job's system work
+#                          and nothing else, built with the release flags and
+#                          the C library linked the way the program it is
+#                          held against links it
+# peak_rss_kib CMD...      peak resident memory of CMD in KiB
+# check, check_ratio       a figure against its limit, recorded for the table
+#                          that run.sh prints at the end
 
-instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null </dev/null \
-    | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1
+bench_here=$(cd "$(dirname "$0")" && pwd)
+cron_path=/usr/local/bin:/usr/bin:/bin
+
+cron() {
+  env -i PATH="$cron_path" HOME="${HOME:-/}" SHELL=/bin/sh setsid -w "$@"
 }
 
+instructions() {
+  cron "$(command -v valgrind)" --tool=callgrind --callgrind-out-file=/dev/null \
+    "$@" 2>&1 >/dev/null </dev/null |
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1
+}
+
+floor_binary() {
+  out="$BUILD/bench-floor-$1"
+  if [ ! -x "$out" ] || [ "$bench_here/floor.c" -nt "$out" ]; then
+    case "$1" in
+      static) link=-static ;;
+      *) link= ;;
+    esac
+    ${CC:-cc} -std=c11 -O3 -DNDEBUG $link "$bench_here/floor.c" -o "$out" || return 1
+  fi
+  echo "$out"
+}
+
+# A fork of python (or of any big process) starts with that process's
+# resident high-water mark, which the child's ru_maxrss keeps across exec;
+# a small static helper forks and execs the program instead.
+peak_rss_binary() {
+  out="$BUILD/bench-peak-rss"
+  if [ ! -x "$out" ]; then
+    cat > "$BUILD/bench-peak-rss.c" <<'C'
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+  (void)argc;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0); dup2(null, 1); dup2(null, 2);
+    execvp(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return 1;
+  printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+C
+    ${CC:-cc} -O2 -static "$BUILD/bench-peak-rss.c" -o "$out" 2>/dev/null ||
+      ${CC:-cc} -O2 "$BUILD/bench-peak-rss.c" -o "$out"
+  fi
+  echo "$out"
+}
+
+peak_rss_kib() {
+  cron "$(peak_rss_binary)" "$@"
+}
+
+# ratio A B: A / B as it is, not rounded
+ratio() {
+  python3 -c 'import sys; print(repr(int(sys.argv[1]) / int(sys.argv[2])))' "$1" "$2"
+}
+
+# record NAME VALUE LIMIT VERDICT: a row of the table run.sh prints
+record() {
+  if [ -n "${BENCH_TABLE:-}" ]; then
+    printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >> "$BENCH_TABLE"
+  fi
+}
+
+# info NAME VALUE: a figure shown beside the checked ones, with no limit
+info() {
+  echo "info  $1: $2"
+  record "$1" "$2" "-" "info"
+}
+
+# check NAME VALUE LIMIT: prints the figure and fails when VALUE > LIMIT
+check() {
+  if [ -n "$2" ] &&
+    python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)' "$2" "$3" 2>/dev/null; then
+    echo "ok    $1: $2 (limit $3)"
+    record "$1" "$2" "$3" "ok"
+  else
+    echo "FAIL  $1: ${2:-nothing measured} (limit $3)"
+    record "$1" "${2:-nothing measured}" "$3" "FAIL"
+    return 1
+  fi
+}
+
+# check_ratio NAME A B LIMIT: checks A / B against LIMIT, compared and shown
+# unrounded. Fails, saying so, when A or B is empty or 0, as when valgrind
+# did not run or a function name to collect matched nothing: such a ratio
+# would pass any limit.
+check_ratio() {
+  for figure in "$2" "$3"; do
+    case "$figure" in
+      '' | 0)
+        echo "FAIL  $1: nothing was measured ('$2' / '$3')"
+        record "$1" "nothing measured" "$4" "FAIL"
+        return 1 ;;
+    esac
+  done
+  figure=$(ratio "$2" "$3")
+  if python3 -c 'import sys; sys.exit(0 if int(sys.argv[1]) <= float(sys.argv[3]) * int(sys.argv[2]) else 1)' "$2" "$3" "$4"; then
+    echo "ok    $1: $2 / $3 = $figure (limit $4)"
+    record "$1" "$figure" "$4" "ok"
+  else
+    echo "FAIL  $1: $2 / $3 = $figure (limit $4)"
+    record "$1" "$figure" "$4" "FAIL"
+    return 1
+  fi
+}
+
+# A copy of the sample board in a new temporary folder; prints its path.
+sample_board() {
+  board=$(mktemp -d "${TMPDIR:-/tmp}/quolvarn-bench-XXXXXX")
+  cp "$bench_here/../examples/board/QUOLVARN.CFG" \
+    "$bench_here/../examples/board/laston.dat" "$board"/
+  echo "$board"
+}
+
+# An empty C++ main built with the release flags, for scripts that still
+# hold a figure against it.
 baseline_binary() {
   out="$BUILD/bench-empty-main"
   if [ ! -x "$out" ]; then
@@ -24,79 +164,4 @@ baseline_binary() {
 
 baseline_instructions() {
   instructions "$(baseline_binary)"
-}
-
-# A fork of python (or of any big process) starts with that process's
-# resident high-water mark, which the child's ru_maxrss keeps across exec;
-# a small static helper forks and execs the program instead.
-peak_rss_binary() {
-  out="$BUILD/bench-peak-rss"
-  if [ ! -x "$out" ]; then
-    cat > "$BUILD/bench-peak-rss.cc" <<'CC'
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdio>
-int main(int, char** argv) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0); dup2(null, 1); dup2(null, 2);
-    execvp(argv[1], argv + 1);
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage = {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return 1;
-  std::printf("%ld\n", usage.ru_maxrss);
-  return 0;
-}
-CC
-    ${CXX:-c++} -std=c++20 -O2 -static "$BUILD/bench-peak-rss.cc" -o "$out" 2>/dev/null ||
-      ${CXX:-c++} -std=c++20 -O2 "$BUILD/bench-peak-rss.cc" -o "$out"
-  fi
-  echo "$out"
-}
-
-peak_rss_kib() {
-  "$(peak_rss_binary)" "$@"
-}
-
-# ratio A B: A / B with two decimals
-ratio() {
-  python3 -c 'import sys; print("%.2f" % (int(sys.argv[1]) / int(sys.argv[2])))' "$1" "$2"
-}
-
-# check NAME VALUE LIMIT: prints the figure and fails when VALUE > LIMIT
-check() {
-  if python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) <= float(sys.argv[2]) else 1)' "$2" "$3"; then
-    echo "ok    $1: $2 (limit $3)"
-  else
-    echo "FAIL  $1: $2 (limit $3)"
-    return 1
-  fi
-}
-
-# check_ratio NAME A B LIMIT: checks A / B against LIMIT. Fails, saying so,
-# when A or B is empty or 0, as when valgrind did not run or a function
-# name to collect matched nothing: such a ratio would pass any limit.
-check_ratio() {
-  for figure in "$2" "$3"; do
-    case "$figure" in
-      '' | 0)
-        echo "FAIL  $1: nothing was measured ('$2' / '$3')"
-        return 1 ;;
-    esac
-  done
-  # Compared unrounded: a run a little over the limit must not pass as
-  # "1.00 (limit 1)".
-  figure=$(python3 -c 'import sys; print("%.3f" % (int(sys.argv[1]) / int(sys.argv[2])))' "$2" "$3")
-  if python3 -c 'import sys; sys.exit(0 if int(sys.argv[1]) <= float(sys.argv[3]) * int(sys.argv[2]) else 1)' "$2" "$3" "$4"; then
-    echo "ok    $1: $figure (limit $4)"
-  else
-    echo "FAIL  $1: $figure (limit $4)"
-    return 1
-  fi
 }

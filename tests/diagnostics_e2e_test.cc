@@ -114,7 +114,11 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        },
        3,
        "quolvarn: cannot open the caller log \"nowhere/laston.dat\": No such "
-       "file or directory (error 3)\n"},
+       "file or directory (error 3)\n"
+       "quolvarn: no capitalisation of the folder \"nowhere\" exists in the "
+       "working folder\n"
+       "quolvarn: make the folder (mkdir -p \"nowhere\") or correct "
+       "QUOLVARN.CFG, which leads to \"nowhere/laston.dat\"\n"},
       {"LF-only line ends",
        [](const Board& b, RunOptions&) {
          b.Folder("data");

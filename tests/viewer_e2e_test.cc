@@ -114,9 +114,10 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
   const RunResult both = board.View({});
   EXPECT_EQ(both.exit_code, 0) << both.errors;
   EXPECT_EQ(both.output, PlainOf(asc) + PlainOf(asc));
-  EXPECT_EQ(both.errors,
-            "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
-            "only the text\n");
+  EXPECT_EQ(
+      both.errors,
+      "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
+      "only the text\n");
 
   // Standard input, and --plain, give the same.
   EXPECT_EQ(board.View({"-"}, asc).output, PlainOf(asc));

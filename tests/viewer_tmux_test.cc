@@ -111,7 +111,8 @@ TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
   const std::vector<std::string> rows = SplitRows(session.Capture());
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before");
-  EXPECT_EQ(rows[1], "quolvarn-view: \"missing.asc\": No such file or directory");
+  EXPECT_EQ(rows[1],
+            "quolvarn-view: \"missing.asc\": No such file or directory");
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 

@@ -1,17 +1,17 @@
 #include "bulletin/bulletin_file.h"
 
-#include <cctype>
-
 namespace quolvarn {
 namespace {
 
-// Whether `name` ends with `extension` in any capitals: the file may be
-// the one found as ScreenName + ".ASC" under a name of other capitals.
+// Whether `name` ends with `extension` (in capitals) in any capitals: the
+// file may be the one found as ScreenName + ".ASC" under a name of other
+// capitals. Asked at every write: A-Z folded inline, no locale.
 bool EndsWith(std::string_view name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   name.remove_prefix(name.size() - extension.size());
   for (size_t i = 0; i < name.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != extension[i]) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != extension[i]) {
       return false;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
 #include "report/failure_stop.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {
@@ -20,21 +22,18 @@ namespace {
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
 
-constexpr std::string_view kBar = "\xB3";  // │
-constexpr std::string_view kTopBorder =
-    "                "
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xBF";
-constexpr std::string_view kBottomBorder =
-    "                "
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD9";
+// The table's box drawing, spelt with the glyphs the bulletin shows.
+constexpr Cp437GlyphSet kBoxGlyphs = {u8" │┌┬┐└┴┘─"};
+constexpr auto kBarText = ToCp437Text<1>(u8"│", kBoxGlyphs);
+constexpr auto kTopBorderText = ToCp437Text<65>(
+    u8"                ┌───────┬───────────────────────┬────────┬──────┐",
+    kBoxGlyphs);
+constexpr auto kBottomBorderText = ToCp437Text<65>(
+    u8"                └───────┴───────────────────────┴────────┴──────┘",
+    kBoxGlyphs);
+constexpr std::string_view kBar = kBarText.view();
+constexpr std::string_view kTopBorder = kTopBorderText.view();
+constexpr std::string_view kBottomBorder = kBottomBorderText.view();
 static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 
 // One piece the writer composes: a colour with its bar, or a run of
@@ -42,20 +41,22 @@ static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 // at most 255 characters, as the bulletins have always had it; the rest of
 // a longer one is lost. (The caller's texts and the file name are never
 // pieces: they stay whole.) Added to the end of `line`.
-void AddPiece(std::string& line,
-              std::initializer_list<std::string_view> parts) {
-  size_t room = kMaxPieceLength;
+// Composed at `at`, which has room for kMaxPieceLength characters; returns
+// the place after the piece.
+char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
+  size_t length = 0;
   for (std::string_view part : parts) {
-    const size_t n = std::min(part.size(), room);
-    line.append(part.data(), n);
-    room -= n;
+    const size_t n = std::min(part.size(), kMaxPieceLength - length);
+    if (n > 0) std::memcpy(at + length, part.data(), n);
+    length += n;
   }
+  return at + length;
 }
 
-std::string Piece(std::initializer_list<std::string_view> parts) {
-  std::string piece;
-  AddPiece(piece, parts);
-  return piece;
+void AddPiece(std::string& line,
+              std::initializer_list<std::string_view> parts) {
+  char piece[kMaxPieceLength];
+  line.append(piece, static_cast<size_t>(PutPiece(piece, parts) - piece));
 }
 
 // The spaces that fill `text` up to `width`; none when it is as long or
@@ -74,7 +75,9 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    *color = Piece({"|", *color});
+    // The bar and what fits of the text, as a piece is cut.
+    color->insert(color->begin(), '|');
+    if (color->size() > kMaxPieceLength) color->resize(kMaxPieceLength);
   }
 }
 
@@ -102,45 +105,111 @@ int16_t ChooseHeaderStyle(int16_t configured, int16_t default_style,
 
 // "NN% Completed!" at the top left of the console, shown at once: nothing
 // else in the pass would draw it, and the next pass or the closing screen
-// soon covers it.
+// soon covers it. A console nobody sees is not drawn on; Ctrl-Break is
+// honoured here all the same.
 void WriteProgress(Console& console, int percent) {
+  if (!console.visible()) {
+    console.CheckBreak();
+    return;
+  }
   console.MoveCursor(1, 1);
   console.WriteLine(std::to_string(percent) + "% Completed!");
   console.Refresh();
 }
 
-// One table row, as the writes it is made of: each composed piece cut at
-// 255 characters, the caller's texts whole, then CR LF. `row` is the
-// storage the rows of a table share; `frame_bar` is FrameColor followed by
-// the bar, as every cell border is written (joined whole: a piece is cut
-// where its joined parts reach 255, however they are grouped).
-void WriteCallerRow(TextFile& bulletin, const Settings& s,
-                    std::string_view frame_bar, const CallerRecord& caller,
-                    std::string& row) {
-  row.clear();
-  // Baud: the colour before the background, the space after both.
-  AddPiece(row, {"                ", frame_bar, s.baud_color,
-                 s.background_color, " "});
-  row += caller.baud;
-  row += Fill(caller.baud, 5);
-  AddPiece(row, {" ", frame_bar});
-  // Handle: no leading space.
-  AddPiece(row, {s.name_color, s.background_color});
-  row += caller.handle;
-  row += Fill(caller.handle, 23);
-  // Time: the space stands between TimeColor and BackgroundColor.
-  AddPiece(row, {frame_bar, s.time_color, " ", s.background_color});
-  row += caller.time;
-  row += Fill(caller.time, 7);
-  AddPiece(row, {frame_bar});
-  // New?: the blank cell carries no NewColor.
-  if (caller.is_new == 1) {
-    AddPiece(row, {s.new_color, " Yes  ", frame_bar});
+// A line of the console's own, drawn only where somebody sees it.
+void WriteConsoleLine(Console& console, std::string_view text) {
+  if (console.visible()) {
+    console.WriteLine(text);
   } else {
-    AddPiece(row, {"      ", frame_bar});
+    console.CheckBreak();
   }
-  row += "\r\n";
-  CheckIo(bulletin.Write(row), BulletinTask("write", bulletin), bulletin);
+}
+
+// The parts of a table row that are the same in every row, each composed
+// piece cut at 255 characters as it is written: the row is these joined
+// with the caller's texts (whole) and their fill spaces, one buffer and one
+// write a row. `frame_bar` is FrameColor followed by the bar, as every cell
+// border is written (joined whole: a piece is cut where its joined parts
+// reach 255, however they are grouped).
+struct RowParts {
+  RowParts(const Settings& s, std::string_view frame_bar) {
+    // All five side by side in storage of their own, each a view of its
+    // part.
+    char* const start = storage_;
+    char* at = start;
+    // Baud: the colour before the background, the space after both.
+    at = PutPiece(at, {"                ", frame_bar, s.baud_color,
+                       s.background_color, " "});
+    baud = {start, static_cast<size_t>(at - start)};
+    // Handle: no leading space.
+    char* part = at;
+    at = PutPiece(at, {" ", frame_bar});
+    at = PutPiece(at, {s.name_color, s.background_color});
+    handle = {part, static_cast<size_t>(at - part)};
+    // Time: the space stands between TimeColor and BackgroundColor.
+    part = at;
+    at = PutPiece(at, {frame_bar, s.time_color, " ", s.background_color});
+    time = {part, static_cast<size_t>(at - part)};
+    // New?: the blank cell carries no NewColor.
+    part = at;
+    at = PutPiece(at, {frame_bar});
+    at = PutPiece(at, {s.new_color, " Yes  ", frame_bar});
+    at = PutPiece(at, {"\r\n"});
+    is_new = {part, static_cast<size_t>(at - part)};
+    part = at;
+    at = PutPiece(at, {frame_bar});
+    at = PutPiece(at, {"      ", frame_bar});
+    at = PutPiece(at, {"\r\n"});
+    not_new = {part, static_cast<size_t>(at - part)};
+  }
+  RowParts(const RowParts&) = delete;
+  RowParts& operator=(const RowParts&) = delete;
+
+  std::string_view baud;     // up to the Baud text
+  std::string_view handle;   // from the Baud cell's end to the Handle text
+  std::string_view time;     // from the Handle cell's end to the Time text
+  std::string_view is_new;   // the rest of a row of a new caller, CR LF too
+  std::string_view not_new;  // the same for any other
+
+ private:
+  // Nine pieces at most, each of at most 255 characters.
+  char storage_[9 * kMaxPieceLength];
+};
+
+// Copies `text` to `at`, returning the place after it.
+char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may point nowhere
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// One table row: the parts, the caller's texts whole, each filled up to its
+// width, then CR LF. `row` is the storage the rows of a table share.
+void WriteCallerRow(TextFile& bulletin, const FileTask& task,
+                    const RowParts& parts, const CallerRecord& caller,
+                    std::string& row) {
+  const std::string_view baud_fill = Fill(caller.baud, 5);
+  const std::string_view handle_fill = Fill(caller.handle, 23);
+  const std::string_view time_fill = Fill(caller.time, 7);
+  const std::string_view end =
+      caller.is_new == 1 ? parts.is_new : parts.not_new;
+  row.resize(parts.baud.size() + caller.baud.size() + baud_fill.size() +
+             parts.handle.size() + caller.handle.size() + handle_fill.size() +
+             parts.time.size() + caller.time.size() + time_fill.size() +
+             end.size());
+  char* at = row.data();
+  at = Put(at, parts.baud);
+  at = Put(at, caller.baud);
+  at = Put(at, baud_fill);
+  at = Put(at, parts.handle);
+  at = Put(at, caller.handle);
+  at = Put(at, handle_fill);
+  at = Put(at, parts.time);
+  at = Put(at, caller.time);
+  at = Put(at, time_fill);
+  Put(at, end);
+  CheckIo(bulletin.Write(row), task, bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -152,43 +221,43 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
     WriteHeaderStyle(bulletin, settings.header_number);
   }
 
-  // The column heading in two writes, then the top border.
-  CheckIo(bulletin.Write(Piece(
-              {"                   ", settings.background_color,
-               settings.header_color, "Baud           Handle          "})),
-          BulletinTask("write", bulletin), bulletin);
-  CheckIo(bulletin.WriteLine(" Time    New?"), BulletinTask("write", bulletin),
-          bulletin);
-  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kTopBorder})),
-          BulletinTask("write", bulletin), bulletin);
+  // The column heading (composed as two writes), then the top border: one
+  // buffer, shared with the rows and the footer.
+  std::string text;
+  text.reserve(512);
+  AddPiece(text, {"                   ", settings.background_color,
+                  settings.header_color, "Baud           Handle          "});
+  text += " Time    New?\r\n";
+  AddPiece(text, {settings.frame_color, kTopBorder});
+  text += "\r\n";
+  const FileTask write = BulletinTask("write", bulletin);
+  CheckIo(bulletin.Write(text), write, bulletin);
 
-  console.WriteLine("Please Wait...");
-  console.WriteLine("Accessing User Database...");
+  WriteConsoleLine(console, "Please Wait...");
+  WriteConsoleLine(console, "Accessing User Database...");
 
   log.rows_listed = rows;
   log.listed_by = BulletinObject(bulletin);
   CallerRecord caller;
-  std::string row;
-  const std::string frame_bar = settings.frame_color + std::string(kBar);
+  const RowParts parts(settings, settings.frame_color + std::string(kBar));
   for (int index = 0; index < rows; ++index) {
     ReadCaller(log, static_cast<int16_t>(index), caller);
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, settings, frame_bar, caller, row);
+    WriteCallerRow(bulletin, write, parts, caller, text);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
 
   CloseCallerLog(log);
 
-  CheckIo(bulletin.WriteLine(Piece({settings.frame_color, kBottomBorder})),
-          BulletinTask("write", bulletin), bulletin);
-  CheckIo(bulletin.WriteLine(
-              Piece({"                  ", settings.credit_line_color,
-                     "Last Callers Program from Quillmoor Software"})),
-          BulletinTask("write", bulletin), bulletin);
-  CheckIo(bulletin.WriteLine(), BulletinTask("write", bulletin), bulletin);
-  CheckIo(bulletin.WriteLine(" %PA"), BulletinTask("write", bulletin),
-          bulletin);
+  // The bottom border, the credit line, an empty line and the pause code.
+  text.clear();
+  AddPiece(text, {settings.frame_color, kBottomBorder});
+  text += "\r\n";
+  AddPiece(text, {"                  ", settings.credit_line_color,
+                  "Last Callers Program from Quillmoor Software"});
+  text += "\r\n\r\n %PA\r\n";
+  CheckIo(bulletin.Write(text), write, bulletin);
   // May wait for another run writing the same file in place.
   if (const DosError result = bulletin.Close(); result != dos::kOk) {
     StopOnFile(result, BulletinTask("finish", bulletin), bulletin,
@@ -252,7 +321,7 @@ void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
 
   ReopenCallerLog(log);
   WriteRipPreamble(bulletin);
-  console.WriteLine("Creating Rip Screen...");
+  WriteConsoleLine(console, "Creating Rip Screen...");
   WriteBody(console, settings, log, bulletin, rows);
 }
 

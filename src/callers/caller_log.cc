@@ -14,24 +14,6 @@
 namespace quolvarn {
 namespace {
 
-// The length byte and the characters it counts, never more than the room:
-// a larger length byte is cut to it, so nothing outside the field is read.
-// The text keeps its storage from one record to the next.
-void DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerTextField field, std::string& text) {
-  const int length = std::min<int>(bytes[field.offset], field.room);
-  const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
-  text.assign(first, static_cast<size_t>(length));
-}
-
-void DecodeInto(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerRecord& record) {
-  DecodeText(bytes, kHandleField, record.handle);
-  DecodeText(bytes, kBaudField, record.baud);
-  DecodeText(bytes, kTimeField, record.time);
-  record.is_new = bytes[kIsNewOffset];
-}
-
 constexpr std::string_view kTheLog = "the caller log";
 
 // The failure stop for a record that could not be read, with how many
@@ -61,12 +43,6 @@ constexpr std::string_view kTheLog = "the caller log";
 
 }  // namespace
 
-CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
-  CallerRecord record;
-  DecodeInto(bytes, record);
-  return record;
-}
-
 void OpenCallerLog(CallerLog& log, const Settings& settings) {
   // DataDirectory carries its own closing separator; none is added. The
   // path is bound as the file layer found it (a board copied from DOS has
@@ -81,9 +57,9 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
 }
 
 void ReopenCallerLog(CallerLog& log) {
-  if (log.file.is_open()) {
-    CheckIo(log.file.Close(), Reading("close", kTheLog), log.file);
-  }
+  // Still open from OpenCallerLog, with nothing read: the file it was bound
+  // to is kept rather than opened anew, and every read seeks to its record.
+  if (log.file.is_open()) return;
   CheckIo(log.file.Open(log.path, kCallerRecordSize), Reading("open", kTheLog),
           log.file);
 }
@@ -95,7 +71,7 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
       [[unlikely]] {
     StopOnRead(log, index, result);
   }
-  DecodeInto(bytes, record);
+  DecodeCallerRecordInto(bytes, record);
 }
 
 void CloseCallerLog(CallerLog& log) {

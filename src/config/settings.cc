@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/path_folder.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -222,13 +223,7 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
     diagnostics.Repeat("run quolvarn '?' for a list of options");
     return;
   }
-  const std::string& path = file.path();
-  std::string folder;
-  if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-  } else if (char cwd[4096]; getcwd(cwd, sizeof cwd) != nullptr) {
-    folder = cwd;
-  }
+  const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
                      ": cd into the board's folder first (cron starts in the "

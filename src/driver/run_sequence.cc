@@ -38,23 +38,41 @@ class Notices {
   std::vector<std::string> told_;
 };
 
+// A screen of the run's own (the first clear, the closing banner), drawn
+// only where somebody sees the console: an unattended run composes no
+// picture for nobody. Ctrl-Break is honoured at its place all the same.
+template <typename Draw>
+void ShowIfSeen(Console& console, Draw draw) {
+  if (console.visible()) {
+    draw();
+  } else {
+    console.CheckBreak();
+  }
+}
+
 }  // namespace
 
 ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
                         VgaPorts& vga, RandomSource& random,
                         const std::vector<std::string>& args) {
-  console.ClearScreen();
+  // The model starts as this clear leaves it: unseen, it is left out.
+  ShowIfSeen(console, [&] { console.ClearScreen(); });
   if (const Command command = ParseCommandLine(args);
       command.action != CommandAction::kRun) {
     return CarryOutCommand(console, diagnostics, command);
   }
-  ShowSplash(console, vga, 1, 14);
+  // Unseen, it would end where it began: a blank screen in the start-up
+  // colours.
+  ShowIfSeen(console, [&] { ShowSplash(console, vga, 1, 14); });
 
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
+  // Every folder the run looks into is listed once at most, for all the
+  // names found in it and for the temporary files a killed run left there.
+  FolderListings listings;
   std::vector<std::string> config_notices;
   const std::string config_path =
-      ResolveBoardPath(kConfigFileName, config_notices);
+      ResolveBoardPath(kConfigFileName, config_notices, &listings);
   Notices notices(diagnostics);
   notices.Tell(config_notices);
   Settings settings;
@@ -66,10 +84,12 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   // Opened before either bulletin is touched: a missing log stops the run
   // with both bulletins as they were.
   CallerLog log;
+  log.file.UseListings(listings);
   OpenCallerLog(log, settings);
   notices.Tell(log.file.notices());
 
   TextFile bulletin;
+  bulletin.UseListings(listings);
   GuardRunFiles(bulletin, config_path, log);
   bulletin.TellWaits(
       [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
@@ -87,7 +107,7 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   notices.Tell(bulletin.notices());
 
   console.SetTextColor(4);
-  ShowClosingScreen(console);
+  ShowIfSeen(console, [&] { ShowClosingScreen(console); });
   console.SetTextColor(7);
   return {0, {}};
 }

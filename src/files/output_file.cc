@@ -184,7 +184,7 @@ void OutputFile::CleanFolderOnce() {
       cleaned_folders_.end()) {
     return;
   }
-  RemoveStaleTemporaries(target_.folder.get());
+  RemoveStaleTemporaries(target_.folder.get(), listings_);
   cleaned_folders_.push_back(id);
 }
 

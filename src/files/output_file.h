@@ -25,6 +25,8 @@ struct GuardedFile {
   std::string what;
 };
 
+class FolderListings;
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -51,6 +53,9 @@ class OutputFile {
   std::string Path() const;
   // Why the last Begin refused the target, for the operator; else "".
   const std::string& refusal() const { return refusal_; }
+  // Stale temporary files are looked for in the run's one listing of each
+  // folder; `listings` outlives this file.
+  void UseListings(FolderListings* listings) { listings_ = listings; }
 
  private:
   enum class Way {
@@ -90,6 +95,7 @@ class OutputFile {
   // The folders already rid of stale temporary files, so that each is
   // listed once however many files this object writes into it.
   std::vector<FileId> cleaned_folders_;
+  FolderListings* listings_ = nullptr;
 };
 
 }  // namespace quolvarn

@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +62,250 @@ void ChooseAmong(std::string_view part, Matches& matches) {
   matches.taken = taken < matches.names.size() ? taken : 0;
 }
 
+// "2026-12-24 18:05:09", local time.
+std::string TimeText(int64_t seconds) {
+  const time_t when = static_cast<time_t>(seconds);
+  struct tm local;
+  char text[32];
+  if (localtime_r(&when, &local) == nullptr ||
+      strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+    return std::to_string(seconds);
+  }
+  return text;
+}
+
+std::string FolderName(const std::string& folder) {
+  if (folder.empty() || folder == "." || folder == "./") {
+    return "the working folder";
+  }
+  return "the folder " + Quoted(folder);
+}
+
+// The file's name in a found path (the part after the last slash) beside
+// a different file whose name differs from it only in capitals: the name
+// in capitals is looked at, or in small letters when it is written in
+// capitals.
+void CheckCompeting(const std::string& path, DirectoryAccess& access,
+                    ResolvedPath& result) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t length = path.size() - start;
+  if (length == 0 ||
+      (path[start] == '.' &&
+       (length == 1 || (length == 2 && path[start + 1] == '.')))) {
+    return;
+  }
+  std::string other_path = path;
+  char* name = other_path.data() + start;
+  bool changed = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char upper = UpperAscii(name[i]);
+    changed |= upper != name[i];
+    name[i] = upper;
+  }
+  if (!changed) {
+    for (size_t i = 0; i < length; ++i) {
+      const char lower = FoldAscii(name[i]);
+      changed |= lower != name[i];
+      name[i] = lower;
+    }
+  }
+  // No letters to be in other capitals; else the common case ends at one
+  // look that finds nothing.
+  if (!changed || !access.Exists(other_path)) return;
+  CompetingName competing{path.substr(0, start),
+                          path.substr(start),
+                          other_path.substr(start),
+                          {},
+                          {}};
+  if (!access.Look(path, competing.taken_facts) ||
+      !access.Look(other_path, competing.other_facts)) {
+    return;
+  }
+  // One file under two names (a file system that ignores case, or a link
+  // from one to the other) competes with nothing.
+  if (competing.taken_facts.device == competing.other_facts.device &&
+      competing.taken_facts.inode == competing.other_facts.inode) {
+    return;
+  }
+  result.competing.push_back(std::move(competing));
+}
+
 }  // namespace
+
+int DirectoryAccess::ListMatching(const std::string& folder,
+                                  std::string_view part,
+                                  std::vector<std::string>& names) {
+  return List(folder, [&](std::string_view name) {
+    if (EqualIgnoringAsciiCase(name, part)) names.emplace_back(name);
+  });
+}
+
+bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
+    return false;
+  }
+  facts = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+           static_cast<int64_t>(st.st_size),
+           static_cast<int64_t>(st.st_mtim.tv_sec)};
+  return true;
+}
+
+// One folder's listing, its names packed one after the other in chunks:
+// a length byte (a Linux name has at most 255 bytes), the name, a NUL. Only
+// the names are kept, so that a folder of many names costs the run a third
+// of the memory the system's records of it would.
+struct FolderListings::Folder {
+  static constexpr size_t kFirstChunk = 1024;
+  static constexpr size_t kChunk = 65536;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int error = 0;  // the errno that refused the listing
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t room = 0;
+  };
+  std::vector<Chunk> chunks;
+
+  void Add(const char* name, size_t length) {
+    if (chunks.empty() ||
+        chunks.back().size + length + 2 > chunks.back().room) {
+      // Small at first: most folders hold a few names. Not cleared first:
+      // only what is added is ever read.
+      const size_t room = chunks.empty() ? kFirstChunk : kChunk;
+      chunks.push_back({std::unique_ptr<char[]>(new char[room]), 0, room});
+    }
+    Chunk& chunk = chunks.back();
+    char* at = chunk.bytes.get() + chunk.size;
+    at[0] = static_cast<char>(length);
+    std::memcpy(at + 1, name, length + 1);
+    chunk.size += length + 2;
+  }
+
+  // Calls `each(name, length)` for every name, NUL-terminated.
+  template <typename Each>
+  void ForEachName(Each each) const {
+    for (const Chunk& chunk : chunks) {
+      const char* bytes = chunk.bytes.get();
+      for (size_t at = 0; at < chunk.size;) {
+        const size_t length = static_cast<unsigned char>(bytes[at]);
+        each(bytes + at + 1, length);
+        at += length + 2;
+      }
+    }
+  }
+};
+
+FolderListings::FolderListings() = default;
+FolderListings::~FolderListings() = default;
+
+int FolderListings::listings() const {
+  int listed = 0;
+  for (const auto& folder : folders_) listed += folder->error == 0 ? 1 : 0;
+  return listed;
+}
+
+FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
+                                             int& error) {
+  const char* name = path.empty() ? "." : path.c_str();
+  struct stat st;
+  if (fstatat(at, name, &st, 0) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+    return nullptr;
+  }
+  for (const auto& folder : folders_) {
+    if (folder->device == static_cast<uint64_t>(st.st_dev) &&
+        folder->inode == static_cast<uint64_t>(st.st_ino)) {
+      error = folder->error;
+      return folder.get();
+    }
+  }
+  auto folder = std::make_unique<Folder>();
+  folder->device = static_cast<uint64_t>(st.st_dev);
+  folder->inode = static_cast<uint64_t>(st.st_ino);
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    folder->error = errno;
+  } else {
+    // The system's records, read into one buffer and packed from there.
+    alignas(struct dirent64) char records[32768];
+    for (;;) {
+      const ssize_t got = getdents64(fd, records, sizeof records);
+      if (got < 0) {
+        folder->error = errno;
+        folder->chunks.clear();
+        break;
+      }
+      if (got == 0) break;
+      for (size_t at = 0; at < static_cast<size_t>(got);) {
+        const auto* record =
+            reinterpret_cast<const struct dirent64*>(records + at);
+        at += record->d_reclen;
+        const char* name = record->d_name;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+          continue;
+        }
+        folder->Add(name, std::strlen(name));
+      }
+    }
+    close(fd);
+  }
+  error = folder->error;
+  folders_.push_back(std::move(folder));
+  return folders_.back().get();
+}
+
+int FolderListings::ForEachName(
+    const std::string& path,
+    const std::function<void(std::string_view)>& each_name) {
+  int error = 0;
+  const Folder* folder = Find(AT_FDCWD, path, error);
+  if (folder == nullptr || error != 0) return error;
+  folder->ForEachName([&](const char* name, size_t length) {
+    each_name(std::string_view(name, length));
+  });
+  return 0;
+}
+
+int FolderListings::ForEachNameOf(
+    int fd, std::string_view prefix,
+    const std::function<void(std::string_view)>& each_name) {
+  int error = 0;
+  const Folder* folder = Find(fd, ".", error);
+  if (folder == nullptr || error != 0) return error;
+  folder->ForEachName([&](const char* name, size_t length) {
+    if (length < prefix.size() ||
+        std::memcmp(name, prefix.data(), prefix.size()) != 0) {
+      return;
+    }
+    each_name(std::string_view(name, length));
+  });
+  return 0;
+}
+
+int FolderListings::Matching(const std::string& path, std::string_view part,
+                             std::vector<std::string>& names) {
+  int error = 0;
+  const Folder* folder = Find(AT_FDCWD, path, error);
+  if (folder == nullptr || error != 0) return error;
+  if (part.empty()) return 0;
+  // Only a name of the part's length can be it; its first letter then
+  // rules out nearly all of the rest.
+  const char first = FoldAscii(part[0]);
+  folder->ForEachName([&](const char* name, size_t length) {
+    if (length != part.size() || FoldAscii(name[0]) != first) return;
+    const std::string_view candidate(name, length);
+    if (EqualIgnoringAsciiCase(candidate, part)) names.emplace_back(candidate);
+  });
+  return 0;
+}
 
 bool SystemDirectoryAccess::Exists(const std::string& path) {
   struct stat st;
@@ -85,6 +331,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
   std::string path(written);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty() || access.Exists(path)) {
+    if (!path.empty()) CheckCompeting(path, access, result);
     result.path = std::move(path);
     return result;
   }
@@ -103,11 +350,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
       const std::string folder =
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
       Matches matches;
-      const int error = access.List(folder, [&](std::string_view name) {
-        if (EqualIgnoringAsciiCase(name, part)) {
-          matches.names.emplace_back(name);
-        }
-      });
+      const int error = access.ListMatching(folder, part, matches.names);
       if (error == 0) {
         ChooseAmong(part, matches);
       } else if (error != ENOENT && error != ENOTDIR) {
@@ -119,6 +362,11 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
         found_nowhere = true;
         if (start == 0 && slash != std::string::npos && IsDrive(part)) {
           result.missing_drive = std::string(part);
+        } else if (slash != std::string::npos && error == 0) {
+          // A folder on the way, in no capitalisation in a folder that was
+          // read: what stops the file's open or creation with 3.
+          result.missing_folders.push_back(
+              {resolved.substr(0, folder_length), std::string(part)});
         }
       } else {
         resolved.resize(folder_length);
@@ -133,7 +381,13 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
         }
       }
     }
-    if (slash == std::string::npos) break;
+    if (slash == std::string::npos) {
+      // The file itself there as written, in a folder found in other
+      // capitals.
+      if (!looked_up && !found_nowhere)
+        CheckCompeting(resolved, access, result);
+      break;
+    }
     resolved += '/';
     start = slash + 1;
   }
@@ -160,6 +414,28 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                       "), so " + Quoted(unlisted.written) +
                       " was not looked for in other capitals");
   }
+  for (const CompetingName& competing : resolved.competing) {
+    const auto facts = [](const FileFacts& f) {
+      return std::to_string(f.size) + (f.size == 1 ? " byte" : " bytes") +
+             ", modified " + TimeText(f.modified);
+    };
+    notices.push_back("warning: " + FolderName(competing.folder) +
+                      " holds both " + Quoted(competing.taken) + " (" +
+                      facts(competing.taken_facts) + ") and " +
+                      Quoted(competing.other) + " (" +
+                      facts(competing.other_facts) +
+                      "), two different files: " + Quoted(competing.taken) +
+                      ", the name as written, is the one used");
+  }
+  for (const MissingFolder& missing : resolved.missing_folders) {
+    notices.push_back("no capitalisation of the folder " +
+                      Quoted(missing.written) + " exists in " +
+                      FolderName(missing.parent));
+    notices.push_back("make the folder (mkdir -p " +
+                      Quoted(missing.parent + missing.written) +
+                      ") or correct QUOLVARN.CFG, which leads to " +
+                      Quoted(written));
+  }
   if (!resolved.missing_drive.empty()) {
     const std::string& drive = resolved.missing_drive;
     notices.push_back("the DOS path " + Quoted(written) +
@@ -174,11 +450,62 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
   return notices;
 }
 
+namespace {
+
+// Whether the file name at the end of `path` (which exists) has another
+// capitalisation there too: one look, as CheckCompeting takes it, without
+// building anything.
+bool OtherCapitalisationExists(const std::string& path) {
+  char other[4096];
+  if (path.size() >= sizeof other) return true;  // let the full check see
+  std::memcpy(other, path.c_str(), path.size() + 1);
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  bool changed = false;
+  for (size_t i = start; i < path.size(); ++i) {
+    other[i] = UpperAscii(other[i]);
+    changed |= other[i] != path[i];
+  }
+  for (size_t i = start; !changed && i < path.size(); ++i) {
+    other[i] = FoldAscii(other[i]);
+    changed |= other[i] != path[i];
+  }
+  struct stat st;
+  return changed && lstat(other, &st) == 0;
+}
+
+}  // namespace
+
 std::string ResolveBoardPath(std::string_view written,
-                             std::vector<std::string>& notices) {
-  SystemDirectoryAccess access;
-  ResolvedPath resolved = ResolvePath(written, access);
-  notices = NoticesOf(resolved, written);
+                             std::vector<std::string>& notices,
+                             FolderListings* listings) {
+  // The usual case first: the name there as written, alone in its
+  // capitals. Anything else is resolved in full.
+  {
+    std::string path(written);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    struct stat st;
+    if (!path.empty() && lstat(path.c_str(), &st) == 0 &&
+        !OtherCapitalisationExists(path)) {
+      notices.clear();
+      return path;
+    }
+  }
+  ResolvedPath resolved;
+  if (listings != nullptr) {
+    ListedDirectoryAccess access(*listings);
+    resolved = ResolvePath(written, access);
+  } else {
+    SystemDirectoryAccess access;
+    resolved = ResolvePath(written, access);
+  }
+  if (resolved.choices.empty() && resolved.unlisted.empty() &&
+      resolved.competing.empty() && resolved.missing_folders.empty() &&
+      resolved.missing_drive.empty()) {
+    notices.clear();  // the usual case: nothing to tell
+  } else {
+    notices = NoticesOf(resolved, written);
+  }
   return std::move(resolved.path);
 }
 

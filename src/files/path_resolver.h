@@ -4,14 +4,24 @@
 #ifndef QUOLVARN_FILES_PATH_RESOLVER_H_
 #define QUOLVARN_FILES_PATH_RESOLVER_H_
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quolvarn {
 
-// The two questions the resolver asks of the file system.
+// What the resolver tells of a file it looked at by itself.
+struct FileFacts {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970
+};
+
+// The questions the resolver asks of the file system.
 class DirectoryAccess {
  public:
   virtual ~DirectoryAccess() = default;
@@ -21,14 +31,78 @@ class DirectoryAccess {
   // gives 0, or the errno that refused the listing.
   virtual int List(const std::string& folder,
                    const std::function<void(std::string_view)>& each_name) = 0;
+  // The names of `folder` equal to `part` with A-Z and a-z taken as equal,
+  // added to `names`; 0 or the errno of List.
+  virtual int ListMatching(const std::string& folder, std::string_view part,
+                           std::vector<std::string>& names);
+  // What `path` is (after links; the link itself when it leads nowhere);
+  // false when nothing is there or nothing can be known.
+  virtual bool Look(const std::string& /*path*/, FileFacts& /*facts*/) {
+    return false;
+  }
 };
 
-// The real file system.
-class SystemDirectoryAccess final : public DirectoryAccess {
+// The real file system, each folder listed again at each question.
+class SystemDirectoryAccess : public DirectoryAccess {
  public:
   bool Exists(const std::string& path) override;
   int List(const std::string& folder,
            const std::function<void(std::string_view)>& each_name) override;
+  bool Look(const std::string& path, FileFacts& facts) override;
+};
+
+// The names of the folders a run looks into, each folder listed once a run
+// and only when a name or the look for stale temporary files needs it. The
+// run owns one and hands it to everything that finds names; a folder is
+// known by its device and inode, whatever path leads to it. Names the run
+// itself adds or removes later are not seen: what a listing is asked for
+// (another capitalisation of a configured name, a temporary file a killed
+// run left) is there before the run writes anything.
+class FolderListings {
+ public:
+  FolderListings();
+  ~FolderListings();
+  FolderListings(const FolderListings&) = delete;
+  FolderListings& operator=(const FolderListings&) = delete;
+
+  // Every name of the folder `path` (relative to the working folder) or of
+  // the open folder `fd` but "." and "..", from its one listing; 0, or the
+  // errno that refused the folder or its listing.
+  int ForEachName(const std::string& path,
+                  const std::function<void(std::string_view)>& each_name);
+  // The same for the names of the open folder `fd` that begin with
+  // `prefix`.
+  int ForEachNameOf(int fd, std::string_view prefix,
+                    const std::function<void(std::string_view)>& each_name);
+  // The names of the folder `path` equal to `part` but for the case of
+  // A-Z, added to `names`.
+  int Matching(const std::string& path, std::string_view part,
+               std::vector<std::string>& names);
+  // How many folders were listed.
+  int listings() const;
+
+ private:
+  struct Folder;
+  Folder* Find(int at, const std::string& path, int& error);
+  std::vector<std::unique_ptr<Folder>> folders_;
+};
+
+// SystemDirectoryAccess with each folder's names from `listings`.
+class ListedDirectoryAccess final : public SystemDirectoryAccess {
+ public:
+  explicit ListedDirectoryAccess(FolderListings& listings)
+      : listings_(listings) {}
+  int List(const std::string& folder,
+           const std::function<void(std::string_view)>& each_name) override {
+    return listings_.ForEachName(folder, each_name);
+  }
+  int ListMatching(const std::string& folder, std::string_view part,
+                   std::vector<std::string>& names) override {
+    return listings_.Matching(folder, part, names);
+  }
+
+ private:
+  FolderListings& listings_;
 };
 
 // A part of a path matched by more than one name of its folder.
@@ -47,10 +121,29 @@ struct UnlistedFolder {
   int error = 0;  // errno
 };
 
+// A file found by its name as written, beside a different file whose name
+// is the same but for capitals (checked by one look at the name in capitals,
+// or in small letters when it is written in capitals).
+struct CompetingName {
+  std::string folder;  // as resolved; empty for the working folder
+  std::string taken;   // the name as written, the one used
+  std::string other;   // the other capitalisation
+  FileFacts taken_facts;
+  FileFacts other_facts;
+};
+
+// A folder on the way that exists in no capitalisation.
+struct MissingFolder {
+  std::string parent;   // as resolved; empty for the working folder
+  std::string written;  // the part as written
+};
+
 struct ResolvedPath {
   std::string path;
   std::vector<CaseChoice> choices;
   std::vector<UnlistedFolder> unlisted;
+  std::vector<CompetingName> competing;
+  std::vector<MissingFolder> missing_folders;
   // The first part, when it is a DOS drive ("C:") with no folder of that
   // name in the working folder; empty otherwise.
   std::string missing_drive;
@@ -72,9 +165,11 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                                    std::string_view written);
 
 // ResolvePath on the real file system; its notices replace `notices`, for
-// the caller to tell the operator.
+// the caller to tell the operator. With `listings`, every folder's names
+// come from its one listing of the run.
 std::string ResolveBoardPath(std::string_view written,
-                             std::vector<std::string>& notices);
+                             std::vector<std::string>& notices,
+                             FolderListings* listings = nullptr);
 
 }  // namespace quolvarn
 

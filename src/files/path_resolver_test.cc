@@ -1,11 +1,13 @@
 #include "files/path_resolver.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -376,6 +378,82 @@ TEST(SystemDirectoryAccess, AFolderThatMayNotBeReadStillGivesExactNames) {
       },
       board.path());
   EXPECT_EQ(result, 0);
+}
+
+}  // namespace
+}  // namespace quolvarn
+
+namespace quolvarn {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// Every name a run looks for in a folder, by any path that leads to it,
+// comes from one listing of it; names are found in other capitals and by
+// their beginning.
+TEST(FolderListings, ListEachFolderOnceForEveryName) {
+  TempDir board;
+  mkdir(board.Join("MISC").c_str(), 0755);
+  for (const char* name :
+       {"MISC/LASTCALL.ASC", "MISC/lastcall.asc", "MISC/LASTCALL.RIP",
+        "MISC/.quolvarn-abc~", "MISC/.quolvarn-de~", "MISC/OTHER.ASC"}) {
+    WriteFileBytes(board.Join(name), "");
+  }
+  FolderListings listings;
+  ListedDirectoryAccess access(listings);
+  const std::string misc = board.Join("MISC");
+  const ResolvedPath asc = ResolvePath(misc + "/LastCall.Asc", access);
+  ASSERT_EQ(asc.choices.size(), 1u);
+  EXPECT_EQ(asc.choices[0].taken, "LASTCALL.ASC");
+  EXPECT_EQ(asc.choices[0].others, std::vector<std::string>{"lastcall.asc"});
+  EXPECT_EQ(ResolvePath(board.Join("misc/lastcall.rip"), access).path,
+            misc + "/LASTCALL.RIP");
+  std::vector<std::string> names;
+  ASSERT_EQ(listings.Matching(board.Join("MISC/../MISC"), "other.ASC", names),
+            0);
+  EXPECT_EQ(names, std::vector<std::string>{"OTHER.ASC"});
+  std::vector<std::string> temporaries;
+  const int folder = open(misc.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  EXPECT_EQ(listings.ForEachNameOf(
+                folder, ".quolvarn-",
+                [&](std::string_view name) { temporaries.emplace_back(name); }),
+            0);
+  close(folder);
+  std::sort(temporaries.begin(), temporaries.end());
+  EXPECT_EQ(temporaries,
+            (std::vector<std::string>{".quolvarn-abc~", ".quolvarn-de~"}));
+  // The board's folder and MISC.
+  EXPECT_EQ(listings.listings(), 2);
+  EXPECT_EQ(listings.Matching(board.Join("NONE"), "x", names), ENOENT);
+}
+
+// A name there as written is checked against its other capitalisation by
+// one look, no listing: told when that is another file, not when it is
+// the same one.
+TEST(FolderListings, ANameAsWrittenBesideAnotherCapitalisation) {
+  TempDir board;
+  WriteFileBytes(board.Join("laston.dat"), "12345");
+  WriteFileBytes(board.Join("LASTON.DAT"), "1");
+  FolderListings listings;
+  ListedDirectoryAccess access(listings);
+  const ResolvedPath found = ResolvePath(board.Join("laston.dat"), access);
+  ASSERT_EQ(found.competing.size(), 1u);
+  EXPECT_EQ(found.competing[0].taken, "laston.dat");
+  EXPECT_EQ(found.competing[0].other, "LASTON.DAT");
+  EXPECT_EQ(found.competing[0].taken_facts.size, 5);
+  EXPECT_EQ(found.competing[0].other_facts.size, 1);
+  EXPECT_EQ(listings.listings(), 0);
+  const std::vector<std::string> notices =
+      NoticesOf(found, board.Join("laston.dat"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("warning: the folder ", 0), 0u) << notices[0];
+
+  // A link from one name to the other is one file.
+  unlink(board.Join("LASTON.DAT").c_str());
+  symlink("laston.dat", board.Join("LASTON.DAT").c_str());
+  EXPECT_TRUE(ResolvePath(board.Join("laston.dat"), access).competing.empty());
 }
 
 }  // namespace

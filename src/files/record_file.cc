@@ -44,7 +44,7 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
     last_errno_ = EINVAL;
     return dos::kPathNotFound;
   }
-  name_ = ResolveBoardPath(written, notices_);
+  name_ = ResolveBoardPath(written, notices_, listings_);
   // Records are read by position, which a FIFO cannot give: the open
   // never waits for one's writer, and the first read fails.
   Descriptor fd;

@@ -13,6 +13,8 @@
 
 namespace quolvarn {
 
+class FolderListings;
+
 class RecordFile {
  public:
   RecordFile() = default;
@@ -30,9 +32,11 @@ class RecordFile {
   [[nodiscard]] DosError Close();
 
   bool is_open() const { return fd_.valid(); }
-  // As for TextFile: the name as resolved and its notices.
+  // As for TextFile: the name as resolved and its notices, and the run's
+  // listings.
   const std::string& name() const { return name_; }
   const std::vector<std::string>& notices() const { return notices_; }
+  void UseListings(FolderListings& listings) { listings_ = &listings; }
   // The file last opened, also after Close: no bulletin may be written
   // over it.
   std::optional<FileId> id() const { return id_; }
@@ -48,6 +52,7 @@ class RecordFile {
   int64_t position_ = 0;
   std::string name_;
   std::vector<std::string> notices_;
+  FolderListings* listings_ = nullptr;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   std::optional<FileId> id_;

@@ -7,8 +7,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/descriptor.h"
+#include "files/path_resolver.h"
 #include "files/temporary_file.h"
 
 namespace quolvarn {
@@ -35,7 +37,21 @@ void RemoveIfStale(int folder, const std::string& name, uid_t user) {
 
 }  // namespace
 
-void RemoveStaleTemporaries(int folder) {
+void RemoveStaleTemporaries(int folder, FolderListings* listings) {
+  if (listings != nullptr) {
+    std::vector<std::string> stale;
+    if (listings->ForEachNameOf(folder, kTemporaryPrefix,
+                                [&](std::string_view name) {
+                                  if (IsTemporaryName(name)) {
+                                    stale.emplace_back(name);
+                                  }
+                                }) != 0) {
+      return;
+    }
+    const uid_t user = stale.empty() ? 0 : geteuid();
+    for (const std::string& name : stale) RemoveIfStale(folder, name, user);
+    return;
+  }
   Descriptor listing(
       openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
   if (!listing.valid()) return;

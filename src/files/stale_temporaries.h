@@ -5,12 +5,15 @@
 
 namespace quolvarn {
 
+class FolderListings;
+
 // Removes from `folder` the files whose names have exactly the form this
 // program gives its temporaries, that belong to this user, are plain files
 // and that no process holds locked. A file that cannot be locked (a file
 // system without locks) stays: nothing tells it from one being written.
-// Nothing that fails here is a failure.
-void RemoveStaleTemporaries(int folder);
+// Nothing that fails here is a failure. With `listings`, the names come
+// from the run's one listing of the folder.
+void RemoveStaleTemporaries(int folder, FolderListings* listings = nullptr);
 
 }  // namespace quolvarn
 

@@ -12,7 +12,7 @@
 namespace quolvarn {
 namespace {
 
-constexpr std::string_view kPrefix = ".quolvarn-";
+constexpr std::string_view kPrefix = kTemporaryPrefix;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuv";
 constexpr size_t kRandomLetters = 16;
 constexpr char kSuffix = '~';

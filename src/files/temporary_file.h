@@ -20,6 +20,8 @@ namespace quolvarn {
 // Whether `name` is one this program gives its temporary files: exactly
 // ".quolvarn-", 16 of the letters 0-9 and a-v, and "~".
 bool IsTemporaryName(std::string_view name);
+// How every such name begins.
+inline constexpr std::string_view kTemporaryPrefix = ".quolvarn-";
 
 }  // namespace quolvarn
 

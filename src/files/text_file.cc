@@ -77,7 +77,7 @@ DosError TextFile::OpenRead(const std::string& written) {
   if (UnnamableByteAt(written) != std::string::npos) {
     return RefuseName(written);
   }
-  ResetForOpen(ResolveBoardPath(written, notices_));
+  ResetForOpen(ResolveBoardPath(written, notices_, listings_));
   FileTarget target;
   if (const int error = OpenToRead(name_, 0, target, reading_); error != 0) {
     if (!target.untrusted_link) return Fail(error);
@@ -98,7 +98,7 @@ DosError TextFile::Create(const std::string& written,
   if (UnnamableByteAt(written) != std::string::npos) {
     return RefuseName(written);
   }
-  ResetForOpen(ResolveBoardPath(written, notices_));
+  ResetForOpen(ResolveBoardPath(written, notices_, listings_));
   std::vector<GuardedFile> guarded = never_;
   if (never) guarded.push_back({*never, "the caller log"});
   if (const int error = output_.Begin(name_, guarded); error != 0) {

@@ -74,6 +74,13 @@ class TextFile {
   // DOS drive, a link not followed), one fact each.
   const std::string& name() const { return name_; }
   const std::vector<std::string>& notices() const { return notices_; }
+  // Names are found, and stale temporary files looked for, in the run's
+  // one listing of each folder (see path_resolver.h); `listings` outlives
+  // this file.
+  void UseListings(FolderListings& listings) {
+    listings_ = &listings;
+    output_.UseListings(&listings);
+  }
   // What the system said at the last failure (0 when the last DOS number
   // was not an errno's), and the file as the system found it: after links,
   // the one opened or created, else `name` as far as it resolves. The path
@@ -102,6 +109,7 @@ class TextFile {
   std::function<void(const std::string&)> tell_waits_;
   std::string name_;
   std::vector<std::string> notices_;
+  FolderListings* listings_ = nullptr;
   mutable std::string path_;  // "" until known
   int last_errno_ = 0;
   char buffer_[4096];

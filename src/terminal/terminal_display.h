@@ -71,7 +71,8 @@ class TerminalDisplay final : public Display {
   // cursor.
   void Show(const Console& console) override;
   // The cursor is hidden at the first change and stays hidden from frame to
-  // frame (it would flicker), until a frame of Show().
+  // frame (it would flicker), until a frame of Show(); while hidden it is
+  // not moved to the model's cursor, which Show() does.
   void ShowMoving(const Console& console) override;
   // Sent as BEL with the next frame.
   void Beep() override { bell_ = true; }

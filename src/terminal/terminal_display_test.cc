@@ -171,6 +171,27 @@ TEST(TerminalDisplayTest, TheCursorStaysHiddenFromOneMovingFrameToTheNext) {
   EXPECT_EQ(screen.Frame(), "");
 }
 
+// A fade pass changes cells far from the model's cursor: while the cursor
+// stays hidden it is not sent back there after every pass, only once, by
+// the frame that shows it.
+TEST(TerminalDisplayTest, AHiddenCursorIsNotMovedUntilItIsShown) {
+  Screen screen(ColorDepth::k16);
+  Console& console = screen.console();
+  console.MoveCursor(1, 3);
+  console.Write("ab");
+  console.MoveCursor(1, 25);
+  screen.Frame();
+  console.dac().set_entry(7, {63, 0, 0});
+  console.MarkPaletteChanged();
+  screen.display().ShowMoving(console);
+  EXPECT_EQ(Printable(screen.Take()), "\\e[?25l\\e[3H\\e[31mab");
+  console.dac().set_entry(7, {0, 63, 0});
+  console.MarkPaletteChanged();
+  screen.display().ShowMoving(console);
+  EXPECT_EQ(Printable(screen.Take()), "\r\\e[32mab");
+  EXPECT_EQ(Printable(screen.Frame()), "\\e[25H\\e[?25h");
+}
+
 TEST(TerminalDisplayTest, AnUnchangedModelSendsNothing) {
   Screen screen;
   screen.console().Write("text");
@@ -372,6 +393,7 @@ class TerminalEmulator {
   }
   int column() const { return column_; }
   int row() const { return row_; }
+  bool cursor_hidden() const { return cursor_hidden_; }
 
  private:
   Cell& cell(int column, int row) {
@@ -410,7 +432,10 @@ class TerminalEmulator {
   }
 
   void Csi(const std::string& parameters, char final_byte) {
-    if (parameters == "?25" && (final_byte == 'l' || final_byte == 'h')) return;
+    if (parameters == "?25" && (final_byte == 'l' || final_byte == 'h')) {
+      cursor_hidden_ = final_byte == 'l';
+      return;
+    }
     const std::vector<int> n = Numbers(parameters);
     const int first = n[0] < 0 ? 1 : n[0];
     wrap_pending_ = false;
@@ -474,6 +499,7 @@ class TerminalEmulator {
   int bg_ = -1;
   bool blink_ = false;
   int bells_ = 0;
+  bool cursor_hidden_ = false;
 };
 
 int Rgb(const Rgb6& c) {
@@ -481,7 +507,8 @@ int Rgb(const Rgb6& c) {
          (c.blue * 255 / 63);
 }
 
-// Every visible cell of the emulated terminal against the model.
+// Every visible cell of the emulated terminal against the model, and the
+// cursor, where it shows.
 void ExpectSamePicture(const Console& console, const TerminalEmulator& term,
                        TerminalSize size, int step) {
   const int rows = std::min(size.rows, console.rows());
@@ -504,6 +531,7 @@ void ExpectSamePicture(const Console& console, const TerminalEmulator& term,
       ASSERT_EQ(got.blink, (want.attr & 0x80) != 0) << where;
     }
   }
+  if (term.cursor_hidden()) return;
   ASSERT_EQ(term.column(), std::min(console.cursor_column(), columns))
       << "step " << step;
   ASSERT_EQ(term.row(), std::min(console.cursor_row(), rows))

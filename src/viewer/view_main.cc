@@ -122,7 +122,10 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
-      out.Put(CallerListFile(log.text, problems));
+      out.Put(CallerListFile(log.text, problems,
+                             isatty(STDOUT_FILENO) == 1
+                                 ? ListBytes::kForTerminal
+                                 : ListBytes::kAsTheyStand));
       for (const std::string& problem : problems) {
         diagnostics.Report(name + ": " + problem);
         code = kExitTrouble;
