@@ -138,11 +138,35 @@ TEST(ViewerOutputFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const RunResult run = RunProgram(QUOLVARN_VIEW_BINARY, options);
     EXPECT_EQ(run.exit_code, 1) << output;
     EXPECT_EQ(run.output, "") << output;
-    EXPECT_EQ(run.errors, "quolvarn-view: \"OUT.HTML\": File too large\n")
+    EXPECT_EQ(run.errors, "quolvarn-view: cannot write the output file \"" +
+                              std::filesystem::canonical(out).string() +
+                              "\": File too large (error 101)\n")
         << output;
     EXPECT_EQ(ReadFileBytes(out), kOldText) << output;
     EXPECT_FALSE(TemporaryLeft(board.dir().path())) << output;
   }
+
+  // A folder that this user may not write to: nothing is made, and
+  // standard error says who may not write where.
+  ASSERT_EQ(chmod(board.dir().path().c_str(), 0755), 0);
+  const std::string closed = board.dir().Join("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0555), 0);
+  RunOptions options;
+  options.directory = board.dir().path();
+  options.args = {"--plain", "-o", "closed/OUT.TXT", "LASTCALL.ASC"};
+  options.unprivileged = true;
+  const RunResult run = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  const std::string folder = std::filesystem::canonical(closed).string();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors,
+            "quolvarn-view: cannot create the output file \"" + folder +
+                "/OUT.TXT\": Permission denied (error 5)\n"
+                "quolvarn-view: the user \"" +
+                UnprivilegedUserName() + "\" may not write to the folder \"" +
+                folder +
+                "\": give that user write permission on it (chmod, chown) or "
+                "run quolvarn-view as its owner\n");
+  EXPECT_TRUE(Entries(closed).empty());
 }
 
 // Root's run in a folder of the board's user (here nobody): that user's
@@ -200,8 +224,9 @@ TEST(ViewerOutputFile, RootIsNeverSteeredByTheBoardUsersLink) {
     const std::string shown =
         std::filesystem::canonical(folder).string() + "/OUT.TXT";
     EXPECT_EQ(run.errors,
-              "quolvarn-view: \"OUT.TXT\": access denied\n"
-              "quolvarn-view: the link \"" +
+              "quolvarn-view: cannot create the output file \"" + shown +
+                  "\": access denied\n"
+                  "quolvarn-view: the link \"" +
                   shown + "\" belongs to the user \"nobody\" and leads to \"" +
                   std::filesystem::canonical(root_file).string() +
                   "\" of the user \"root\": a link is followed only when it "

@@ -41,13 +41,18 @@ bool OutputDestination::Open(const std::string& name,
     standard_output_.emplace(STDOUT_FILENO);
     return true;
   }
-  shown_name_ = Quoted(name);
   // Nothing is guarded: the files shown have been read whole by now, and
   // what -o names is the user's own choice.
   const int error = file_.Begin(name, {});
+  path_ = file_.Path();
+  if (path_.empty()) path_ = name;
   if (error != 0) {
     EndOnBreak(error);
-    TellFailure(error, diagnostics);
+    // What is missing is a folder on the way: the file itself may be.
+    TellFailure(
+        "create", error,
+        error == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(error, path_),
+        diagnostics);
     return false;
   }
   file_sink_.emplace(file_);
@@ -63,33 +68,46 @@ OutputSink& OutputDestination::sink() {
 bool OutputDestination::Finish(Diagnostics& diagnostics) {
   if (!file_sink_) {
     if (!standard_output_ || standard_output_->Flush()) return true;
-    TellFailure(standard_output_->error(), diagnostics);
+    diagnostics.Report("standard output: " +
+                       std::string(std::strerror(standard_output_->error())));
     return false;
   }
+  const char* what = "write";
   int error = file_sink_->Flush() ? 0 : file_sink_->error();
   if (error == 0) {
+    what = "finish";
     // Another run rewriting the same file in place holds it for now.
     error = file_.Finish([&] {
       diagnostics.Report("waiting for another run to finish writing " +
-                         Quoted(file_.Path()));
+                         Quoted(path_));
     });
     EndOnBreak(error);
   }
   if (error == 0) return true;
   file_.Abandon();
-  TellFailure(error, diagnostics);
+  TellFailure(what, error, DosErrorFromErrno(error, path_), diagnostics);
   return false;
 }
 
-void OutputDestination::TellFailure(int error, Diagnostics& diagnostics) const {
-  if (!file_.refusal().empty()) {
-    // Not the system's refusal but the file layer's (a link that may not
-    // be followed): why comes on a line of its own.
-    diagnostics.Report(shown_name_ + ": access denied");
+// As quolvarn tells a failed bulletin: what failed on which file and why,
+// what the file layer found (a link that may not be followed), and who may
+// not write where.
+void OutputDestination::TellFailure(const char* what, int error,
+                                    DosError result,
+                                    Diagnostics& diagnostics) const {
+  // A refusal of the file layer's own is no errno's.
+  const bool refused = !file_.refusal().empty();
+  diagnostics.Report(CannotLine(std::string(what) + " the output file", path_,
+                                refused ? 0 : error,
+                                refused ? dos::kAccessDenied : result));
+  if (refused) {
     diagnostics.Report(file_.refusal());
     return;
   }
-  diagnostics.Report(shown_name_ + ": " + std::strerror(error));
+  if (std::string remedy = WriteAccessRemedy(path_, error, "quolvarn-view");
+      !remedy.empty()) {
+    diagnostics.Report(remedy);
+  }
 }
 
 }  // namespace quolvarn

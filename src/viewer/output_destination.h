@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "files/dos_error.h"
 #include "files/output_file.h"
 #include "report/diagnostics.h"
 #include "viewer/output_sink.h"
@@ -54,9 +55,10 @@ class OutputDestination {
     int error_ = 0;
   };
 
-  void TellFailure(int error, Diagnostics& diagnostics) const;
+  void TellFailure(const char* what, int error, DosError result,
+                   Diagnostics& diagnostics) const;
 
-  std::string shown_name_ = "standard output";
+  std::string path_;  // the named file, as found
   std::optional<FdSink> standard_output_;
   OutputFile file_;
   std::optional<FileSink> file_sink_;
