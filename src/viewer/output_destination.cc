@@ -89,6 +89,12 @@ bool OutputDestination::Finish(Diagnostics& diagnostics) {
   return false;
 }
 
+void OutputDestination::Abandon() {
+  if (!file_sink_) return;
+  file_sink_.reset();
+  file_.Abandon();
+}
+
 // As quolvarn tells a failed bulletin: what failed on which file and why,
 // what the file layer found (a link that may not be followed), and who may
 // not write where.

@@ -36,6 +36,9 @@ class OutputDestination {
   // old content and no temporary file is left. Ctrl-C while a write waits
   // ends the program.
   bool Finish(Diagnostics& diagnostics);
+  // Drops the output to a named file, which keeps its old content; what is
+  // left to Finish then is nothing. Standard output keeps what it got.
+  void Abandon();
 
  private:
   // The output for the named file, gathered and handed to it in blocks.

@@ -185,6 +185,8 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     std::string error;
     if (!WritePng(rows, out, error)) {
       diagnostics.Report("no PNG picture: " + error);
+      // A named file keeps what it held rather than take half a picture.
+      destination.Abandon();
       code = kExitTrouble;
     }
   }
