@@ -5,8 +5,10 @@
 # Install components:
 #   programs  bin/ of the normal build                make install, .deb
 #   docs      manual pages, README, examples          make install, .deb, .tar.gz
-#   licence   share/doc/quolvarn/LICENSE              make install, .tar.gz
-#   debian    the Debian copyright file, changelog    .deb only
+#   licence   share/doc/quolvarn/LICENSE and the      make install, .tar.gz
+#             VGA font's VGA_FONT_LICENSE.txt
+#   debian    the Debian copyright file (both         .deb only
+#             licences), changelog
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
@@ -108,7 +110,9 @@ add_dependencies(programs quolvarn-docs)
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+# The licence, and that of the glyphs of quolvarn-view's VGA font.
+set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 # The examples and the manual pages name the installed program by its path,
 # which is known only when they are installed.
@@ -131,8 +135,18 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/examples/board/callers.txt
           ${PROJECT_SOURCE_DIR}/examples/board/laston.dat
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/board COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+# The Debian copyright file: the licence, then the font's with what it
+# covers, as Debian keeps every licence of a package in that one file.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUOLVARN_LICENSE_TEXT)
+file(READ ${QUOLVARN_FONT_LICENSE} QUOLVARN_FONT_LICENSE_TEXT)
+file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
+     "${QUOLVARN_LICENSE_TEXT}\n"
+     "-----------------------------------------------------------------------\n"
+     "\n${QUOLVARN_FONT_LICENSE_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE})
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

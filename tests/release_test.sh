@@ -51,6 +51,12 @@ share/doc/quolvarn/examples/quolvarn.service
 share/doc/quolvarn/examples/quolvarn.timer
 EOF
 }
+# The same with the licences beside the docs (make install, the .tar.gz).
+licences() {
+  expected_files
+  echo share/doc/quolvarn/LICENSE
+  echo share/doc/quolvarn/VGA_FONT_LICENSE.txt
+}
 # list_files DIR: every file below DIR, relative, sorted
 list_files() {
   (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
@@ -201,7 +207,7 @@ echo "== make install into a temporary prefix"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
   { fail "cmake --install"; cat "$work/install.log"; }
-{ expected_files; echo share/doc/quolvarn/LICENSE; } | LC_ALL=C sort >"$work/expected-install"
+licences | LC_ALL=C sort >"$work/expected-install"
 list_files "$prefix" >"$work/installed"
 expect_same "installed files" "$work/expected-install" "$work/installed"
 check_programs "install" "$prefix" dynamic
@@ -210,6 +216,12 @@ if cmp -s "$source/LICENSE" "$prefix/share/doc/quolvarn/LICENSE" &&
   ok "install: the MIT licence is installed with the docs"
 else
   fail "install: share/doc/quolvarn/LICENSE is not the MIT licence of the source"
+fi
+font_licence="$source/src/viewer/VGA_FONT_LICENSE.txt"
+if cmp -s "$font_licence" "$prefix/share/doc/quolvarn/VGA_FONT_LICENSE.txt"; then
+  ok "install: the VGA font's licence is installed with the docs"
+else
+  fail "install: share/doc/quolvarn/VGA_FONT_LICENSE.txt is not the font's licence of the source"
 fi
 
 examples="$prefix/share/doc/quolvarn/examples"
@@ -322,10 +334,14 @@ else
   dpkg -x "$deb" "$work/deb"
   check_programs ".deb" "$work/deb/usr" dynamic
   check_examples ".deb" "$work/deb/usr/share/doc/quolvarn/examples" /usr/bin/quolvarn
-  if cmp -s "$source/LICENSE" "$work/deb/usr/share/doc/quolvarn/copyright"; then
-    ok ".deb: the licence is the Debian copyright file"
+  # The copyright file: the licence, then the font's, whole.
+  copyright="$work/deb/usr/share/doc/quolvarn/copyright"
+  licence_size=$(wc -c <"$source/LICENSE")
+  if head -c "$licence_size" "$copyright" | cmp -s "$source/LICENSE" - &&
+     tail -c "$(wc -c <"$font_licence")" "$copyright" | cmp -s "$font_licence" -; then
+    ok ".deb: the Debian copyright file holds the licence and the VGA font's"
   else
-    fail ".deb: usr/share/doc/quolvarn/copyright is not the licence"
+    fail ".deb: usr/share/doc/quolvarn/copyright is not the licence followed by the VGA font's"
   fi
   if gzip -dc "$work/deb/usr/share/doc/quolvarn/changelog.gz" | head -1 | grep -q "^quolvarn ($version)"; then
     ok ".deb: the changelog's first entry is $version"
@@ -343,7 +359,7 @@ if [ -z "$tgz" ]; then
 else
   ok "made $(basename "$tgz")"
   top=$(basename "$tgz" .tar.gz)
-  { expected_files; echo share/doc/quolvarn/LICENSE; } | sed "s|^|$top/|" | LC_ALL=C sort >"$work/expected-tgz"
+  licences | sed "s|^|$top/|" | LC_ALL=C sort >"$work/expected-tgz"
   tar tzf "$tgz" | grep -v '/$' | LC_ALL=C sort -u >"$work/tgz-files"
   expect_same ".tar.gz: file list, in one folder" "$work/expected-tgz" "$work/tgz-files"
   mkdir -p "$work/tgz" && tar xzf "$tgz" -C "$work/tgz"

@@ -203,9 +203,12 @@ std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
 namespace {
 
 // A board without its configuration: the message on the screen, and for
-// the operator where the file was looked for and how to make one.
+// the operator why the file could not be opened and, when it is not there,
+// where it was looked for and how to make one. A file that is there but
+// was refused (a link not followed, no read permission) keeps the same
+// screen and exit code; only standard error tells the difference.
 void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
-                           const TextFile& file) {
+                           const TextFile& file, DosError result) {
   console.SetTextColor(12);
   console.WriteLine("QUOLVARN.CFG NOT Found!");
   console.SetTextColor(28);
@@ -216,8 +219,19 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
   diagnostics.Report(
       "cannot open the configuration file " + Quoted(file.path()) + ": " +
       (file.last_errno() != 0 ? std::string(std::strerror(file.last_errno()))
-                              : std::string("not found")) +
+       : result == dos::kFileNotFound || result == dos::kPathNotFound
+           ? std::string("not found")
+           : SystemReason(0, result)) +
       ": no bulletin is made (exit code 0)");
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  if (result != dos::kFileNotFound && result != dos::kPathNotFound) {
+    if (std::string remedy = ReadAccessRemedy(file.path(), file.last_errno());
+        !remedy.empty()) {
+      diagnostics.Report(remedy);
+    }
+    diagnostics.Repeat("run quolvarn '?' for a list of options");
+    return;
+  }
   const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
@@ -239,7 +253,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   const DosError opened = file.OpenRead(path);
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk) {
-    ConfigurationNotFound(console, diagnostics, file);
+    ConfigurationNotFound(console, diagnostics, file, opened);
     return SettingsLoad::kNotFound;
   }
   // Byte by byte, so that nothing after the twelfth line is read; a file

@@ -105,6 +105,21 @@ std::string WriteAccessRemedy(const std::string& path, int error_number,
          std::string(program) + " as its owner";
 }
 
+std::string ReadAccessRemedy(const std::string& path, int error_number,
+                             std::string_view program) {
+  if (error_number != EACCES && error_number != EPERM) return {};
+  struct stat st;
+  const bool file_refused = stat(path.c_str(), &st) == 0 &&
+                            !S_ISDIR(st.st_mode) &&
+                            access(path.c_str(), R_OK) != 0;
+  return "the user " + UserName() +
+         (file_refused
+              ? " may not read the file " + Quoted(path)
+              : " may not enter the folder " + Quoted(FolderOf(path))) +
+         ": give that user read permission on it (chmod, chown) or run " +
+         std::string(program) + " as its owner";
+}
+
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {
   WriteFully(STDOUT_FILENO, exit.message);
   for (const std::string& fact : exit.report) diagnostics.Report(fact);

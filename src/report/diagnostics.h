@@ -104,6 +104,10 @@ std::string CannotLine(std::string_view what, std::string_view path,
 // empty for any other error.
 std::string WriteAccessRemedy(const std::string& path, int error_number,
                               std::string_view program = "quolvarn");
+// The same for a file that this user may not read, or a folder on its way
+// that this user may not enter.
+std::string ReadAccessRemedy(const std::string& path, int error_number,
+                             std::string_view program = "quolvarn");
 
 // The end of a run: the stop's line on standard output, its report through
 // `diagnostics`, then whatever was held.

@@ -39,7 +39,9 @@ constexpr std::string_view kUsage =
     "\n"
     "On a terminal, at a pause: a key goes on, q or Escape stops.\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or\n"
-    "written, 2 for a mistake on the command line, 255 after Ctrl-C.\n";
+    "written, 2 for a mistake on the command line, 70 for an error the\n"
+    "program does not foresee, 203 when memory runs out (\"Runtime error\n"
+    "203\", as DOS), 255 after Ctrl-C, SIGTERM or SIGHUP.\n";
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // the terminal or as plain text, ANSI text, a web page or a PNG picture,
 // and lists caller logs. Every way out leaves the terminal as it was found.
 #include <errno.h>
-#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -29,6 +29,7 @@
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
 #include "viewer/html_page.h"
+#include "viewer/output_destination.h"
 #include "viewer/output_sink.h"
 #include "viewer/pause_prompt.h"
 #include "viewer/png_picture.h"
@@ -115,42 +116,6 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
   return inputs;
 }
 
-// Where the output goes: standard output, or the file that -o names.
-struct Destination {
-  int fd = STDOUT_FILENO;
-  std::string name = "standard output";
-};
-
-// Opens the file that -o names, if any; false (said) when it cannot be.
-bool OpenDestination(const ViewOptions& options, Destination& destination,
-                     Diagnostics& diagnostics) {
-  if (options.output_file.empty()) return true;
-  destination.name = ShownName(options.output_file);
-  destination.fd = open(options.output_file.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (destination.fd < 0) {
-    diagnostics.Report(destination.name + ": " + std::strerror(errno));
-    return false;
-  }
-  return true;
-}
-
-// Sends the rest and closes a named file; false (said) on a failed write.
-bool FinishDestination(FdSink& out, const Destination& destination,
-                       Diagnostics& diagnostics) {
-  bool written = out.Flush();
-  int error = out.error();
-  if (destination.fd != STDOUT_FILENO && close(destination.fd) != 0 &&
-      written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    diagnostics.Report(destination.name + ": " + std::strerror(error));
-  }
-  return written;
-}
-
 // The line that names a bulletin where several are shown one after the
 // other: "==> LASTCALL.ASC <==", in the line ends of the output (and with
 // the colours reset first in ANSI text).
@@ -163,9 +128,9 @@ std::string NameLine(const std::string& name, bool ansi,
 }
 
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
-                const Destination& destination, Diagnostics& diagnostics,
+                OutputDestination& destination, Diagnostics& diagnostics,
                 int code) {
-  FdSink out(destination.fd);
+  OutputSink& out = destination.sink();
   for (const Input& log : logs) {
     const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
@@ -185,7 +150,7 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
     const std::string note = CutOffNote(log.text);
     if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
-  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
+  if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -193,11 +158,11 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
 // console of its own, with nothing drawn and no pause waited for. The
 // pictures hold the whole screen at the end.
 int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
-                 const Destination& destination, Diagnostics& diagnostics,
+                 OutputDestination& destination, Diagnostics& diagnostics,
                  int code) {
   const TextEncoding encoding =
       options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
-  FdSink out(destination.fd);
+  OutputSink& out = destination.sink();
   const bool picture_of_screen =
       options.output == ViewOutput::kHtml || options.output == ViewOutput::kPng;
   std::vector<ScreenPicture> pictures;
@@ -240,10 +205,12 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     std::string error;
     if (!WritePng(rows, out, error)) {
       diagnostics.Report("no PNG picture: " + error);
+      // A named file keeps what it held rather than take half a picture.
+      destination.Abandon();
       code = kExitTrouble;
     }
   }
-  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
+  if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -377,9 +344,9 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (inputs.size() < files.size()) {
     for (const std::string& line : advice) diagnostics.Report(line);
   }
-  Destination destination;
+  OutputDestination destination;
   if (options.callers) {
-    if (!OpenDestination(options, destination, diagnostics)) {
+    if (!destination.Open(options.output_file, diagnostics)) {
       return kExitTrouble;
     }
     return ShowCallers(options, inputs, destination, diagnostics, code);
@@ -409,8 +376,10 @@ int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
-  Destination destination;
-  if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
+  OutputDestination destination;
+  if (!destination.Open(options.output_file, diagnostics)) {
+    return kExitTrouble;
+  }
   // Ctrl-C while standard output waits ends the program in main.
   return WriteOutputs(text_options, inputs, destination, diagnostics, code);
 }
@@ -439,6 +408,9 @@ int RunViewProgram(const std::vector<std::string>& args,
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
+  // A file-size limit must come back as an error, not kill the program
+  // half-way through the file of -o.
+  signal(SIGXFSZ, SIG_IGN);
   InstallBreakHandlers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Ctrl-C while a file was read, or anything unforeseen: the terminal has
