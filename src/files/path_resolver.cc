@@ -141,7 +141,7 @@ int DirectoryAccess::ListMatching(const std::string& folder,
   });
 }
 
-bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
+bool SystemDirectoryAccess::Look(const std::string& path, LookedAtFile& facts) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
     return false;
@@ -415,7 +415,7 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                       " was not looked for in other capitals");
   }
   for (const CompetingName& competing : resolved.competing) {
-    const auto facts = [](const FileFacts& f) {
+    const auto facts = [](const LookedAtFile& f) {
       return std::to_string(f.size) + (f.size == 1 ? " byte" : " bytes") +
              ", modified " + TimeText(f.modified);
     };

@@ -14,7 +14,7 @@
 namespace quolvarn {
 
 // What the resolver tells of a file it looked at by itself.
-struct FileFacts {
+struct LookedAtFile {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;
@@ -37,7 +37,7 @@ class DirectoryAccess {
                            std::vector<std::string>& names);
   // What `path` is (after links; the link itself when it leads nowhere);
   // false when nothing is there or nothing can be known.
-  virtual bool Look(const std::string& /*path*/, FileFacts& /*facts*/) {
+  virtual bool Look(const std::string& /*path*/, LookedAtFile& /*facts*/) {
     return false;
   }
 };
@@ -48,7 +48,7 @@ class SystemDirectoryAccess : public DirectoryAccess {
   bool Exists(const std::string& path) override;
   int List(const std::string& folder,
            const std::function<void(std::string_view)>& each_name) override;
-  bool Look(const std::string& path, FileFacts& facts) override;
+  bool Look(const std::string& path, LookedAtFile& facts) override;
 };
 
 // The names of the folders a run looks into, each folder listed once a run
@@ -128,8 +128,8 @@ struct CompetingName {
   std::string folder;  // as resolved; empty for the working folder
   std::string taken;   // the name as written, the one used
   std::string other;   // the other capitalisation
-  FileFacts taken_facts;
-  FileFacts other_facts;
+  LookedAtFile taken_facts;
+  LookedAtFile other_facts;
 };
 
 // A folder on the way that exists in no capitalisation.

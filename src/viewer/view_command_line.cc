@@ -25,6 +25,9 @@ constexpr std::string_view kUsage =
     "                  wide)\n"
     "  -o, --output NAME  write to NAME instead of standard output (\"-\")\n"
     "      --no-pause  do not wait for a key at %PA\n"
+    "      --preview   the bulletins the next quolvarn run would write, made\n"
+    "                  from ./QUOLVARN.CFG and the caller log; nothing is\n"
+    "                  written (no FILE)\n"
     "\n"
     "Caller logs:\n"
     "      --callers   the FILEs are caller logs (laston.dat), shown as a\n"
@@ -36,7 +39,9 @@ constexpr std::string_view kUsage =
     "\n"
     "On a terminal, at a pause: a key goes on, q or Escape stops.\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or\n"
-    "written, 2 for a mistake on the command line, 255 after Ctrl-C.\n";
+    "written, 2 for a mistake on the command line, 70 for an error the\n"
+    "program does not foresee, 203 when memory runs out (\"Runtime error\n"
+    "203\", as DOS), 255 after Ctrl-C, SIGTERM or SIGHUP.\n";
 
 }  // namespace
 
@@ -84,6 +89,8 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
       options.callers = true;
     } else if (arg == "--list") {
       options.list = true;
+    } else if (arg == "--preview") {
+      options.preview = true;
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
     } else if (arg == "-V" || arg == "--version") {
@@ -106,6 +113,10 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
   } else if (options.callers &&
              (plain || ansi || html || png || options.cp437)) {
     parsed.error = "--callers writes a table or a list, not a picture";
+  } else if (options.preview && (options.callers || !options.files.empty())) {
+    parsed.error =
+        "--preview makes the bulletins that ./QUOLVARN.CFG names: no FILE, "
+        "no --callers";
   }
   if (!parsed.error.empty()) return parsed;
   if (png) {
