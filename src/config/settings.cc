@@ -200,17 +200,13 @@ void SettingsParser::End() {
   // does not reach stays empty or 0.
   if (!done_ && step_ == Step::kNumberRun) EndNumber();
   done_ = true;
-<<<<<<< HEAD
 }
 
 ParsedSettings SettingsParser::Finish() {
   End();
-  return std::move(parsed_);
-=======
   const bool begun = previous_ >= 0 && previous_ != kCr && previous_ != kLf;
   parsed_.lines = line_ - 1 + (begun ? 1 : 0);
-  return parsed_;
->>>>>>> main
+  return std::move(parsed_);
 }
 
 ParsedSettings ParseSettings(std::string_view bytes) {
@@ -294,8 +290,8 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
     ConfigurationNotFound(console, diagnostics, file, opened);
     return SettingsLoad::kNotFound;
   }
-  // Byte by byte, so that nothing after the twelfth line is read; a file
-  // without end is read until Ctrl-Break.
+  // As far as the read ahead reaches the twelfth line and no further; a
+  // file without end is read until Ctrl-Break.
   constexpr FileTask kReading = Reading("read", "the configuration file");
   SettingsParser parser;
   for (;;) {

@@ -50,6 +50,11 @@ void KeepOwnerAndGroup(int fd, const struct stat& old) {
 
 }  // namespace
 
+std::string GuardedFile::Told() const {
+  if (named.empty()) return what;
+  return what + ' ' + Quoted(ResolvedName(named));
+}
+
 // Begin is made of steps: find the target after its links; a device is
 // written through; an existing file is probed for writing as creating it in
 // place would; then a temporary file replaces it, or where the folder takes
@@ -119,12 +124,7 @@ int OutputFile::RefuseLink() {
 
 int OutputFile::RefuseGuarded(const GuardedFile& guarded) {
   shown_path_ = target_.Path();
-  std::string what = guarded.what;
-  if (!guarded.named.empty()) {
-    what += ' ';
-    what += Quoted(ResolvedName(guarded.named));
-  }
-  refusal_ = Quoted(shown_path_) + " is " + what +
+  refusal_ = Quoted(shown_path_) + " is " + guarded.Told() +
              " (the same file under another name or through a link), which "
              "quolvarn never writes";
   return EACCES;

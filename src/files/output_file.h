@@ -24,7 +24,10 @@ namespace quolvarn {
 struct GuardedFile {
   FileId id;
   std::string what;
-  std::string named;
+  std::string named = {};
+
+  // `what`, and the path `named` leads to when it is set.
+  std::string Told() const;
 };
 
 class FolderListings;

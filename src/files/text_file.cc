@@ -100,7 +100,7 @@ DosError TextFile::Create(const std::string& written,
   }
   ResetForOpen(ResolveBoardPath(written, notices_, listings_));
   std::vector<GuardedFile> guarded = never_;
-  if (never) guarded.push_back({*never, "the caller log", {}});
+  if (never) guarded.push_back({*never, "the caller log"});
   if (const int error = output_.Begin(name_, guarded); error != 0) {
     return Unstarted(error);
   }
