@@ -57,6 +57,9 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
     return dos::kAccessDenied;
   }
   id_ = IdOf(target.status);
+  // Where the descriptor stands: a device or FIFO has no place to stand
+  // (nothing matches it, so every read gives its position).
+  offset_ = S_ISREG(target.status.st_mode) ? 0 : -1;
   // A device is read the ordinary way, waiting for its bytes.
   if (!S_ISREG(target.status.st_mode)) {
     const int flags = fcntl(fd.get(), F_GETFL);
@@ -82,13 +85,18 @@ DosError RecordFile::Read(void* record) {
   size_t have = 0;
   const auto want = static_cast<size_t>(record_size_);
   while (have < want) {
-    const ssize_t got = pread(fd_.get(), out + have, want - have,
-                              position_ + static_cast<off_t>(have));
+    // A file read record after record is read where it stands (the
+    // program's reads then need one call of the C library, not two).
+    const off_t at = position_ + static_cast<off_t>(have);
+    const ssize_t got = at == offset_
+                            ? read(fd_.get(), out + have, want - have)
+                            : pread(fd_.get(), out + have, want - have, at);
     if (got < 0) {
       if (errno == EINTR && !BreakRequested()) continue;
       return Fail(errno);
     }
     if (got == 0) return dos::kReadShort;
+    if (at == offset_) offset_ += got;
     have += static_cast<size_t>(got);
   }
   position_ += record_size_;

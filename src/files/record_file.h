@@ -48,6 +48,7 @@ class RecordFile {
   DosError Fail(int error_number);
 
   Descriptor fd_;
+  off_t offset_ = -1;  // where a regular file's descriptor stands
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
