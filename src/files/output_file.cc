@@ -76,6 +76,7 @@ int OutputFile::Attempt(const std::string& name,
   Abandon();
   refusal_.clear();
   shown_path_.clear();
+  ended_ = false;
   if (const int error = ResolveTarget(name, target_); error != 0) {
     return Unresolved(error);
   }
@@ -301,6 +302,8 @@ int OutputFile::FinishThrough() {
 }
 
 void OutputFile::Abandon() {
+  // Nothing begun since the last end: nothing to drop.
+  if (ended_) return;
   // The temporary file goes while its lock is still held.
   if (fd_.valid() && way_ == Way::kTemporary && !temp_name_.empty()) {
     unlinkat(target_.folder.get(), temp_name_.c_str(), 0);
@@ -314,6 +317,7 @@ void OutputFile::End() {
   in_memory_.clear();
   in_memory_.shrink_to_fit();
   target_ = FileTarget();
+  ended_ = true;
 }
 
 std::string OutputFile::Path() const {

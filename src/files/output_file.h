@@ -101,6 +101,9 @@ class OutputFile {
   // listed once however many files this object writes into it.
   std::vector<FileId> cleaned_folders_;
   FolderListings* listings_ = nullptr;
+  // Whether End ran since the last attempt began (so that the file is as a
+  // new one).
+  bool ended_ = true;
 };
 
 }  // namespace quolvarn

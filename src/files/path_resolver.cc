@@ -326,11 +326,12 @@ int SystemDirectoryAccess::List(
   return 0;
 }
 
-ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
+ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
+                         bool missing_as_written) {
   ResolvedPath result;
   std::string path(written);
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || access.Exists(path)) {
+  if (path.empty() || (!missing_as_written && access.Exists(path))) {
     if (!path.empty()) CheckCompeting(path, access, result);
     result.path = std::move(path);
     return result;
@@ -344,8 +345,10 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
         std::string_view(path).substr(start, end - start);
     const size_t folder_length = resolved.size();
     resolved += part;
+    // The whole path as written is known to name nothing.
     const bool looked_up = !found_nowhere && !part.empty() && part != "." &&
-                           part != ".." && !access.Exists(resolved);
+                           part != ".." &&
+                           (resolved == path || !access.Exists(resolved));
     if (looked_up) {
       const std::string folder =
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
@@ -484,13 +487,14 @@ std::string ResolveBoardPath(std::string_view written,
                              FolderListings* listings) {
   // The usual case first: the name there as written, alone in its
   // capitals. Anything else is resolved in full.
+  bool missing = false;
   {
     std::string path(written);
     std::replace(path.begin(), path.end(), '\\', '/');
     struct stat st;
-    if (!path.empty() &&
-        fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !OtherCapitalisationExists(path)) {
+    missing = path.empty() ||
+              fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    if (!missing && !OtherCapitalisationExists(path)) {
       notices.clear();
       return path;
     }
@@ -498,10 +502,10 @@ std::string ResolveBoardPath(std::string_view written,
   ResolvedPath resolved;
   if (listings != nullptr) {
     ListedDirectoryAccess access(*listings);
-    resolved = ResolvePath(written, access);
+    resolved = ResolvePath(written, access, missing);
   } else {
     SystemDirectoryAccess access;
-    resolved = ResolvePath(written, access);
+    resolved = ResolvePath(written, access, missing);
   }
   if (resolved.choices.empty() && resolved.unlisted.empty() &&
       resolved.competing.empty() && resolved.missing_folders.empty() &&

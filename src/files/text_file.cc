@@ -99,11 +99,11 @@ DosError TextFile::Create(const std::string& written,
     return RefuseName(written);
   }
   ResetForOpen(ResolveBoardPath(written, notices_, listings_));
-  std::vector<GuardedFile> guarded = never_;
-  if (never) guarded.push_back({*never, "the caller log"});
-  if (const int error = output_.Begin(name_, guarded); error != 0) {
-    return Unstarted(error);
-  }
+  // This file's guarded set, with `never` for this Create only.
+  if (never) never_.push_back({*never, "the caller log"});
+  const int error = output_.Begin(name_, never_);
+  if (never) never_.pop_back();
+  if (error != 0) return Unstarted(error);
   mode_ = Mode::kWrite;
   return dos::kOk;
 }
