@@ -55,6 +55,15 @@ std::string GuardedFile::Told() const {
   return what + ' ' + Quoted(ResolvedName(named));
 }
 
+// The program leaves its mask as it found it: asked once a file.
+mode_t OutputFile::Umask() {
+  if (!umask_known_) {
+    umask_ = CurrentUmask();
+    umask_known_ = true;
+  }
+  return umask_;
+}
+
 // Begin is made of steps: find the target after its links; a device is
 // written through; an existing file is probed for writing as creating it in
 // place would; then a temporary file replaces it, or where the folder takes
@@ -206,8 +215,7 @@ int OutputFile::StartTemporary(const struct stat* old) {
     temp_name_.clear();
     return error;
   }
-  const mode_t mode =
-      old != nullptr ? old->st_mode & 07777 : 0666 & ~CurrentUmask();
+  const mode_t mode = old != nullptr ? old->st_mode & 07777 : 0666 & ~Umask();
   if (old != nullptr) KeepOwnerAndGroup(fd.get(), *old);
   if (fchmod(fd.get(), mode) != 0) {
     const int error = errno;

@@ -89,6 +89,7 @@ class OutputFile {
   [[nodiscard]] int FinishInPlace(const std::function<void()>& waiting);
   [[nodiscard]] int FinishThrough();
   void End();
+  mode_t Umask();
 
   Way way_ = Way::kTemporary;
   Descriptor fd_;
@@ -104,6 +105,8 @@ class OutputFile {
   // Whether End ran since the last attempt began (so that the file is as a
   // new one).
   bool ended_ = true;
+  mode_t umask_ = 0;
+  bool umask_known_ = false;
 };
 
 }  // namespace quolvarn

@@ -45,6 +45,22 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
     return dos::kPathNotFound;
   }
   name_ = ResolveBoardPath(written, notices_, listings_);
+  return OpenFound(record_size);
+}
+
+DosError RecordFile::Reopen(int record_size) {
+  if (fd_.valid()) {
+    if (const DosError result = Close(); result != dos::kOk) return result;
+  }
+  position_ = 0;
+  last_errno_ = 0;
+  path_.clear();
+  notices_.clear();
+  return OpenFound(record_size);
+}
+
+DosError RecordFile::OpenFound(int record_size) {
+  record_size_ = record_size;
   // Records are read by position, which a FIFO cannot give: the open
   // never waits for one's writer, and the first read fails.
   Descriptor fd;

@@ -25,6 +25,9 @@ class RecordFile {
   // Opens `name` for reading, through links under the rule of
   // MayFollowLink (else 5); a name holding a NUL is refused with 3.
   [[nodiscard]] DosError Open(const std::string& name, int record_size);
+  // Opens again the file the last Open found, by the name it found, with
+  // no new look for other capitalisations (and so no new notices).
+  [[nodiscard]] DosError Reopen(int record_size);
   // Positions at record `index`; beyond the end is no failure by itself.
   [[nodiscard]] DosError Seek(int32_t index);
   // One whole record, or 100 when fewer bytes are there.
@@ -46,6 +49,7 @@ class RecordFile {
 
  private:
   DosError Fail(int error_number);
+  DosError OpenFound(int record_size);
 
   Descriptor fd_;
   off_t offset_ = -1;  // where a regular file's descriptor stands
