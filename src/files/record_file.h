@@ -50,9 +50,14 @@ class RecordFile {
  private:
   DosError Fail(int error_number);
   DosError OpenFound(int record_size);
+  ssize_t ReadAt(char* into, size_t size, off_t at);
 
   Descriptor fd_;
   off_t offset_ = -1;  // where a regular file's descriptor stands
+  // A regular file's bytes from ahead_start_ on, read ahead of the records.
+  int64_t ahead_start_ = 0;
+  size_t ahead_size_ = 0;
+  char ahead_[4096];
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
