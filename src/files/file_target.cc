@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -222,8 +223,9 @@ int OpenToRead(const std::string& name, int flags, FileTarget& target,
   // and the name in it to find what this open finds at once. O_NOFOLLOW
   // makes a link fail with ELOOP, and that is walked (and its rule
   // checked) below.
-  if (!name.empty() && name.find('/') == std::string::npos && name != "." &&
-      name != "..") {
+  if (!name.empty() &&
+      std::none_of(name.begin(), name.end(), [](char c) { return c == '/'; }) &&
+      name != "." && name != "..") {
     target = FileTarget();
     Descriptor opened(OpenAt(AT_FDCWD, name.c_str(),
                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));

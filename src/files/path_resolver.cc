@@ -339,7 +339,9 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
   std::string& resolved = result.path;
   bool found_nowhere = false;
   for (size_t start = 0;;) {
-    const size_t slash = path.find('/', start);
+    size_t slash = start;
+    while (slash < path.size() && path[slash] != '/') ++slash;
+    if (slash == path.size()) slash = std::string::npos;
     const size_t end = slash == std::string::npos ? path.size() : slash;
     const std::string_view part =
         std::string_view(path).substr(start, end - start);
