@@ -225,7 +225,7 @@ int OpenToRead(const std::string& name, int flags, FileTarget& target,
   // checked) below.
   if (!name.empty() &&
       std::none_of(name.begin(), name.end(), [](char c) { return c == '/'; }) &&
-      name != "." && name != "..") {
+      !(name.size() <= 2 && name[0] == '.' && name.back() == '.')) {
     target = FileTarget();
     Descriptor opened(OpenAt(AT_FDCWD, name.c_str(),
                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));

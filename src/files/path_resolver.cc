@@ -16,6 +16,12 @@
 namespace quolvarn {
 namespace {
 
+// "." or "..", which name a folder itself or its parent.
+bool IsDots(std::string_view part) {
+  return (part.size() == 1 || part.size() == 2) && part[0] == '.' &&
+         part.back() == '.';
+}
+
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
@@ -281,9 +287,10 @@ int FolderListings::ForEachNameOf(
   const Folder* folder = Find(fd, ".", error);
   if (folder == nullptr || error != 0) return error;
   folder->ForEachName([&](const char* name, size_t length) {
-    if (length < prefix.size() ||
-        std::memcmp(name, prefix.data(), prefix.size()) != 0) {
-      return;
+    if (length < prefix.size()) return;
+    // Compared in place: temporary names are short.
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (name[i] != prefix[i]) return;
     }
     each_name(std::string_view(name, length));
   });
@@ -338,6 +345,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
   }
   std::string& resolved = result.path;
   bool found_nowhere = false;
+  bool as_written = true;  // every part so far kept as written
   for (size_t start = 0;;) {
     size_t slash = start;
     while (slash < path.size() && path[slash] != '/') ++slash;
@@ -348,9 +356,9 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
     const size_t folder_length = resolved.size();
     resolved += part;
     // The whole path as written is known to name nothing.
-    const bool looked_up = !found_nowhere && !part.empty() && part != "." &&
-                           part != ".." &&
-                           (resolved == path || !access.Exists(resolved));
+    const bool looked_up = !found_nowhere && !part.empty() && !IsDots(part) &&
+                           ((as_written && slash == std::string::npos) ||
+                            !access.Exists(resolved));
     if (looked_up) {
       const std::string folder =
           folder_length == 0 ? "." : resolved.substr(0, folder_length);
@@ -375,6 +383,7 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
         }
       } else {
         resolved.resize(folder_length);
+        as_written = false;
         resolved += matches.names[matches.taken];
         if (matches.names.size() > 1) {
           CaseChoice choice{
