@@ -163,6 +163,31 @@ TEST(MakeLog, WritesOneRecordPerCaller) {
                             {"", "\x8E\x99", "", 0}}));
 }
 
+// A stale twin beside the live log is the classic way a board's bulletin
+// goes stale: the log maker names both, and writes the name as given.
+TEST(MakeLog, WarnsWhenItWritesANameBesideAnotherCapitalisation) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("callers.txt"), kList);
+  WriteFileBytes(dir.Join("LASTON.DAT"), "old");
+  WriteFileBytes(dir.Join("laston.dat"), "older!");
+  const RunResult beside = MakeLog(dir, {"callers.txt", "laston.dat"});
+  ASSERT_EQ(beside.exit_code, 0) << beside.errors;
+  EXPECT_EQ(ReadFileBytes(dir.Join("LASTON.DAT")), "old");
+  EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")), Log());
+  EXPECT_EQ(beside.errors.rfind("quolvarn-mklog: warning: ", 0), 0u)
+      << beside.errors;
+  EXPECT_NE(beside.errors.find("\"laston.dat\" (6 bytes"), std::string::npos)
+      << beside.errors;
+  EXPECT_NE(beside.errors.find("\"LASTON.DAT\" (3 bytes"), std::string::npos)
+      << beside.errors;
+  // Alone, the name is written without a word.
+  TempDir alone;
+  WriteFileBytes(alone.Join("callers.txt"), kList);
+  const RunResult quiet = MakeLog(alone, {"callers.txt", "laston.dat"});
+  ASSERT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.errors, "");
+}
+
 TEST(MakeLog, AFifoIsWrittenThroughToItsReader) {
   TempDir dir;
   WriteFileBytes(dir.Join("callers.txt"), kList);

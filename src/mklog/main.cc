@@ -122,7 +122,12 @@ bool WriteLog(const std::string& name, std::string_view bytes,
     what = "finish the caller log";
     result = file.Close();
   }
-  if (result == dos::kOk) return true;
+  if (result == dos::kOk) {
+    // What finding the name told: another capitalisation beside it, a
+    // folder found in other capitals, as quolvarn tells them.
+    for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+    return true;
+  }
   if (result == dos::kBreak) EndProgram(kBreakExitCode);
   diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
   for (const std::string& notice : file.notices()) diagnostics.Report(notice);
