@@ -105,6 +105,27 @@ TEST(ResolverE2e, ANameBesideAnotherCapitalisationIsAWarning) {
   EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")), log);
 }
 
+// A name written in capitals beside the same name in small letters: the
+// other name looked at is the whole name in small letters.
+TEST(ResolverE2e, ANameInCapitalsBesideItsSmallLettersIsAWarning) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("QUOLVARN.CFG"), Config("", "LASTCALL"));
+  WriteFileBytes(dir.Join("laston.dat"), LogOf(10, "Caller"));
+  WriteFileBytes(dir.Join("LASTCALL.ASC"), "old\r\n");
+  WriteFileBytes(dir.Join("lastcall.asc"), "other\r\n");
+  const RunResult result = RunIn(dir);
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_NE(result.errors.find("quolvarn: warning: the working folder holds "
+                               "both \"LASTCALL.ASC\" (5 bytes, modified "),
+            std::string::npos)
+      << result.errors;
+  EXPECT_NE(result.errors.find("and \"lastcall.asc\" (" +
+                               FactsOf(dir.Join("lastcall.asc")) + ")"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(ReadFileBytes(dir.Join("lastcall.asc")), "other\r\n");
+}
+
 // The bulletins' folder in no capitalisation: error 3, and what to do.
 TEST(ResolverE2e, AFolderInNoCapitalisationIsToldWithItsRemedy) {
   TempDir dir;

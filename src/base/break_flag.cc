@@ -28,8 +28,7 @@ void OnBreakSignal(int) {
 
 void InstallBreakHandlers() {
   struct sigaction action = {};
-  action.sa_handler = OnBreakSignal;
-  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnBreakSignal;  // the mask stays empty, as zeroed
   action.sa_flags = 0;  // no SA_RESTART: waits end early with EINTR
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

@@ -65,7 +65,7 @@ DosError BulletinFile::Create(const std::string& written,
     const FileId id = IdOf(target.status);
     for (const GuardedFile& file : guarded) {
       if (file.id == id) {
-        notices_.push_back(Quoted(path_) + " is " + file.what +
+        notices_.push_back(Quoted(path_) + " is " + file.Told() +
                            " (the same file under another name or through a "
                            "link), which quolvarn never writes");
         return dos::kAccessDenied;
@@ -85,11 +85,11 @@ DosError BulletinFile::Create(const std::string& written,
   return dos::kOk;
 }
 
-void BulletinFile::NeverWrite(FileId id, std::string what) {
+void BulletinFile::NeverWrite(FileId id, std::string what, std::string named) {
   if (made_ == nullptr) {
-    file_.NeverWrite(id, std::move(what));
+    file_.NeverWrite(id, std::move(what), std::move(named));
   } else {
-    never_.push_back({id, std::move(what)});
+    never_.push_back({id, std::move(what), std::move(named)});
   }
 }
 

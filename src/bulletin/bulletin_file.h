@@ -43,7 +43,7 @@ class BulletinFile {
   [[nodiscard]] DosError Create(const std::string& name,
                                 std::optional<FileId> never = std::nullopt);
   // As TextFile::NeverWrite and TellWaits (in memory nothing waits).
-  void NeverWrite(FileId id, std::string what);
+  void NeverWrite(FileId id, std::string what, std::string named = {});
   void TellWaits(std::function<void(const std::string&)> tell);
   // As TextFile::UseListings: names found with one listing of each folder;
   // `listings` outlives this file.

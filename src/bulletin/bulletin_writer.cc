@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,21 +185,31 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+// The longest row: every part at its longest, the caller's texts at the
+// room of their fields, and the fill spaces.
+constexpr size_t kMaxRowLength = 9 * kMaxPieceLength + kHandleField.room +
+                                 kBaudField.room + kTimeField.room + 23 + 5 + 7;
+
 // One table row: the parts, the caller's texts whole, each filled up to its
-// width, then CR LF. `row` is the storage the rows of a table share.
+// width, then CR LF, composed in storage of its own.
 void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
-                    const RowParts& parts, const CallerRecord& caller,
-                    std::string& row) {
+                    const RowParts& parts, const CallerRecord& caller) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
   const std::string_view handle_fill = Fill(caller.handle, 23);
   const std::string_view time_fill = Fill(caller.time, 7);
   const std::string_view end =
       caller.is_new == 1 ? parts.is_new : parts.not_new;
-  row.resize(parts.baud.size() + caller.baud.size() + baud_fill.size() +
-             parts.handle.size() + caller.handle.size() + handle_fill.size() +
-             parts.time.size() + caller.time.size() + time_fill.size() +
-             end.size());
-  char* at = row.data();
+  const size_t length =
+      parts.baud.size() + caller.baud.size() + baud_fill.size() +
+      parts.handle.size() + caller.handle.size() + handle_fill.size() +
+      parts.time.size() + caller.time.size() + time_fill.size() + end.size();
+  // A record's texts never pass their rooms; a row made otherwise is
+  // composed on the heap.
+  char storage[kMaxRowLength];
+  std::unique_ptr<char[]> longer;
+  if (length > sizeof storage) longer = std::make_unique<char[]>(length);
+  char* const row = longer ? longer.get() : storage;
+  char* at = row;
   at = Put(at, parts.baud);
   at = Put(at, caller.baud);
   at = Put(at, baud_fill);
@@ -209,7 +220,7 @@ void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
   at = Put(at, caller.time);
   at = Put(at, time_fill);
   Put(at, end);
-  CheckIo(bulletin.Write(row), task, bulletin);
+  CheckIo(bulletin.Write(std::string_view(row, length)), task, bulletin);
 }
 
 // The body both bulletins share, from the header block to closing the
@@ -243,7 +254,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   for (int index = 0; index < rows; ++index) {
     ReadCaller(log, static_cast<int16_t>(index), caller);
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, write, parts, caller, text);
+    WriteCallerRow(bulletin, write, parts, caller);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);

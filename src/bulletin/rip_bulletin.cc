@@ -25,9 +25,9 @@ constexpr std::string_view kRipPreamble[] = {
 }  // namespace
 
 void WriteRipPreamble(BulletinFile& bulletin) {
+  const FileTask task = BulletinTask("write", bulletin);
   for (std::string_view line : kRipPreamble) {
-    CheckIo(bulletin.WriteLine(line), BulletinTask("write", bulletin),
-            bulletin);
+    CheckIo(bulletin.WriteLine(line), task, bulletin);
   }
 }
 

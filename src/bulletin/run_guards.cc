@@ -35,8 +35,8 @@ void CheckNameSettings(const Settings& settings,
 void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
                    const CallerLog& log) {
   if (const std::optional<FileId> id = IdOfPath(config_path)) {
-    bulletin.NeverWrite(
-        *id, "the settings file " + Quoted(ResolvedName(config_path)));
+    // The refusal names the file's path: looked up only for a refusal.
+    bulletin.NeverWrite(*id, "the settings file", config_path);
   }
   if (const std::optional<FileId> id = log.file.id()) {
     bulletin.NeverWrite(*id, "the caller log");

@@ -68,7 +68,7 @@ void ReopenCallerLog(CallerLog& log) {
   // Still open from OpenCallerLog, with nothing read: the file it was bound
   // to is kept rather than opened anew, and every read seeks to its record.
   if (log.file.is_open()) return;
-  CheckIo(log.file.Open(log.path, kCallerRecordSize), Reading("open", kTheLog),
+  CheckIo(log.file.Reopen(kCallerRecordSize), Reading("open", kTheLog),
           log.file);
 }
 

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/files.h"
@@ -29,13 +31,13 @@ constexpr int kTextFields = 10;
 constexpr int kFields = 12;
 
 std::string* TextField(Settings& settings, int field) {
-  std::string* const texts[kTextFields] = {
-      &settings.data_directory,   &settings.screen_name,
-      &settings.header_color,     &settings.frame_color,
-      &settings.name_color,       &settings.time_color,
-      &settings.baud_color,       &settings.new_color,
-      &settings.background_color, &settings.credit_line_color};
-  return texts[field];
+  static constexpr std::string Settings::*kTexts[kTextFields] = {
+      &Settings::data_directory,   &Settings::screen_name,
+      &Settings::header_color,     &Settings::frame_color,
+      &Settings::name_color,       &Settings::time_color,
+      &Settings::baud_color,       &Settings::new_color,
+      &Settings::background_color, &Settings::credit_line_color};
+  return &(settings.*kTexts[field]);
 }
 
 constexpr std::string_view NumberFieldName(int field) {
@@ -79,15 +81,43 @@ std::optional<int32_t> ParseNumber(std::string_view run) {
 
 bool SettingsParser::Take(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size() && !done_;) {
+    if (step_ == Step::kText) {
+      i = TakeText(bytes, i);
+      if (i == bytes.size()) break;
+    }
     const auto byte = static_cast<uint8_t>(bytes[i]);
     // A Ctrl-Z is never taken: everything from it reads as the end.
     if (byte == kCtrlZ) {
-      Finish();
+      End();
       return false;
     }
     if (TakeByte(byte)) ++i;
   }
   return !done_;
+}
+
+// A text line's bytes up to its CR (or a Ctrl-Z) at once, as TakeByte
+// would take them one by one; gives where the run ended.
+size_t SettingsParser::TakeText(std::string_view bytes, size_t from) {
+  size_t end = from;
+  while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) != kCr &&
+         static_cast<uint8_t>(bytes[end]) != kCtrlZ) {
+    // No CR within the run: an LF counts a line unless the byte before the
+    // run was a CR.
+    if (static_cast<uint8_t>(bytes[end]) == kLf &&
+        (end > from || previous_ != kCr)) {
+      ++line_;
+    }
+    ++end;
+  }
+  if (end == from) return end;
+  std::string* text = TextField(parsed_.settings, field_);
+  if (text->size() < kMaxTextLength) {
+    text->append(bytes.data() + from,
+                 std::min(end - from, kMaxTextLength - text->size()));
+  }
+  previous_ = static_cast<uint8_t>(bytes[end - 1]);
+  return end;
 }
 
 void SettingsParser::Consume(uint8_t byte) {
@@ -165,14 +195,18 @@ void SettingsParser::EndNumber() {
   step_ = Step::kRestOfLine;
 }
 
-ParsedSettings SettingsParser::Finish() {
+void SettingsParser::End() {
   // A number the text ends in is taken as it stands; a field the text
   // does not reach stays empty or 0.
   if (!done_ && step_ == Step::kNumberRun) EndNumber();
   done_ = true;
+}
+
+ParsedSettings SettingsParser::Finish() {
+  End();
   const bool begun = previous_ >= 0 && previous_ != kCr && previous_ != kLf;
   parsed_.lines = line_ - 1 + (begun ? 1 : 0);
-  return parsed_;
+  return std::move(parsed_);
 }
 
 ParsedSettings ParseSettings(std::string_view bytes) {
@@ -256,15 +290,14 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
     ConfigurationNotFound(console, diagnostics, file, opened);
     return SettingsLoad::kNotFound;
   }
-  // Byte by byte, so that nothing after the twelfth line is read; a file
-  // without end is read until Ctrl-Break.
+  // As far as the read ahead reaches the twelfth line and no further; a
+  // file without end is read until Ctrl-Break.
   constexpr FileTask kReading = Reading("read", "the configuration file");
   SettingsParser parser;
-  for (int byte = 0;;) {
-    CheckIo(file.ReadByte(byte), console, kReading, file);
-    if (byte < 0) break;
-    const char c = static_cast<char>(byte);
-    if (!parser.Take(std::string_view(&c, 1))) break;
+  for (;;) {
+    std::string_view bytes;
+    CheckIo(file.ReadBuffered(bytes), console, kReading, file);
+    if (bytes.empty() || !parser.Take(bytes)) break;
   }
   ParsedSettings parsed = parser.Finish();
   settings = std::move(parsed.settings);

@@ -66,13 +66,16 @@ class SettingsParser {
   // Takes the next bytes; false once it needs no more (the twelve
   // settings complete, a Ctrl-Z, or a failure).
   bool Take(std::string_view bytes);
-  // The settings once the bytes are taken or the file has ended.
+  // The settings once the bytes are taken or the file has ended (asked
+  // once: they are handed over).
   ParsedSettings Finish();
 
  private:
   enum class Step { kText, kAfterCr, kNumberBlanks, kNumberRun, kRestOfLine };
   // One byte; false when it is not taken (the step ends before it).
   bool TakeByte(uint8_t byte);
+  size_t TakeText(std::string_view bytes, size_t from);
+  void End();
   void Consume(uint8_t byte);
   void NextField();
   void EndNumber();

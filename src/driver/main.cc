@@ -65,8 +65,11 @@ int main(int argc, char** argv) {
   using namespace quolvarn;
   // A full disk or a file-size limit must come back as an error number,
   // not kill the program half-way.
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
+  // (sigaction as for the break signals: one call of the C library.)
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  sigaction(SIGPIPE, &ignore, nullptr);
   InstallBreakHandlers();
 
   const std::vector<std::string> args(argv + 1, argv + argc);

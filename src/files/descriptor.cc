@@ -42,7 +42,9 @@ FileId IdOf(const struct stat& st) {
 
 std::optional<FileId> IdOfPath(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  // fstatat as everywhere else in the file layer: one entry point of the
+  // C library fewer for the program to bind.
+  if (fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0) return std::nullopt;
   return IdOf(st);
 }
 

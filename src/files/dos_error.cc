@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <ostream>
-
 #include "files/path_folder.h"
 
 namespace quolvarn {
@@ -17,10 +15,6 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-std::ostream& operator<<(std::ostream& out, DosError error) {
-  return out << "DOS error " << DosNumber(error);
-}
 
 DosError DosErrorFromErrno(int error_number, const std::string& path) {
   switch (error_number) {

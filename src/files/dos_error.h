@@ -6,7 +6,6 @@
 #define QUOLVARN_FILES_DOS_ERROR_H_
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 #include "base/program_exit.h"
@@ -58,8 +57,12 @@ inline constexpr DosError kGeneralFailure = DosError::kGeneralFailure;
 inline constexpr DosError kBreak = DosError::kBreak;
 }  // namespace dos
 
-// "DOS error 5": how a test shows a result it did not expect.
-std::ostream& operator<<(std::ostream& out, DosError error);
+// "DOS error 5": how a test shows a result it did not expect. Made only
+// where a stream asks for it, so that the programs carry no stream code.
+template <typename Stream>
+Stream& operator<<(Stream& out, DosError error) {
+  return out << "DOS error " << DosNumber(error);
+}
 
 // The DOS number for an errno value met while working on `path` (ENOENT is
 // 3 rather than 2 when a directory on the way to `path` is missing; EINTR,

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,26 @@ bool IsTargetFile(const FileTarget& target, const struct stat& st) {
 
 int OpenToRead(const std::string& name, int flags, FileTarget& target,
                Descriptor& fd) {
+  // A name of one part, no link: the walk would open the working folder
+  // and the name in it to find what this open finds at once. O_NOFOLLOW
+  // makes a link fail with ELOOP, and that is walked (and its rule
+  // checked) below.
+  if (!name.empty() &&
+      std::none_of(name.begin(), name.end(), [](char c) { return c == '/'; }) &&
+      !(name.size() <= 2 && name[0] == '.' && name.back() == '.')) {
+    target = FileTarget();
+    Descriptor opened(OpenAt(AT_FDCWD, name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags));
+    if (opened.valid()) {
+      if (StatOf(opened.get(), target.status) != 0) return errno;
+      if (S_ISDIR(target.status.st_mode)) return EISDIR;
+      target.base = name;
+      target.exists = true;
+      fd = std::move(opened);
+      return 0;
+    }
+    if (errno != ELOOP) return errno;
+  }
   // A file replaced since it was looked at (a new QUOLVARN.CFG renamed
   // over it) is looked at anew, links and all; one that keeps changing is
   // not read.

@@ -62,7 +62,8 @@ bool IsTargetFile(const FileTarget& target, const struct stat& st);
 // or the errno of a failure (ENOENT for a missing file; EACCES with
 // `untrusted_link` set for a link not followed); a directory is refused
 // with EISDIR, as DOS refuses to open one as a file. A FIFO makes the open
-// wait for a writer; Ctrl-Break ends that wait.
+// wait for a writer; Ctrl-Break ends that wait. On success
+// `target.status` is the status of the file opened.
 [[nodiscard]] int OpenToRead(const std::string& name, int flags,
                              FileTarget& target, Descriptor& fd);
 

@@ -142,9 +142,10 @@ int FolderListings::ForEachNameOf(
   const Folder* folder = Find(fd, ".", error);
   if (folder == nullptr || error != 0) return error;
   folder->ForEachName([&](const char* name, size_t length) {
-    if (length < prefix.size() ||
-        std::memcmp(name, prefix.data(), prefix.size()) != 0) {
-      return;
+    if (length < prefix.size()) return;
+    // Compared in place: temporary names are short.
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (name[i] != prefix[i]) return;
     }
     each_name(std::string_view(name, length));
   });

@@ -50,6 +50,20 @@ void KeepOwnerAndGroup(int fd, const struct stat& old) {
 
 }  // namespace
 
+std::string GuardedFile::Told() const {
+  if (named.empty()) return what;
+  return what + ' ' + Quoted(ResolvedName(named));
+}
+
+// The program leaves its mask as it found it: asked once a file.
+mode_t OutputFile::Umask() {
+  if (!umask_known_) {
+    umask_ = CurrentUmask();
+    umask_known_ = true;
+  }
+  return umask_;
+}
+
 // Begin is made of steps: find the target after its links; a device is
 // written through; an existing file is probed for writing as creating it in
 // place would; then a temporary file replaces it, or where the folder takes
@@ -71,6 +85,7 @@ int OutputFile::Attempt(const std::string& name,
   Abandon();
   refusal_.clear();
   shown_path_.clear();
+  ended_ = false;
   if (const int error = ResolveTarget(name, target_); error != 0) {
     return Unresolved(error);
   }
@@ -119,7 +134,7 @@ int OutputFile::RefuseLink() {
 
 int OutputFile::RefuseGuarded(const GuardedFile& guarded) {
   shown_path_ = target_.Path();
-  refusal_ = Quoted(shown_path_) + " is " + guarded.what +
+  refusal_ = Quoted(shown_path_) + " is " + guarded.Told() +
              " (the same file under another name or through a link), which "
              "quolvarn never writes";
   return EACCES;
@@ -200,8 +215,7 @@ int OutputFile::StartTemporary(const struct stat* old) {
     temp_name_.clear();
     return error;
   }
-  const mode_t mode =
-      old != nullptr ? old->st_mode & 07777 : 0666 & ~CurrentUmask();
+  const mode_t mode = old != nullptr ? old->st_mode & 07777 : 0666 & ~Umask();
   if (old != nullptr) KeepOwnerAndGroup(fd.get(), *old);
   if (fchmod(fd.get(), mode) != 0) {
     const int error = errno;
@@ -296,6 +310,8 @@ int OutputFile::FinishThrough() {
 }
 
 void OutputFile::Abandon() {
+  // Nothing begun since the last end: nothing to drop.
+  if (ended_) return;
   // The temporary file goes while its lock is still held.
   if (fd_.valid() && way_ == Way::kTemporary && !temp_name_.empty()) {
     unlinkat(target_.folder.get(), temp_name_.c_str(), 0);
@@ -309,6 +325,7 @@ void OutputFile::End() {
   in_memory_.clear();
   in_memory_.shrink_to_fit();
   target_ = FileTarget();
+  ended_ = true;
 }
 
 std::string OutputFile::Path() const {

@@ -19,10 +19,15 @@
 namespace quolvarn {
 
 // A file never to be written, whatever name leads to it, and what it is in
-// the operator's words ("the caller log").
+// the operator's words ("the caller log"), followed, when `named` is set,
+// by the path that name leads to (looked up only for a refusal).
 struct GuardedFile {
   FileId id;
   std::string what;
+  std::string named = {};
+
+  // `what`, and the path `named` leads to when it is set.
+  std::string Told() const;
 };
 
 class FolderListings;
@@ -84,6 +89,7 @@ class OutputFile {
   [[nodiscard]] int FinishInPlace(const std::function<void()>& waiting);
   [[nodiscard]] int FinishThrough();
   void End();
+  mode_t Umask();
 
   Way way_ = Way::kTemporary;
   Descriptor fd_;
@@ -96,6 +102,11 @@ class OutputFile {
   // listed once however many files this object writes into it.
   std::vector<FileId> cleaned_folders_;
   FolderListings* listings_ = nullptr;
+  // Whether End ran since the last attempt began (so that the file is as a
+  // new one).
+  bool ended_ = true;
+  mode_t umask_ = 0;
+  bool umask_known_ = false;
 };
 
 }  // namespace quolvarn

@@ -17,6 +17,12 @@
 namespace quolvarn {
 namespace {
 
+// "." or "..", which name a folder itself or its parent.
+bool IsDots(std::string_view part) {
+  return (part.size() == 1 || part.size() == 2) && part[0] == '.' &&
+         part.back() == '.';
+}
+
 std::string UpperCaseOf(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
@@ -143,7 +149,7 @@ bool SystemDirectoryAccess::Look(const std::string& path, LookedAtFile& facts) {
 
 bool SystemDirectoryAccess::Exists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int SystemDirectoryAccess::List(
@@ -208,30 +214,39 @@ bool FindInOtherCapitals(std::string_view part, bool first, bool last,
 
 }  // namespace
 
-ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
+ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
+                         bool missing_as_written) {
   ResolvedPath result;
   std::string path(written);
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || access.Exists(path)) {
+  if (path.empty() || (!missing_as_written && access.Exists(path))) {
     if (!path.empty()) CheckCompeting(path, access, result);
     result.path = std::move(path);
     return result;
   }
   std::string& resolved = result.path;
   bool found_nowhere = false;
+  bool as_written = true;  // every part so far kept as written
   for (size_t start = 0;;) {
-    const size_t slash = path.find('/', start);
+    size_t slash = start;
+    while (slash < path.size() && path[slash] != '/') ++slash;
+    if (slash == path.size()) slash = std::string::npos;
     const size_t end = slash == std::string::npos ? path.size() : slash;
     const std::string_view part =
         std::string_view(path).substr(start, end - start);
     const size_t folder_length = resolved.size();
     resolved += part;
-    const bool looked_up = !found_nowhere && !part.empty() && part != "." &&
-                           part != ".." && !access.Exists(resolved);
-    if (looked_up &&
-        !FindInOtherCapitals(part, start == 0, slash == std::string::npos,
-                             folder_length, access, result)) {
-      found_nowhere = true;
+    // The whole path as written is known to name nothing.
+    const bool looked_up = !found_nowhere && !part.empty() && !IsDots(part) &&
+                           ((as_written && slash == std::string::npos) ||
+                            !access.Exists(resolved));
+    if (looked_up) {
+      if (FindInOtherCapitals(part, start == 0, slash == std::string::npos,
+                              folder_length, access, result)) {
+        as_written = false;
+      } else {
+        found_nowhere = true;
+      }
     }
     if (slash == std::string::npos) {
       // The file itself there as written, in a folder found in other
@@ -318,12 +333,15 @@ bool OtherCapitalisationExists(const std::string& path) {
     other[i] = UpperAscii(other[i]);
     changed |= other[i] != path[i];
   }
-  for (size_t i = start; !changed && i < path.size(); ++i) {
-    other[i] = FoldAscii(other[i]);
-    changed |= other[i] != path[i];
+  if (!changed) {
+    // Written in capitals: the whole name in small letters.
+    for (size_t i = start; i < path.size(); ++i) {
+      other[i] = FoldAscii(other[i]);
+      changed |= other[i] != path[i];
+    }
   }
   struct stat st;
-  return changed && lstat(other, &st) == 0;
+  return changed && fstatat(AT_FDCWD, other, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -333,12 +351,14 @@ std::string ResolveBoardPath(std::string_view written,
                              FolderListings* listings) {
   // The usual case first: the name there as written, alone in its
   // capitals. Anything else is resolved in full.
+  bool missing = false;
   {
     std::string path(written);
     std::replace(path.begin(), path.end(), '\\', '/');
     struct stat st;
-    if (!path.empty() && lstat(path.c_str(), &st) == 0 &&
-        !OtherCapitalisationExists(path)) {
+    missing = path.empty() ||
+              fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    if (!missing && !OtherCapitalisationExists(path)) {
       notices.clear();
       return path;
     }
@@ -346,10 +366,10 @@ std::string ResolveBoardPath(std::string_view written,
   ResolvedPath resolved;
   if (listings != nullptr) {
     ListedDirectoryAccess access(*listings);
-    resolved = ResolvePath(written, access);
+    resolved = ResolvePath(written, access, missing);
   } else {
     SystemDirectoryAccess access;
-    resolved = ResolvePath(written, access);
+    resolved = ResolvePath(written, access, missing);
   }
   if (resolved.choices.empty() && resolved.unlisted.empty() &&
       resolved.competing.empty() && resolved.missing_folders.empty() &&

@@ -122,7 +122,10 @@ struct ResolvedPath {
 // matches the exact name wins, then the name in capitals, then the first
 // in byte order. From the first part found nowhere on, the rest stays as
 // written, so a file that does not exist yet keeps its configured name.
-ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access);
+// `missing_as_written` tells that the path as written was just found to
+// name nothing, so that it is not looked at again.
+ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access,
+                         bool missing_as_written = false);
 
 // What the operator is to be told of a resolution of `written`, one fact a
 // line: each competing capitalisation, each folder that may not be read, a

@@ -25,6 +25,9 @@ class RecordFile {
   // Opens `name` for reading, through links under the rule of
   // MayFollowLink (else 5); a name holding a NUL is refused with 3.
   [[nodiscard]] DosError Open(const std::string& name, int record_size);
+  // Opens again the file the last Open found, by the name it found, with
+  // no new look for other capitalisations (and so no new notices).
+  [[nodiscard]] DosError Reopen(int record_size);
   // Positions at record `index`; beyond the end is no failure by itself.
   [[nodiscard]] DosError Seek(int32_t index);
   // One whole record, or 100 when fewer bytes are there.
@@ -46,8 +49,15 @@ class RecordFile {
 
  private:
   DosError Fail(int error_number);
+  DosError OpenFound(int record_size);
+  ssize_t ReadAt(char* into, size_t size, off_t at);
 
   Descriptor fd_;
+  off_t offset_ = -1;  // where a regular file's descriptor stands
+  // A regular file's bytes from ahead_start_ on, read ahead of the records.
+  int64_t ahead_start_ = 0;
+  size_t ahead_size_ = 0;
+  char ahead_[4096];
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;

@@ -62,8 +62,8 @@ void TextFile::Abandon() {
   buffer_used_ = 0;
 }
 
-void TextFile::NeverWrite(FileId id, std::string what) {
-  never_.push_back({id, std::move(what)});
+void TextFile::NeverWrite(FileId id, std::string what, std::string named) {
+  never_.push_back({id, std::move(what), std::move(named)});
 }
 
 void TextFile::TellWaits(std::function<void(const std::string&)> tell) {
@@ -99,11 +99,11 @@ DosError TextFile::Create(const std::string& written,
     return RefuseName(written);
   }
   ResetForOpen(ResolveBoardPath(written, notices_, listings_));
-  std::vector<GuardedFile> guarded = never_;
-  if (never) guarded.push_back({*never, "the caller log"});
-  if (const int error = output_.Begin(name_, guarded); error != 0) {
-    return Unstarted(error);
-  }
+  // This file's guarded set, with `never` for this Create only.
+  if (never) never_.push_back({*never, "the caller log"});
+  const int error = output_.Begin(name_, never_);
+  if (never) never_.pop_back();
+  if (error != 0) return Unstarted(error);
   mode_ = Mode::kWrite;
   return dos::kOk;
 }
@@ -195,6 +195,18 @@ DosError TextFile::ReadByteSlow(int& byte) {
   const DosError result = PeekByteSlow(byte);
   if (result == dos::kOk && byte >= 0) ++buffer_next_;
   return result;
+}
+
+DosError TextFile::ReadBuffered(std::string_view& bytes) {
+  bytes = {};
+  int byte = 0;
+  if (const DosError result = PeekByte(byte); result != dos::kOk) {
+    return result;
+  }
+  if (byte < 0) return dos::kOk;
+  bytes = std::string_view(buffer_ + buffer_next_, buffer_used_ - buffer_next_);
+  buffer_next_ = buffer_used_;
+  return dos::kOk;
 }
 
 DosError TextFile::Close() {

@@ -39,8 +39,9 @@ class TextFile {
   [[nodiscard]] DosError Create(const std::string& name,
                                 std::optional<FileId> never = std::nullopt);
   // A file that no Create of this object writes, whatever name leads to
-  // it; `what` names it for the operator ("the settings file ...").
-  void NeverWrite(FileId id, std::string what);
+  // it; `what` names it for the operator ("the settings file"), followed
+  // by the path `named` leads to when that is given.
+  void NeverWrite(FileId id, std::string what, std::string named = {});
   // Where to tell that Close waits for another run writing the same file.
   void TellWaits(std::function<void(const std::string&)> tell);
   [[nodiscard]] DosError Write(std::string_view bytes);
@@ -54,6 +55,9 @@ class TextFile {
     }
     return ReadByteSlow(byte);
   }
+  // The bytes from where the file stands to the end of what is read
+  // ahead (reading on when nothing is), all taken; empty at the end.
+  [[nodiscard]] DosError ReadBuffered(std::string_view& bytes);
   [[nodiscard]] DosError PeekByte(int& byte) {
     if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
       byte = static_cast<unsigned char>(buffer_[buffer_next_]);
