@@ -25,6 +25,14 @@ struct Cell {
 
 class Console;
 
+// Told of each row that a scroll is about to move off the top of the
+// screen (row 1, still as it was), so that it can be kept or written out.
+class ScrollWatcher {
+ public:
+  virtual ~ScrollWatcher() = default;
+  virtual void RowScrollingOff(const Console& console) = 0;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -137,10 +145,11 @@ class Console {
   // tell quickly whether there is anything to draw.
   uint64_t generation() const { return generation_; }
   void MarkPaletteChanged() { ++generation_; }
+  // The watcher told of rows that scroll off the top, or none (nullptr).
+  void WatchScrolls(ScrollWatcher* watcher) { scroll_watcher_ = watcher; }
 
  private:
   [[noreturn]] void BreakNow();
-  void PutGlyphs(const uint8_t* glyphs, size_t count);
   void LineFeed();
   void ScrollUp();
 
@@ -156,6 +165,7 @@ class Console {
   int pending_scan_ = -1;
   bool breaking_ = false;
   uint64_t generation_ = 0;
+  ScrollWatcher* scroll_watcher_ = nullptr;
 };
 
 }  // namespace quolvarn

@@ -21,69 +21,36 @@ int PipeCodeAt(std::string_view text) {
   return code <= kLastBackground ? code : -1;
 }
 
-// Whether writing `text` may bring the cursor onto the last row: each line
-// feed and each wrap moves it down one row at most. Short text far from
-// the bottom needs no counting.
-bool MayReachLastRow(const Console& console, std::string_view text) {
-  const size_t row = static_cast<size_t>(console.cursor_row());
-  const size_t rows = static_cast<size_t>(console.rows());
-  const size_t wraps =
-      (static_cast<size_t>(console.cursor_column()) + text.size()) /
-      Console::kColumns;
-  if (row + text.size() + wraps < rows) return false;
-  const size_t line_feeds =
-      static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  return row + line_feeds + wraps >= rows;
-}
+// Hands the output each row that scrolls off the top, while the text is
+// shown: a row scrolls at a line feed on the last row, and when a glyph
+// fills column 80 of the last row.
+class RowTaker final : public ScrollWatcher {
+ public:
+  RowTaker(Console& console, BoardOutput& output)
+      : console_(console), output_(output) {
+    if (output.KeepsRows()) console.WatchScrolls(this);
+  }
+  ~RowTaker() override { console_.WatchScrolls(nullptr); }
+  RowTaker(const RowTaker&) = delete;
+  RowTaker& operator=(const RowTaker&) = delete;
+  void RowScrollingOff(const Console& console) override {
+    output_.TakeRow(console, 1);
+  }
 
-// Writes text that holds no code, taking each row that is about to scroll
-// off the top when the output keeps rows. A row scrolls at a line feed on
-// the last row, and when a glyph fills column 80 of the last row.
-void WriteText(Console& console, std::string_view text, BoardOutput& output) {
-  if (text.empty()) return;
-  if (!output.KeepsRows() || !MayReachLastRow(console, text)) {
-    console.Write(text);
-    return;
-  }
-  while (!text.empty()) {
-    const bool on_last_row = console.cursor_row() == console.rows();
-    if (text.front() == '\n') {
-      if (on_last_row) output.TakeRow(console, 1);
-      console.Write(text.substr(0, 1));
-      text.remove_prefix(1);
-      continue;
-    }
-    // The glyphs and other bytes up to the next line feed that stay on
-    // this row. A CR or BS moves the cursor back, so a row is measured
-    // by the bytes only up to the first of them.
-    const size_t line_feed = std::min(text.find('\n'), text.size());
-    const size_t room =
-        static_cast<size_t>(Console::kColumns - console.cursor_column() + 1);
-    size_t piece = std::min(line_feed, room);
-    for (size_t i = 0; i < piece; ++i) {
-      const char c = text[i];
-      if (c == '\r' || c == '\b' || c == '\a') {
-        piece = i + 1;
-        break;
-      }
-    }
-    const std::string_view part = text.substr(0, piece);
-    // Only a part that moves the cursor past column 80 wraps; BEL, CR and
-    // BS do not move it forward.
-    size_t forward = 0;
-    for (const char c : part) {
-      if (c != '\r' && c != '\b' && c != '\a') ++forward;
-    }
-    if (on_last_row && forward == room) output.TakeRow(console, 1);
-    console.Write(part);
-    text.remove_prefix(piece);
-  }
+ private:
+  Console& console_;
+  BoardOutput& output_;
+};
+
+void WriteText(Console& console, std::string_view text) {
+  if (!text.empty()) console.Write(text);
 }
 
 }  // namespace
 
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
+  const RowTaker taker(console, output);
   size_t start = 0;  // of the text not yet written
   // The next "|" and the next "%" at or after `at`, each found by one
   // search (a bulletin has a bar every few bytes and a "%" seldom).
@@ -106,7 +73,7 @@ bool ShowBoardText(Console& console, std::string_view text,
     if (next_percent < after) next_percent = text.find('%', after);
     if (after == at + 1) continue;  // shown as it stands
 
-    WriteText(console, text.substr(start, at - start), output);
+    WriteText(console, text.substr(start, at - start));
     start = after;
     if (code > kLastForeground) {
       console.SetBackgroundColor(code - kFirstBackground);
@@ -120,7 +87,7 @@ bool ShowBoardText(Console& console, std::string_view text,
       return false;
     }
   }
-  WriteText(console, text.substr(start), output);
+  WriteText(console, text.substr(start));
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "viewer/screen_picture.h"
 
+#include <cstring>
+
 #include "base/clock.h"
 
 namespace quolvarn {
@@ -22,9 +24,7 @@ class UnseenDisplay final : public Display {
 
 void ScreenPictureOutput::TakeRow(const Console& console, int row) {
   CellRow& cells = picture_.rows.emplace_back();
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    cells[static_cast<size_t>(column - 1)] = console.cell(column, row);
-  }
+  std::memcpy(cells.data(), &console.cell(1, row), sizeof cells);
 }
 
 ScreenPicture PictureOfBoardText(std::string_view text, int rows) {

@@ -31,24 +31,21 @@ bool IsBlankGlyph(uint8_t glyph);
 // rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
 
-// The bytes of each glyph, looked up once per code and kept.
+// The bytes of each glyph, looked up once per code.
 class GlyphBytes {
  public:
-  explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
+  explicit GlyphBytes(TextEncoding encoding);
   // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
-  // returns how many bytes it takes (1 to 3).
-  size_t Put(uint8_t code, char* out) {
-    if (lengths_[code] == 0) Look(code);
-    std::memcpy(out, bytes_[code].data(), 4);
-    return lengths_[code];
+  // returns the end of its bytes (1 to 3 of them).
+  char* Put(uint8_t code, char* out) const {
+    const std::array<char, 4>& entry = bytes_[code];
+    std::memcpy(out, entry.data(), 4);
+    return out + entry[3];
   }
 
  private:
-  void Look(uint8_t code);
-
-  TextEncoding encoding_;
-  std::array<std::array<char, 4>, 256> bytes_ = {};
-  std::array<uint8_t, 256> lengths_ = {};  // 0: not looked up yet
+  // The bytes, and in the last place how many there are.
+  std::array<std::array<char, 4>, 256> bytes_;
 };
 
 // Rows without their trailing blanks; %CL becomes a form feed.
@@ -80,12 +77,9 @@ class AnsiTextOutput final : public BoardOutput {
   void Cleared(const Console& console) override;
 
  private:
-  void Pen(uint8_t attr);
-
   OutputSink& sink_;
   TextEncoding encoding_;
   GlyphBytes glyphs_;
-  std::string line_;  // the row being put together
 };
 
 }  // namespace quolvarn
