@@ -52,16 +52,14 @@ std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding) {
   }
 }
 
-GlyphBytes::GlyphBytes(TextEncoding encoding) {
-  for (int code = 0; code < 256; ++code) {
-    // As CP437 the bytes are those of `glyph` itself.
-    const uint8_t glyph = static_cast<uint8_t>(code);
-    const std::string_view bytes = EncodeGlyph(glyph, encoding);
-    std::array<char, 4>& entry = bytes_[static_cast<size_t>(code)];
-    entry = {};
-    std::memcpy(entry.data(), bytes.data(), bytes.size());
-    entry[3] = static_cast<char>(bytes.size());
-  }
+uint32_t GlyphBytes::Look(uint8_t code) {
+  const std::string_view bytes = EncodeGlyph(code, encoding_);
+  char entry[4] = {};
+  const size_t length = bytes.size() < 3 ? bytes.size() : 3;
+  std::memcpy(entry, bytes.data(), length);
+  entry[3] = static_cast<char>(length);
+  std::memcpy(&entries_[code], entry, 4);
+  return entries_[code];
 }
 
 void PlainTextOutput::TakeRow(const Console& console, int row) {
@@ -71,7 +69,12 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
   // The row is put together first: one call to the sink per row.
   char line[Console::kColumns * 3 + 4];
   char* at = line;
-  for (int i = 0; i < last; ++i) at = glyphs_.Put(cells[i].glyph, at);
+  int i = 0;
+  for (; i + 2 <= last; i += 2) {
+    at = glyphs_.Put(cells[i].glyph, at);
+    at = glyphs_.Put(cells[i + 1].glyph, at);
+  }
+  if (i < last) at = glyphs_.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }

@@ -8,6 +8,7 @@
 #define QUOLVARN_VIEWER_TEXT_WRITERS_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,21 +32,27 @@ bool IsBlankGlyph(uint8_t glyph);
 // rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
 
-// The bytes of each glyph, looked up once per code.
+// The bytes of each glyph, looked up once per code, when first wanted.
 class GlyphBytes {
  public:
-  explicit GlyphBytes(TextEncoding encoding);
+  explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
   // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
   // returns the end of its bytes (1 to 3 of them).
-  char* Put(uint8_t code, char* out) const {
-    const std::array<char, 4>& entry = bytes_[code];
-    std::memcpy(out, entry.data(), 4);
-    return out + entry[3];
+  char* Put(uint8_t code, char* out) {
+    uint32_t entry = entries_[code];
+    if (entry == 0) entry = Look(code);
+    std::memcpy(out, &entry, 4);
+    return out + (std::endian::native == std::endian::little ? entry >> 24
+                                                             : entry & 0xFF);
   }
 
  private:
-  // The bytes, and in the last place how many there are.
-  std::array<std::array<char, 4>, 256> bytes_;
+  uint32_t Look(uint8_t code);
+
+  TextEncoding encoding_;
+  // Each code's bytes as they lie in memory, the last of the four holding
+  // how many there are (0: not looked up yet).
+  std::array<uint32_t, 256> entries_ = {};
 };
 
 // Rows without their trailing blanks; %CL becomes a form feed.
