@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "console/dac_palette.h"
 #include "text/cp437.h"
@@ -161,12 +162,15 @@ void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
 
 }  // namespace
 
-std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
+void WriteHtmlPage(const std::vector<ScreenPicture>& pictures,
+                   OutputSink& sink) {
+  // The page goes out a piece at a time, so that a long bulletin's page is
+  // never held whole.
+  static constexpr size_t kPiece = 64 * 1024;
   const std::string_view font = VgaWebFontBase64();
   const PageGlyphs glyphs;
   std::string out;
-  out.reserve(font.size() + 4096 +
-              pictures.size() * 25 * Console::kColumns * 4);
+  out.reserve(font.size() + 4096 + kPiece + Console::kColumns * 40);
   out += kPageStart;
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (i > 0) out += ", ";
@@ -184,7 +188,13 @@ std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
   out += "</style>\n</head>\n<body>\n";
   for (const ScreenPicture& picture : pictures) {
     out += "<pre>\n";
-    for (const CellRow& row : picture.rows) AppendRow(out, row, glyphs);
+    for (const CellRow& row : picture.rows) {
+      AppendRow(out, row, glyphs);
+      if (out.size() >= kPiece) {
+        sink.Put(out);
+        out.clear();
+      }
+    }
     out += "</pre>\n";
     if (!picture.note.empty()) {
       out += "<p>";
@@ -193,7 +203,13 @@ std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
     }
   }
   out += "</body>\n</html>\n";
-  return out;
+  sink.Put(out);
+}
+
+std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
+  StringSink page;
+  WriteHtmlPage(pictures, page);
+  return std::move(page.text);
 }
 
 }  // namespace quolvarn

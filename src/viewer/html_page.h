@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/output_sink.h"
 #include "viewer/screen_picture.h"
 
 namespace quolvarn {
@@ -18,6 +19,10 @@ namespace quolvarn {
 // Classes f0-f15 and b0-b7 carry the colours (the adapter's standard
 // palette), k the blink.
 std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures);
+
+// The same page written to `sink` a piece at a time.
+void WriteHtmlPage(const std::vector<ScreenPicture>& pictures,
+                   OutputSink& sink);
 
 }  // namespace quolvarn
 

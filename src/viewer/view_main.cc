@@ -207,7 +207,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     }
     if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
-  if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
+  if (options.output == ViewOutput::kHtml) WriteHtmlPage(pictures, out);
   if (options.output == ViewOutput::kPng) {
     // The pictures of several files one below the other.
     std::vector<CellRow> rows = std::move(pictures.front().rows);
