@@ -43,6 +43,13 @@ std::string ReadViewInput(const std::string& name, std::string& bytes) {
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);
   } else {
+    // A file's whole size at once, so that the text is not copied as it
+    // grows.
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+      bytes.reserve(static_cast<size_t>(info.st_size) < kMaxInputBytes
+                        ? static_cast<size_t>(info.st_size) + 1
+                        : kMaxInputBytes + 1);
+    }
     char buffer[16 * 1024];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
