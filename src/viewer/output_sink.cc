@@ -13,6 +13,11 @@ FdSink::~FdSink() { Send(/*end_on_break=*/false); }
 
 void FdSink::Put(std::string_view bytes) {
   if (error_ != 0) return;
+  if (bytes.size() >= kDirectSize) {
+    // A large piece goes out from where it lies, without a copy.
+    if (Send(/*end_on_break=*/true)) SendBytes(bytes, /*end_on_break=*/true);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -20,8 +25,14 @@ void FdSink::Put(std::string_view bytes) {
 bool FdSink::Flush() { return Send(/*end_on_break=*/true); }
 
 bool FdSink::Send(bool end_on_break) {
+  const bool sent = SendBytes(buffer_, end_on_break);
+  buffer_.clear();
+  return sent;
+}
+
+bool FdSink::SendBytes(std::string_view bytes, bool end_on_break) {
   size_t done = 0;
-  while (error_ == 0 && done < buffer_.size()) {
+  while (error_ == 0 && done < bytes.size()) {
     if (BreakRequested()) {
       // Ctrl-C, SIGTERM or SIGHUP, maybe while a reader kept us waiting
       // (the write then ends early, with or without a part sent): the rest
@@ -31,7 +42,7 @@ bool FdSink::Send(bool end_on_break) {
       if (end_on_break) EndProgram(kBreakExitCode);
       break;
     }
-    const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -40,7 +51,6 @@ bool FdSink::Send(bool end_on_break) {
       error_ = n < 0 ? errno : EIO;
     }
   }
-  buffer_.clear();
   return error_ == 0;
 }
 
