@@ -5,8 +5,10 @@
 # Install components:
 #   programs  bin/ of the normal build                make install, .deb
 #   docs      manual pages, README, examples          make install, .deb, .tar.gz
-#   licence   share/doc/quolvarn/LICENSE              make install, .tar.gz
-#   debian    the Debian copyright file, changelog    .deb only
+#   licence   share/doc/quolvarn/LICENSE and the      make install, .tar.gz
+#             VGA font's VGA_FONT_LICENSE.txt
+#   debian    the Debian copyright file (both         .deb only
+#             licences), changelog
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
@@ -83,23 +85,16 @@ endforeach()
 # Who answers for the packages, in the Debian control file and changelog.
 set(QUOLVARN_MAINTAINER "QUOLVARN authors <authors@quolvarn.example.org>")
 
-# Manual pages: the version goes in, then each is compressed as the
-# distributions keep them.
+# Manual pages: the version goes in now; the installed paths they name go
+# in when they are installed (cmake/InstallWithPaths.cmake), which also
+# compresses them.
 set(QUOLVARN_MAN_PAGES quolvarn.1 quolvarn-mklog.1 quolvarn.cfg.5
     quolvarn-view.1)
-set(QUOLVARN_MAN_OUTPUTS)
+set(QUOLVARN_PROGRAM "@QUOLVARN_PROGRAM@")
+set(QUOLVARN_EXAMPLES_DIR "@QUOLVARN_EXAMPLES_DIR@")
 foreach(page ${QUOLVARN_MAN_PAGES})
   configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page}
                  ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
-  add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
-    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/man/${page} > ${PROJECT_BINARY_DIR}/man/${page}.gz
-    DEPENDS ${PROJECT_BINARY_DIR}/man/${page}
-    COMMENT "Compressing the manual page ${page}")
-  list(APPEND QUOLVARN_MAN_OUTPUTS ${PROJECT_BINARY_DIR}/man/${page}.gz)
-  string(REGEX REPLACE ".*\\." "" section ${page})
-  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT docs)
 endforeach()
 # The Debian changelog, compressed the same way.
 configure_file(${PROJECT_SOURCE_DIR}/doc/changelog
@@ -108,29 +103,50 @@ add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
   DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog)
-add_custom_target(quolvarn-docs ALL
-  DEPENDS ${QUOLVARN_MAN_OUTPUTS} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(quolvarn-docs ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 add_dependencies(programs quolvarn-docs)
 
 # share/doc/quolvarn: the README, the sample board and the examples of
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+# The licence, and that of the glyphs of quolvarn-view's VGA font.
+set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-install(FILES
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.cron
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.service
-          ${PROJECT_SOURCE_DIR}/doc/examples/quolvarn.timer
-          ${PROJECT_SOURCE_DIR}/doc/examples/board-event.sh
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)
+# The examples and the manual pages name the installed program by its path,
+# which is known only when they are installed.
+set(QUOLVARN_EXAMPLES quolvarn.cron quolvarn.service quolvarn.timer
+                      quolvarn.path board-event.sh)
+install(CODE "
+  set(QUOLVARN_EXAMPLES_SOURCE \"${PROJECT_SOURCE_DIR}/doc/examples\")
+  set(QUOLVARN_EXAMPLES \"${QUOLVARN_EXAMPLES}\")
+  set(QUOLVARN_EXAMPLE_SCRIPTS board-event.sh)
+  set(QUOLVARN_PAGES_BUILT \"${PROJECT_BINARY_DIR}/man\")
+  set(QUOLVARN_MAN_PAGES \"${QUOLVARN_MAN_PAGES}\")
+  set(QUOLVARN_WORK \"${PROJECT_BINARY_DIR}/installed\")
+  set(QUOLVARN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(QUOLVARN_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(QUOLVARN_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallWithPaths.cmake\")"
+  COMPONENT docs)
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/board/QUOLVARN.CFG
           ${PROJECT_SOURCE_DIR}/examples/board/callers.txt
           ${PROJECT_SOURCE_DIR}/examples/board/laston.dat
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/board COMPONENT docs)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+# The Debian copyright file: the licence, then the font's with what it
+# covers, as Debian keeps every licence of a package in that one file.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUOLVARN_LICENSE_TEXT)
+file(READ ${QUOLVARN_FONT_LICENSE} QUOLVARN_FONT_LICENSE_TEXT)
+file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
+     "${QUOLVARN_LICENSE_TEXT}\n"
+     "-----------------------------------------------------------------------\n"
+     "\n${QUOLVARN_FONT_LICENSE_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE})
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

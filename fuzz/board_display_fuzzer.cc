@@ -14,6 +14,7 @@
 #include "viewer/board_display.h"
 #include "viewer/html_page.h"
 #include "viewer/output_sink.h"
+#include "viewer/screen_picture.h"
 #include "viewer/text_writers.h"
 
 namespace {
@@ -71,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   {
     Screen screen;
-    std::vector<quolvarn::HtmlPicture> pictures(1);
-    quolvarn::HtmlPictureOutput html(pictures[0]);
+    std::vector<quolvarn::ScreenPicture> pictures(1);
+    quolvarn::ScreenPictureOutput html(pictures[0]);
     quolvarn::ShowBoardText(screen.console, text, html);
-    quolvarn::TakeRowsOnScreen(screen.console, html);
+    quolvarn::TakeWholeScreen(screen.console, html);
     const std::string page = quolvarn::RenderHtmlPage(pictures);
     // One line of the <pre> per row kept.
     const size_t pre = page.find("<pre>\n");

@@ -3,7 +3,8 @@
 // read outside a record; a read may only fail with 100, and only for a
 // record the file does not hold whole; each record read must be what
 // DecodeCallerRecord makes of its 92 bytes, and every text must come from
-// its own field's room.
+// its own field's room. The encoder must give back the same record from
+// what the decoder made, whatever the host's own bytes hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "base/program_exit.h"
 #include "callers/caller_log.h"
+#include "callers/caller_record.h"
 #include "config/settings.h"
 #include "fuzz_dir.h"
 
@@ -39,12 +41,12 @@ CallerRecord Decode(const uint8_t* bytes) {
   CheckText(decoded.baud, record, quolvarn::kBaudField);
   CheckText(decoded.time, record, quolvarn::kTimeField);
   if (decoded.is_new != record[quolvarn::kIsNewOffset]) __builtin_trap();
+  const std::string encoded =
+      quolvarn::EncodeCallerRecord(decoded, static_cast<char>(record[0]));
+  uint8_t again[kCallerRecordSize];
+  std::memcpy(again, encoded.data(), sizeof again);
+  if (!(quolvarn::DecodeCallerRecord(again) == decoded)) __builtin_trap();
   return decoded;
-}
-
-bool Same(const CallerRecord& a, const CallerRecord& b) {
-  return a.handle == b.handle && a.baud == b.baud && a.time == b.time &&
-         a.is_new == b.is_new;
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
         if (static_cast<size_t>(index) < whole &&
-            !Same(record, Decode(data + index * kCallerRecordSize))) {
+            !(record == Decode(data + index * kCallerRecordSize))) {
           __builtin_trap();
         }
       }

@@ -65,6 +65,35 @@ TEST(CommandLineHeadless, ScreensEndAtOnceWithoutTouchingTheBoard) {
   }
 }
 
+TEST(CommandLineHeadless, HelpAndVersionAnswerOnStandardOutputOnly) {
+  Board board;
+  const RunResult help = RunHeadless({"--help"}, board.dir.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output.rfind("Usage: quolvarn [? | /? | MAKECFG | makecfg | "
+                              "QUOLVARN.CFG]\n",
+                              0),
+            0u)
+      << help.output;
+  EXPECT_NE(help.output.find("--help, --version"), std::string::npos);
+  EXPECT_EQ(help.errors, "");
+  const RunResult version = RunHeadless({"--version"}, board.dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output, "quolvarn " QUOLVARN_VERSION "\n");
+  EXPECT_EQ(version.errors, "");
+  EXPECT_FALSE(board.MadeBulletins());
+  // Only those two, alone: anything more is still the board's command line.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-h"}, {"-V"}, {"--HELP"}}) {
+    const RunResult result = RunHeadless(args, board.dir.path());
+    EXPECT_EQ(result.exit_code, 0) << args[0];
+    EXPECT_EQ(result.output, "") << args[0];
+    EXPECT_NE(result.errors.find("unrecognised argument"), std::string::npos)
+        << args[0];
+  }
+  EXPECT_EQ(RunHeadless({"--help", "x"}, board.dir.path()).output, "");
+  EXPECT_TRUE(board.MadeBulletins());
+}
+
 TEST(CommandLineHeadless, NamingTheConfigurationOrTwoArgumentsRunsNormally) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{},

@@ -205,6 +205,27 @@ TEST(MakecfgOnATerminal, TypingTheWholeFormMakesTheFile) {
   EXPECT_EQ(tmux.CursorPosition().second, 20);
 }
 
+TEST(MakecfgOnATerminal, AnEnterAfterAFullFieldEndsTheNextOne) {
+  // Typed keys keep the form's rule: "09" ends Header Color by itself, and
+  // the Enter that follows is Frame Color's, which stays empty.
+  TempDir dir;
+  TmuxSession tmux(FormOptions(dir.path()));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitForEmptyField(tmux, i)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(WaitForEmptyField(tmux, 2)) << tmux.Capture();
+  tmux.SendText("09");
+  ASSERT_TRUE(WaitForEmptyField(tmux, 3)) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForEmptyField(tmux, 4)) << tmux.Capture();
+  const Pane pane(tmux.Capture(true));
+  EXPECT_EQ(pane.Text(7, 24, 25), "09");
+  EXPECT_EQ(pane.Text(8, 23, 24), "  ");
+  tmux.SendKeys({"C-c"});
+  ASSERT_EQ(tmux.WaitForExit(), 255) << tmux.Capture();
+}
+
 TEST(MakecfgOnATerminal, CtrlCInTheMiddleWritesNothing) {
   TempDir dir;
   TmuxSession tmux(FormOptions(dir.path()));
@@ -217,7 +238,12 @@ TEST(MakecfgOnATerminal, CtrlCInTheMiddleWritesNothing) {
   ASSERT_EQ(tmux.WaitForExit(), 255) << tmux.Capture();
   EXPECT_TRUE(Entries(dir.path()).empty());
   EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
-  EXPECT_NE(tmux.Capture().find("^C"), std::string::npos) << tmux.Capture();
+  const std::string capture = tmux.Capture();
+  EXPECT_NE(capture.find("^C"), std::string::npos) << capture;
+  // The form stands to its bottom line, and the shell's prompt comes on a
+  // fresh line below it (row 18), not in the middle of the form.
+  EXPECT_EQ(Pane(capture).Text(17, 1, 63), kBottom) << capture;
+  EXPECT_EQ(tmux.CursorPosition(), std::make_pair(0, 17)) << capture;
 }
 
 }  // namespace

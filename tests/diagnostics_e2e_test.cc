@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -276,12 +277,95 @@ TEST(DiagnosticsUnattended, MissingConfigurationSaysWhereItWasLookedFor) {
   EXPECT_EQ(result.errors,
             "quolvarn: QUOLVARN.CFG NOT Found! PROGRAM ABORTING!\n"
             "quolvarn: cannot open the configuration file \"QUOLVARN.CFG\": "
-            "No such file or directory (error 2)\n"
+            "No such file or directory: no bulletin is made (exit code 0)\n"
             "quolvarn: QUOLVARN.CFG is looked for in the current folder, \"" +
                 board.real +
                 "\": cd into the board's folder first (cron starts in the "
                 "home folder), or make the file there with quolvarn MAKECFG\n"
                 "quolvarn: run quolvarn '?' for a list of options\n");
+}
+
+// A QUOLVARN.CFG that is there but cannot be opened ends the run as a
+// missing one does (the same screen, nothing on standard output, exit code
+// 0), and standard error says why: the system's reason, what the file
+// layer found (a link not followed), and the remedy, not "cd into the
+// board's folder".
+TEST(DiagnosticsUnattended, RefusedConfigurationSaysWhy) {
+  const std::string user = UnprivilegedUserName();
+  const std::string opening =
+      "quolvarn: QUOLVARN.CFG NOT Found! PROGRAM ABORTING!\n"
+      "quolvarn: cannot open the configuration file \"";
+  const std::string closing =
+      "quolvarn: run quolvarn '?' for a list of options\n";
+  const struct Case {
+    const char* label;
+    bool needs_root;  // to give the link to another user
+    std::function<void(const Board&, const TempDir&, RunOptions&)> setup;
+    std::string said;  // between the two lines above and the last
+  } cases[] = {
+      {"a file this user may not read", false,
+       [](const Board& b, const TempDir&, RunOptions& options) {
+         chmod(b.dir.path().c_str(), 0755);
+         b.Write("QUOLVARN.CFG", Config(""));
+         chmod(b.dir.Join("QUOLVARN.CFG").c_str(), 0);
+         options.unprivileged = true;
+       },
+       "{board}/QUOLVARN.CFG\": Permission denied: no bulletin is made (exit "
+       "code "
+       "0)\n"
+       "quolvarn: the user \"" +
+           user +
+           "\" may not read the file \"{board}/QUOLVARN.CFG\": give that "
+           "user read permission on it (chmod, chown) or run quolvarn as its "
+           "owner\n"},
+      {"a folder of that name", false,
+       [](const Board& b, const TempDir&, RunOptions&) {
+         b.Folder("QUOLVARN.CFG");
+       },
+       "{board}/QUOLVARN.CFG\": Is a directory: no bulletin is made (exit code "
+       "0)\n"},
+      {"the board user's link to root's file", true,
+       [](const Board& b, const TempDir& secret, RunOptions&) {
+         chmod(b.dir.path().c_str(), 0755);
+         WriteFileBytes(secret.Join("QUOLVARN.CFG"), Config(""));
+         symlink(secret.Join("QUOLVARN.CFG").c_str(),
+                 b.dir.Join("QUOLVARN.CFG").c_str());
+         EXPECT_EQ(
+             lchown(b.dir.Join("QUOLVARN.CFG").c_str(), kNobody, kNoGroup), 0);
+         EXPECT_EQ(chown(b.dir.path().c_str(), kNobody, kNoGroup), 0);
+       },
+       "{board}/QUOLVARN.CFG\": access denied: no bulletin is made (exit code "
+       "0)\n"
+       "quolvarn: the link \"{board}/QUOLVARN.CFG\" belongs to the user "
+       "\"nobody\" and leads to \"{secret}/QUOLVARN.CFG\" of the user "
+       "\"root\": a link is followed only when it belongs to the user "
+       "running quolvarn, to root, or to the owner of what it leads to\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_root && !RunsAsRoot()) {
+      std::fprintf(stderr, "not run without root: %s\n", c.label);
+      continue;
+    }
+    Board board;
+    TempDir secret;  // 0700, this user's: nobody else may enter it
+    board.Write("laston.dat", LogOf(10));
+    RunOptions options;
+    c.setup(board, secret, options);
+    const RunResult result = board.Run(options);
+    chmod(board.dir.path().c_str(), 0755);
+    std::string said = c.said;
+    for (const auto& [mark, text] :
+         {std::pair<std::string, std::string>{"{board}", board.real},
+          {"{secret}", RealPath(secret.path())}}) {
+      for (size_t at; (at = said.find(mark)) != std::string::npos;) {
+        said.replace(at, mark.size(), text);
+      }
+    }
+    EXPECT_EQ(result.exit_code, 0) << c.label;
+    EXPECT_EQ(result.output, "") << c.label;
+    EXPECT_EQ(result.errors, opening + said + closing) << c.label;
+    EXPECT_FALSE(FileExists(board.dir.Join("LASTCALL.ASC"))) << c.label;
+  }
 }
 
 TEST(DiagnosticsUnattended, CommandLineScreensGoOutAsText) {
@@ -385,7 +469,7 @@ TEST(DiagnosticsOnTerminal, WhatTheScreenSaysIsNotRepeated) {
   // The path, the reason and the remedy come after the picture.
   EXPECT_EQ(RowsFrom(session.Capture(), 3),
             "quolvarn: cannot open the configuration file \"QUOLVARN.CFG\": "
-            "No such file or directory (error 2)|"
+            "No such file or directory: no bulletin is made (exit code 0)|"
             "quolvarn: QUOLVARN.CFG is looked for in the current folder, \"" +
                 board.real +
                 "\": cd into the board's folder first (cron starts in the "

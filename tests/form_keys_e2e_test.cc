@@ -1,7 +1,8 @@
 // Keys given to QUOLVARN MAKECFG in advance, as a file or a pipe on
 // standard input: the keys as a sysop types them, with each line end as
-// Enter in the Unix way (LF, CR LF or a lone CR), and no Enter after a
-// field that ends by itself on its last character.
+// Enter in the Unix way (LF, CR LF or a lone CR), or one answer a line, the
+// line end after a field that ends by itself on its last character being
+// that field's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,21 +60,57 @@ TEST(FormKeysEndToEnd, AKeysFileWithAnyLineEndsMakesTheFile) {
   }
 }
 
-TEST(FormKeysEndToEnd, AnEnterAfterAFullFieldGoesToTheNextField) {
-  // The keys file holds the keys as typed: an Enter after the Data
-  // Directory's 36th character is taken by the Screen Name, which then
-  // stays empty.
-  TempDir board;
+// The form run with `keys` on standard input: a pipe, or (`from_file`) a
+// file of them.
+RunResult Makecfg(const TempDir& board, const std::string& keys,
+                  bool from_file = false) {
   RunOptions options;
   options.directory = board.path();
-  WriteFileBytes(board.Join("keys.txt"),
-                 std::string(kDataDirectory) + "\n" + "1501111410121609113");
+  if (!from_file) {
+    options.args = {"MAKECFG"};
+    options.input = keys;
+    return RunQuolvarn(options);
+  }
+  WriteFileBytes(board.Join("keys.txt"), keys);
   options.args = {"-c", "exec \"$0\" MAKECFG <keys.txt", QUOLVARN_BINARY};
-  const RunResult result = RunProgram("/bin/sh", options);
+  return RunProgram("/bin/sh", options);
+}
+
+TEST(FormKeysEndToEnd, OneLineAnswersOneFieldFromAFileOrAPipe) {
+  // One answer a line, as a script writes them: the line end right after a
+  // field that its line filled (the 36 characters of the Data Directory,
+  // every two-digit colour) ends that field, not the next one.
+  const std::string one_a_line = std::string(kDataDirectory) +
+                                 "\nLASTCALL\n15\n01\n11\n14\n10\n12\n16\n"
+                                 "09\n11\n3\n";
+  for (const bool from_file : {false, true}) {
+    TempDir board;
+    const RunResult result = Makecfg(board, one_a_line, from_file);
+    EXPECT_EQ(result.exit_code, 1) << from_file << ": " << result.errors;
+    EXPECT_EQ(result.errors, "") << from_file;
+    EXPECT_EQ(ReadFileBytes(board.Join("QUOLVARN.CFG")), kWritten) << from_file;
+  }
+}
+
+TEST(FormKeysEndToEnd, OnlyTheOneLineEndAfterAFullFieldIsItsOwn) {
+  // An empty line after "01" is the next field's Enter: Name Color empty.
+  TempDir board;
+  const RunResult result =
+      Makecfg(board, "\nLASTCALL\n15\n01\n\n14\n10\n12\n16\n09\n11\n3\n");
   EXPECT_EQ(result.exit_code, 1) << result.errors;
   EXPECT_EQ(ReadFileBytes(board.Join("QUOLVARN.CFG")),
-            "/home/bbs/boards/quillmoor/data/lst/\r\n\r\n15\r\n01\r\n11\r\n"
-            "14\r\n10\r\n12\r\n16\r\n09\r\n11\r\n3\r\n");
+            "\r\nLASTCALL\r\n15\r\n01\r\n\r\n14\r\n10\r\n12\r\n16\r\n09\r\n"
+            "11\r\n3\r\n");
+}
+
+TEST(FormKeysEndToEnd, RunningOutOfKeysNamesTheFieldThatWaited) {
+  TempDir board;
+  const RunResult result = Makecfg(board, "DATA\\\nMISC\\LASTCALL\n11\n09\n");
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_EQ(result.errors,
+            "quolvarn: the keys ran out (end of input) while the form waited "
+            "for Name Color (field 5 of 12): QUOLVARN.CFG is not written\n");
+  EXPECT_FALSE(FileExists(board.Join("QUOLVARN.CFG")));
 }
 
 }  // namespace

@@ -46,9 +46,16 @@ share/doc/quolvarn/examples/board/QUOLVARN.CFG
 share/doc/quolvarn/examples/board/callers.txt
 share/doc/quolvarn/examples/board/laston.dat
 share/doc/quolvarn/examples/quolvarn.cron
+share/doc/quolvarn/examples/quolvarn.path
 share/doc/quolvarn/examples/quolvarn.service
 share/doc/quolvarn/examples/quolvarn.timer
 EOF
+}
+# The same with the licences beside the docs (make install, the .tar.gz).
+licences() {
+  expected_files
+  echo share/doc/quolvarn/LICENSE
+  echo share/doc/quolvarn/VGA_FONT_LICENSE.txt
 }
 # list_files DIR: every file below DIR, relative, sorted
 list_files() {
@@ -86,8 +93,6 @@ check_programs() {
         *) ok "$1: $program needs only $needed" ;;
       esac
     fi
-    # quolvarn itself has no --version: its command line is the board's.
-    [ "$program" = quolvarn ] && continue
     printed=$("$binary" --version 2>&1)
     if [ "$printed" = "$program $version" ]; then
       ok "$1: $program --version prints $printed"
@@ -100,6 +105,85 @@ check_programs() {
 make_board() {
   mkdir -p "$1"
   cp "$source/examples/board/QUOLVARN.CFG" "$source/examples/board/laston.dat" "$1"/
+}
+# check_examples NAME DIR PROGRAM: every example calls quolvarn by PROGRAM,
+# its installed path (cron and systemd give a short PATH), and the scripts
+# are installed executable
+check_examples() {
+  bare=$(grep -n -v '^ *#' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/board-event.sh |
+    grep -E '(:|&& |lock |ExecStart=)quolvarn( |$)')
+  left=$(grep -n '@[A-Z_]*@' "$2"/* 2>/dev/null)
+  if [ -z "$bare" ] && [ -z "$left" ] &&
+     grep -q " $3\$" "$2/quolvarn.cron" &&
+     grep -q "^ExecStart=.* $3\$" "$2/quolvarn.service" &&
+     grep -q "^quolvarn=$3\$" "$2/board-event.sh"; then
+    ok "$1: the cron line, the service and the event script call $3"
+  else
+    fail "$1: the examples do not all call $3:"
+    printf '%s\n' "$bare" "$left" | sed '/^$/d; s/^/      /'
+    grep -h -e 'quolvarn$' -e '^quolvarn=' -e '^ExecStart' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/board-event.sh | sed 's/^/      /'
+  fi
+  if [ -x "$2/board-event.sh" ] && [ ! -x "$2/quolvarn.service" ]; then
+    ok "$1: board-event.sh is installed executable, the units are not"
+  else
+    fail "$1: modes of the examples: $(ls -l "$2" | tr '\n' ' ')"
+  fi
+}
+# check_installed_examples DIR: the cron line and the event script as
+# installed, run in cron's environment on a sample board
+check_installed_examples() {
+  make_board "$work/cron-board"
+  line=$(grep -v '^#' "$1/quolvarn.cron" | grep . | sed "s|/srv/bbs|$work/cron-board|")
+  command=$(printf "%s\n" "$line" | cut -d" " -f6-)
+  (cd "$work" && env -i HOME="$work" PATH=/usr/bin:/bin "$(command -v setsid)" -w sh -c "$command" \
+     </dev/null >"$work/cron.out" 2>&1)
+  code=$?
+  if [ "$code" = 0 ] && [ ! -s "$work/cron.out" ] && [ -s "$work/cron-board/LASTCALL.ASC" ]; then
+    ok "cron: the installed line makes the bulletins silently in cron's environment"
+  else
+    fail "cron: the installed line ended with $code: $(cat "$work/cron.out")"
+  fi
+  # The event script, pointed at a board of its own.
+  board="$work/event-board"
+  make_board "$board"
+  sed "s|^board=.*|board=$board|" "$1/board-event.sh" >"$work/board-event.sh"
+  run_event() {
+    env -i HOME="$work" PATH=/usr/bin:/bin "$(command -v setsid)" -w sh "$work/board-event.sh" \
+      </dev/null >"$work/event.out" 2>&1
+    echo $?
+  }
+  # Another run holds the lock for a moment: the script waits for it.
+  flock "$board/.quolvarn.lock" sleep 2 &
+  holder=$!
+  sleep 0.3
+  code=$(run_event)
+  wait "$holder"
+  if [ "$code" = 0 ] && [ ! -s "$work/event.out" ] && [ ! -e "$board/logs/quolvarn.log" ] &&
+     cmp -s "$work/cron-board/LASTCALL.ASC" "$board/LASTCALL.ASC"; then
+    ok "event: waits for a run that holds the lock, then makes the bulletins silently"
+  else
+    fail "event: with the lock held for 2 s it ended with $code: $(cat "$work/event.out" "$board/logs/quolvarn.log" 2>/dev/null)"
+  fi
+  # A missing QUOLVARN.CFG is a failure here, logged in a logs/ folder the
+  # script makes.
+  mv "$board/QUOLVARN.CFG" "$board/QUOLVARN.KEPT"
+  code=$(run_event)
+  if [ "$code" != 0 ] && grep -q 'no QUOLVARN.CFG' "$board/logs/quolvarn.log" 2>/dev/null; then
+    ok "event: no QUOLVARN.CFG ends with $code and a line in logs/quolvarn.log"
+  else
+    fail "event: without QUOLVARN.CFG it ended with $code: $(cat "$work/event.out")"
+  fi
+  # A failing run whose log cannot be written says so on standard error.
+  mv "$board/QUOLVARN.KEPT" "$board/QUOLVARN.CFG"
+  rm -rf "$board/logs" "$board/laston.dat"
+  : >"$board/logs"
+  code=$(run_event)
+  if [ "$code" = 2 ] && grep -q 'cannot write the log' "$work/event.out" &&
+     grep -q 'Runtime error 002' "$work/event.out"; then
+    ok "event: a failed run with an unwritable log ends with 2 and tells standard error"
+  else
+    fail "event: a failed run with an unwritable log ended with $code: $(cat "$work/event.out")"
+  fi
 }
 # run_unattended BINARY DIR: a run as cron starts it, no terminal, no
 # environment; prints the exit code
@@ -123,7 +207,7 @@ echo "== make install into a temporary prefix"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
   { fail "cmake --install"; cat "$work/install.log"; }
-{ expected_files; echo share/doc/quolvarn/LICENSE; } | LC_ALL=C sort >"$work/expected-install"
+licences | LC_ALL=C sort >"$work/expected-install"
 list_files "$prefix" >"$work/installed"
 expect_same "installed files" "$work/expected-install" "$work/installed"
 check_programs "install" "$prefix" dynamic
@@ -133,29 +217,47 @@ if cmp -s "$source/LICENSE" "$prefix/share/doc/quolvarn/LICENSE" &&
 else
   fail "install: share/doc/quolvarn/LICENSE is not the MIT licence of the source"
 fi
+font_licence="$source/src/viewer/VGA_FONT_LICENSE.txt"
+if cmp -s "$font_licence" "$prefix/share/doc/quolvarn/VGA_FONT_LICENSE.txt"; then
+  ok "install: the VGA font's licence is installed with the docs"
+else
+  fail "install: share/doc/quolvarn/VGA_FONT_LICENSE.txt is not the font's licence of the source"
+fi
 
 examples="$prefix/share/doc/quolvarn/examples"
+check_examples "install" "$examples" "$prefix/bin/quolvarn"
 if sh -n "$examples/board-event.sh"; then
   ok "install: the board's event script is valid sh"
 else
   fail "install: board-event.sh does not parse"
 fi
 if command -v systemd-analyze >/dev/null; then
-  if out=$(cd "$examples" && systemd-analyze verify --man=no ./quolvarn.service ./quolvarn.timer 2>&1) &&
+  if out=$(cd "$examples" && systemd-analyze verify --man=no ./quolvarn.service ./quolvarn.timer ./quolvarn.path 2>&1) &&
      [ -z "$out" ]; then
-    ok "install: systemd-analyze verify accepts the service and the timer"
+    ok "install: systemd-analyze verify accepts the service, the timer and the path unit"
   else
-    fail "install: systemd-analyze verify on the service and the timer:"
+    fail "install: systemd-analyze verify on the service, the timer and the path unit:"
     echo "$out" | sed 's/^/      /'
   fi
+  # The path unit starts the service when the caller log changes, and the
+  # service refuses to start without QUOLVARN.CFG.
+  if grep -q '^PathChanged=/srv/bbs/DATA/LASTON.DAT$' "$examples/quolvarn.path" &&
+     grep -q '^Unit=quolvarn.service$' "$examples/quolvarn.path" &&
+     grep -q '^AssertPathExists=/srv/bbs/QUOLVARN.CFG$' "$examples/quolvarn.service"; then
+    ok "install: the path unit watches the caller log; the service asserts QUOLVARN.CFG"
+  else
+    fail "install: no PathChanged= on the caller log or no AssertPathExists= on QUOLVARN.CFG"
+  fi
 else
-  echo "SKIP  install: no systemd-analyze to check the service and the timer"
+  echo "SKIP  install: no systemd-analyze to check the service, the timer and the path unit"
 fi
+check_installed_examples "$examples"
 
 echo "== make install with DESTDIR"
 DESTDIR="$work/staging" cmake --install "$build" --prefix /opt/quolvarn --strip >/dev/null 2>&1
 list_files "$work/staging/opt/quolvarn" >"$work/staged"
 expect_same "files under DESTDIR/prefix" "$work/expected-install" "$work/staged"
+check_examples "DESTDIR" "$work/staging/opt/quolvarn/share/doc/quolvarn/examples" /opt/quolvarn/bin/quolvarn
 
 echo "== manual pages"
 for page in $man_pages; do
@@ -175,6 +277,15 @@ for page in $man_pages; do
   fi
   if grep -q '@[A-Z_]*@' "$work/page.txt"; then
     fail "$page keeps an unreplaced @VARIABLE@"
+  fi
+  # The examples of the page call the program as cron must: by its path.
+  if [ "$page" = quolvarn.1 ]; then
+    if grep -q "flock -w 60 .quolvarn.lock $prefix/bin/quolvarn\$" "$work/page.txt" &&
+       ! grep -q 'lock quolvarn' "$work/page.txt"; then
+      ok "$page: its cron example calls $prefix/bin/quolvarn"
+    else
+      fail "$page: its cron example does not call $prefix/bin/quolvarn"
+    fi
   fi
 done
 
@@ -222,10 +333,15 @@ else
   fi
   dpkg -x "$deb" "$work/deb"
   check_programs ".deb" "$work/deb/usr" dynamic
-  if cmp -s "$source/LICENSE" "$work/deb/usr/share/doc/quolvarn/copyright"; then
-    ok ".deb: the licence is the Debian copyright file"
+  check_examples ".deb" "$work/deb/usr/share/doc/quolvarn/examples" /usr/bin/quolvarn
+  # The copyright file: the licence, then the font's, whole.
+  copyright="$work/deb/usr/share/doc/quolvarn/copyright"
+  licence_size=$(wc -c <"$source/LICENSE")
+  if head -c "$licence_size" "$copyright" | cmp -s "$source/LICENSE" - &&
+     tail -c "$(wc -c <"$font_licence")" "$copyright" | cmp -s "$font_licence" -; then
+    ok ".deb: the Debian copyright file holds the licence and the VGA font's"
   else
-    fail ".deb: usr/share/doc/quolvarn/copyright is not the licence"
+    fail ".deb: usr/share/doc/quolvarn/copyright is not the licence followed by the VGA font's"
   fi
   if gzip -dc "$work/deb/usr/share/doc/quolvarn/changelog.gz" | head -1 | grep -q "^quolvarn ($version)"; then
     ok ".deb: the changelog's first entry is $version"
@@ -243,11 +359,13 @@ if [ -z "$tgz" ]; then
 else
   ok "made $(basename "$tgz")"
   top=$(basename "$tgz" .tar.gz)
-  { expected_files; echo share/doc/quolvarn/LICENSE; } | sed "s|^|$top/|" | LC_ALL=C sort >"$work/expected-tgz"
+  licences | sed "s|^|$top/|" | LC_ALL=C sort >"$work/expected-tgz"
   tar tzf "$tgz" | grep -v '/$' | LC_ALL=C sort -u >"$work/tgz-files"
   expect_same ".tar.gz: file list, in one folder" "$work/expected-tgz" "$work/tgz-files"
   mkdir -p "$work/tgz" && tar xzf "$tgz" -C "$work/tgz"
   check_programs ".tar.gz" "$work/tgz/$top" static
+  # Unpacked anywhere: the examples name the place the README suggests.
+  check_examples ".tar.gz" "$work/tgz/$top/share/doc/quolvarn/examples" /usr/local/bin/quolvarn
   portable="$work/tgz/$top/bin/quolvarn"
 fi
 
@@ -255,6 +373,19 @@ echo "== the portable program on the sample board"
 make_board "$work/normal"
 code=$(run_unattended "$build/quolvarn" "$work/normal")
 [ "$code" = 0 ] || fail "the normal build's run on the sample board ended with $code"
+# quolvarn(1) as installed says what the run did: both bulletins list the
+# same callers (a row is 16 blanks, the frame colour and a bar).
+row_pattern="^                |09$(printf '\263')|"
+asc_rows=$(LC_ALL=C grep -a -c "$row_pattern" "$work/normal/LASTCALL.ASC")
+rip_rows=$(LC_ALL=C grep -a -c "$row_pattern" "$work/normal/LASTCALL.RIP")
+MANWIDTH=80 man -l "$prefix/share/man/man1/quolvarn.1.gz" 2>/dev/null | tr -s ' \n' ' ' >"$work/quolvarn.1.txt"
+if [ "$asc_rows" = 10 ] && [ "$rip_rows" = 10 ] &&
+   grep -q 'the same table of the same callers' "$work/quolvarn.1.txt" &&
+   ! grep -q 'one caller more' "$work/quolvarn.1.txt"; then
+  ok "quolvarn.1: the .RIP lists the same callers as the .ASC, as the run does (10 rows each)"
+else
+  fail "quolvarn.1 and the run disagree: .ASC $asc_rows rows, .RIP $rip_rows rows"
+fi
 if [ -n "$portable" ] && [ -x "$portable" ]; then
   make_board "$work/portable"
   code=$(run_unattended "$portable" "$work/portable")

@@ -179,6 +179,35 @@ BreakResult BreakIn(const std::vector<std::string>& args, int signal) {
   return result;
 }
 
+TEST(TerminalEndToEndTest, ATerminalSmallerThan80x25IsToldOnce) {
+  const std::string line =
+      "quolvarn: the screens need a terminal of 80x25; this one has 60x20, "
+      "so they are cut (the bulletins are not)";
+  for (const int width : {60, 80}) {
+    TempDir board;
+    TmuxOptions options;
+    options.directory = board.path();
+    options.args = {"?"};
+    options.width = width;
+    options.height = width == 60 ? 20 : 25;
+    TmuxSession session(options);
+    ASSERT_EQ(session.WaitForExit(), 0) << width;
+    // The pane wraps the line: read it with the row ends taken out.
+    std::string text;
+    for (const std::string& row : SplitRows(session.Capture())) text += row;
+    const size_t first = text.find(line);
+    if (width == 60) {
+      ASSERT_NE(first, std::string::npos) << session.Capture();
+      EXPECT_EQ(text.find(line, first + 1), std::string::npos);
+      // After the picture, not inside it.
+      EXPECT_LT(text.find("List of available Options:"), first);
+    } else {
+      EXPECT_EQ(text.find("screens need"), std::string::npos)
+          << session.Capture();
+    }
+  }
+}
+
 TEST(TerminalEndToEndTest, BreakDuringTheSplashRestoresTheTerminal) {
   const struct {
     const char* name;

@@ -113,11 +113,21 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
   // its text without the RIPscrip lines, with a note.
   const RunResult both = board.View({});
   EXPECT_EQ(both.exit_code, 0) << both.errors;
-  EXPECT_EQ(both.output, PlainOf(asc) + PlainOf(asc));
+  // Each named before it.
+  EXPECT_EQ(both.output, "==> LASTCALL.ASC <==\n" + PlainOf(asc) +
+                             "==> LASTCALL.RIP <==\n" + PlainOf(asc));
   EXPECT_EQ(
       both.errors,
       "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
       "only the text\n");
+
+  // In ANSI text with the colours reset first, in CP437 with CR LF.
+  EXPECT_EQ(
+      board.View({"--ansi"}).output.rfind("\x1b[0m==> LASTCALL.ASC <==\n", 0),
+      0u);
+  const std::string cp437 = board.View({"--cp437", "--plain"}).output;
+  EXPECT_EQ(cp437.rfind("==> LASTCALL.ASC <==\r\n", 0), 0u);
+  EXPECT_NE(cp437.find("\r\n==> LASTCALL.RIP <==\r\n"), std::string::npos);
 
   // Standard input, and --plain, give the same.
   EXPECT_EQ(board.View({"-"}, asc).output, PlainOf(asc));

@@ -315,7 +315,8 @@ TEST(ViewerPictures, PngGoesToAFileOrAPipeButNotOntoATerminal) {
       board.View({"--png", "-o", "no/such/A.PNG", "LASTCALL.ASC"});
   EXPECT_EQ(folder.exit_code, 1);
   EXPECT_EQ(folder.errors,
-            "quolvarn-view: \"no/such/A.PNG\": No such file or directory\n");
+            "quolvarn-view: cannot create the output file \"no/such/A.PNG\": "
+            "No such file or directory (error 3)\n");
 }
 
 }  // namespace

@@ -61,11 +61,28 @@ TEST(ViewerOnTerminal, DrawsTheCellsOfTheConsoleModel) {
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
+TEST(ViewerOnTerminal, APreviewShowsWhatTheBulletinsShow) {
+  // The sample board's bulletins are those the next run writes: the
+  // preview draws the same picture on the terminal.
+  ViewerBoard board;
+  std::string pictures[2];
+  for (const bool preview : {false, true}) {
+    TmuxSession session(ViewerOn(
+        board, preview ? std::vector<std::string>{"--preview", "--no-pause"}
+                       : std::vector<std::string>{"--no-pause"}));
+    ASSERT_EQ(session.WaitForExit(), 0) << preview;
+    pictures[preview] = session.Capture(/*escapes=*/true);
+  }
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_NE(pictures[1].find("Marigold Fenwick"), std::string::npos);
+}
+
 TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   ViewerBoard board;
-  // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA.
+  // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA, where
+  // the prompt names the bulletin it stands in.
   TmuxSession session(ViewerOn(board, {}));
-  const std::string prompt(kPausePrompt);
+  const std::string prompt = NamedPausePrompt("LASTCALL.ASC");
   ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
   std::vector<std::string> rows = SplitRows(session.Capture());
   // Row 1 is the empty one after %CL, the pause stands on row 23.
@@ -78,12 +95,13 @@ TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   // and waits at its own pause (the note at the end tells it was shown).
   session.SendKeys({"Space"});
   EXPECT_FALSE(session.WaitForExit(300).has_value());
-  ASSERT_TRUE(session.WaitForText(prompt)) << session.Capture();
+  const std::string rip_prompt = NamedPausePrompt("LASTCALL.RIP");
+  ASSERT_TRUE(session.WaitForText(rip_prompt)) << session.Capture();
 
   session.SendKeys({"q"});
   ASSERT_EQ(session.WaitForExit(), 0);
   const std::string screen = session.Capture();
-  EXPECT_EQ(screen.find(prompt), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(rip_prompt), std::string::npos) << screen;
   EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
   EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing "
                         "is not shown"),

@@ -3,19 +3,45 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include "base/break_flag.h"
+
 namespace quolvarn {
 
-bool WriteFully(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes, off_t offset, OnBreak on_break) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const ssize_t written =
+        offset < 0 ? write(fd, bytes.data(), bytes.size())
+                   : pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
+      if (errno != EINTR) return errno;
+      if (on_break == OnBreak::kStop && BreakRequested()) return EINTR;
+      continue;
     }
-    if (written == 0) return false;
+    if (written == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<size_t>(written));
+    if (offset >= 0) offset += written;
   }
-  return true;
+  return 0;
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+  return WriteAll(fd, bytes) == 0;
+}
+
+int ReadAll(int fd, size_t limit, std::string& bytes) {
+  bytes.clear();
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno != EINTR) return errno;
+      if (BreakRequested()) return EINTR;
+      continue;
+    }
+    if (got == 0) return 0;
+    if (bytes.size() + static_cast<size_t>(got) > limit) return EFBIG;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
 }
 
 }  // namespace quolvarn

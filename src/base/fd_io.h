@@ -1,15 +1,37 @@
 // Descriptor input and output as every program here needs it: whole
-// writes, carried on after signals and partial writes.
+// writes, carried on after signals and partial writes, and whole reads up
+// to a limit.
 #ifndef QUOLVARN_BASE_FD_IO_H_
 #define QUOLVARN_BASE_FD_IO_H_
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quolvarn {
 
-// Writes all of `bytes` to `fd`, carrying on after a signal interrupts a
-// write and after partial writes. False when the descriptor refuses them.
+// What a signal that interrupts a write or a read does to it.
+enum class OnBreak {
+  kCarryOn,  // every signal: the call is made again
+  kStop,     // a signal of Ctrl-Break (break_flag.h) ends it with EINTR;
+             // any other signal is carried on
+};
+
+// Writes all of `bytes` to `fd`, where the file stands or, when `offset` is
+// not negative, from `offset` on. Gives 0, or the errno of the write that
+// failed; a write that takes nothing is ENOSPC (a full disk).
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes, off_t offset = -1,
+                           OnBreak on_break = OnBreak::kCarryOn);
+
+// WriteAll where only success matters (standard error, the terminal).
 bool WriteFully(int fd, std::string_view bytes);
+
+// Reads `fd` to its end into `bytes`. Gives 0, the errno of a failed read,
+// EFBIG as soon as more than `limit` bytes come (so an endless input ends
+// at once), or EINTR when Ctrl-Break ended a wait for input.
+[[nodiscard]] int ReadAll(int fd, size_t limit, std::string& bytes);
 
 }  // namespace quolvarn
 

@@ -14,6 +14,7 @@
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
 #include "report/failure_stop.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {
@@ -21,21 +22,18 @@ namespace {
 constexpr int kMaxCallerRows = 10;
 constexpr size_t kMaxPieceLength = 255;
 
-constexpr std::string_view kBar = "\xB3";  // │
-constexpr std::string_view kTopBorder =
-    "                "
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xBF";
-constexpr std::string_view kBottomBorder =
-    "                "
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD9";
+// The table's box drawing, spelt with the glyphs the bulletin shows.
+constexpr Cp437GlyphSet kBoxGlyphs = {u8" │┌┬┐└┴┘─"};
+constexpr auto kBarText = ToCp437Text<1>(u8"│", kBoxGlyphs);
+constexpr auto kTopBorderText = ToCp437Text<65>(
+    u8"                ┌───────┬───────────────────────┬────────┬──────┐",
+    kBoxGlyphs);
+constexpr auto kBottomBorderText = ToCp437Text<65>(
+    u8"                └───────┴───────────────────────┴────────┴──────┘",
+    kBoxGlyphs);
+constexpr std::string_view kBar = kBarText.view();
+constexpr std::string_view kTopBorder = kTopBorderText.view();
+constexpr std::string_view kBottomBorder = kBottomBorderText.view();
 static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 
 // One piece the writer composes: a colour with its bar, or a run of
@@ -188,7 +186,7 @@ char* Put(char* at, std::string_view text) {
 
 // One table row: the parts, the caller's texts whole, each filled up to its
 // width, then CR LF. `row` is the storage the rows of a table share.
-void WriteCallerRow(TextFile& bulletin, const FileTask& task,
+void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
                     const RowParts& parts, const CallerRecord& caller,
                     std::string& row) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
@@ -218,7 +216,7 @@ void WriteCallerRow(TextFile& bulletin, const FileTask& task,
 // file: the caller log is open at its first record, `rows` callers are
 // read from it, and it is closed before the footer.
 void WriteBody(Console& console, const Settings& settings, CallerLog& log,
-               TextFile& bulletin, int rows) {
+               BulletinFile& bulletin, int rows) {
   if (settings.header_number >= 1 && settings.header_number <= 7) {
     WriteHeaderStyle(bulletin, settings.header_number);
   }
@@ -270,7 +268,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 }  // namespace
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The count ends as the highest index read. A negative count gives no
@@ -300,7 +298,7 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 }
 
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      TextFile& bulletin, RandomSource& random) {
+                      BulletinFile& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The same rows as the .ASC bulletin; the count ends as the clamped

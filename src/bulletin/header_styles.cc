@@ -170,7 +170,7 @@ static_assert(Widest(kStyle7) == 78);
 
 }  // namespace
 
-void WriteHeaderStyle(TextFile& bulletin, int16_t n) {
+void WriteHeaderStyle(BulletinFile& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
   for (const Piece& piece : kStyles[n - 1]) {
     CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())

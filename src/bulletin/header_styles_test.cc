@@ -22,7 +22,7 @@ using testing::TempDir;
 std::string WrittenStyle(int16_t n) {
   TempDir dir;
   const std::string path = dir.Join("LASTCALL.ASC");
-  TextFile file;
+  BulletinFile file;
   EXPECT_EQ(file.Create(path), dos::kOk);
   WriteHeaderStyle(file, n);
   EXPECT_EQ(file.Close(), dos::kOk);
@@ -378,7 +378,7 @@ TEST(HeaderStylesTest, OtherNumbersWriteNothing) {
 }
 
 TEST(HeaderStylesTest, AFailedWriteStopsTheRun) {
-  TextFile never_created;
+  BulletinFile never_created;
   try {
     WriteHeaderStyle(never_created, 1);
     ADD_FAILURE() << "no failure stop";

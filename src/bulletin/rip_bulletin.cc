@@ -24,7 +24,7 @@ constexpr std::string_view kRipPreamble[] = {
 
 }  // namespace
 
-void WriteRipPreamble(TextFile& bulletin) {
+void WriteRipPreamble(BulletinFile& bulletin) {
   for (std::string_view line : kRipPreamble) {
     CheckIo(bulletin.WriteLine(line), BulletinTask("write", bulletin),
             bulletin);

@@ -9,28 +9,11 @@
 #include <vector>
 
 #include "config/settings_advice.h"
+#include "config/settings_warnings.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
 namespace {
-
-// The length byte and the characters it counts, never more than the room:
-// a larger length byte is cut to it, so nothing outside the field is read.
-// The text keeps its storage from one record to the next.
-void DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerTextField field, std::string& text) {
-  const int length = std::min<int>(bytes[field.offset], field.room);
-  const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
-  text.assign(first, static_cast<size_t>(length));
-}
-
-void DecodeInto(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerRecord& record) {
-  DecodeText(bytes, kHandleField, record.handle);
-  DecodeText(bytes, kBaudField, record.baud);
-  DecodeText(bytes, kTimeField, record.time);
-  record.is_new = bytes[kIsNewOffset];
-}
 
 constexpr std::string_view kTheLog = "the caller log";
 
@@ -61,12 +44,6 @@ constexpr std::string_view kTheLog = "the caller log";
 
 }  // namespace
 
-CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
-  CallerRecord record;
-  DecodeInto(bytes, record);
-  return record;
-}
-
 void OpenCallerLog(CallerLog& log, const Settings& settings) {
   // DataDirectory carries its own closing separator; none is added. The
   // path is bound as the file layer found it (a board copied from DOS has
@@ -75,8 +52,15 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
       settings.data_directory + kCallerLogName, kCallerRecordSize);
   log.path = log.file.name();
   if (result != dos::kOk) {
-    StopOnFile(result, Reading("open", kTheLog), log.file,
-               DataDirectoryAdvice(settings));
+    std::vector<std::string> remedies = DataDirectoryAdvice(settings);
+    if (result == dos::kAccessDenied) {
+      if (std::string remedy =
+              UnreadableLogRemedy(log.file.path(), log.file.last_errno());
+          !remedy.empty()) {
+        remedies.push_back(std::move(remedy));
+      }
+    }
+    StopOnFile(result, Reading("open", kTheLog), log.file, std::move(remedies));
   }
 }
 
@@ -95,7 +79,7 @@ void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
       [[unlikely]] {
     StopOnRead(log, index, result);
   }
-  DecodeInto(bytes, record);
+  DecodeCallerRecordInto(bytes, record);
 }
 
 void CloseCallerLog(CallerLog& log) {

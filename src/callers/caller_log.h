@@ -7,41 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "callers/caller_record.h"
 #include "config/settings.h"
 #include "files/files.h"
 
 namespace quolvarn {
 
 inline constexpr char kCallerLogName[] = "laston.dat";
-
-// The host's record layout, the one place it is written down. A text the
-// bulletins show is a length byte at `offset` and the characters it
-// counts, of which at most `room` fit before the next field that is read;
-// IsNew is a single byte. Every other byte is the host's own.
-struct CallerTextField {
-  int offset;
-  int room;
-};
-inline constexpr int kCallerRecordSize = 92;
-inline constexpr CallerTextField kHandleField = {4, 69};
-inline constexpr CallerTextField kBaudField = {74, 5};
-inline constexpr CallerTextField kTimeField = {80, 10};
-inline constexpr int kIsNewOffset = 91;
-static_assert(kHandleField.offset + 1 + kHandleField.room ==
-                  kBaudField.offset &&
-              kBaudField.offset + 1 + kBaudField.room == kTimeField.offset &&
-              kTimeField.offset + 1 + kTimeField.room == kIsNewOffset &&
-              kIsNewOffset + 1 == kCallerRecordSize);
-
-struct CallerRecord {
-  std::string handle;  // at most 69 characters
-  std::string baud;    // at most 5
-  std::string time;    // at most 10
-  uint8_t is_new = 0;  // exactly 1 means new
-};
-
-// Decodes one record; a length byte beyond its field's room is cut to it.
-CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]);
 
 struct CallerLog {
   std::string path;  // bound by OpenCallerLog

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "base/program_exit.h"
@@ -29,56 +28,6 @@ std::string Record(const std::string& handle, const std::string& baud,
       testing::CallerRecordBytes({baud, handle, time, is_new}, room_fill);
   bytes[0] = 'H';
   return bytes;
-}
-
-// The record in a heap block of exactly 92 bytes, so that the sanitizer
-// build catches any read past its end.
-struct RawRecord {
-  uint8_t bytes[kCallerRecordSize];
-};
-CallerRecord Decode(const std::string& record) {
-  auto raw = std::make_unique<RawRecord>();
-  std::copy(record.begin(), record.end(), raw->bytes);
-  return DecodeCallerRecord(raw->bytes);
-}
-
-TEST(DecodeCallerRecord, FieldsAndNewMark) {
-  struct {
-    std::string handle, baud, time;
-    uint8_t is_new;
-  } cases[] = {
-      {"Night Owl", "300", "21:05", 1},
-      {"", "", "", 0},  // length bytes 0: empty texts
-      {"Sysop", "14400", "23:59:59pm", 2},
-      {std::string(69, 'h'), "57600", "0123456789", 255},
-  };
-  for (const auto& c : cases) {
-    const CallerRecord record =
-        Decode(Record(c.handle, c.baud, c.time, c.is_new, 'x'));
-    EXPECT_EQ(record.handle, c.handle) << c.handle;
-    EXPECT_EQ(record.baud, c.baud) << c.handle;
-    EXPECT_EQ(record.time, c.time) << c.handle;
-    EXPECT_EQ(record.is_new, c.is_new) << c.handle;
-  }
-}
-
-TEST(DecodeCallerRecord, LengthBeyondTheRoomIsCutToIt) {
-  // Every byte 255: each length byte asks for 255 characters.
-  const CallerRecord all = Decode(std::string(kCallerRecordSize, '\xFF'));
-  EXPECT_EQ(all.handle, std::string(69, '\xFF'));
-  EXPECT_EQ(all.baud, std::string(5, '\xFF'));
-  EXPECT_EQ(all.time, std::string(10, '\xFF'));
-  EXPECT_EQ(all.is_new, 255);
-
-  // One more than the room takes the room and not the next field's length.
-  std::string record = Record(std::string(69, 'a'), "12345", "0123456789", 1);
-  record[kHandleField.offset] = 70;
-  record[kBaudField.offset] = 6;
-  record[kTimeField.offset] = 11;
-  const CallerRecord cut = Decode(record);
-  EXPECT_EQ(cut.handle, std::string(69, 'a'));
-  EXPECT_EQ(cut.baud, "12345");
-  EXPECT_EQ(cut.time, "0123456789");
 }
 
 class CallerLogFile : public ::testing::Test {

@@ -7,18 +7,27 @@
 #include "config/input_field.h"
 #include "files/files.h"
 #include "report/failure_stop.h"
+#include "text/cp437_picture.h"
 
 namespace quolvarn {
 namespace {
 
-// Code page 437 box drawing.
-constexpr char kTopLeft[] = "\xDA";
-constexpr char kTopRight[] = "\xBF";
-constexpr char kBottomLeft[] = "\xC0";
-constexpr char kBottomRight[] = "\xD9";
-constexpr char kVertical[] = "\xB3";
-constexpr char kHorizontal = '\xC4';
-constexpr char kFieldFill[] = "\xFA";  // the middle dot
+// The form's box drawing and the empty field's dots, spelt with the glyphs
+// they show; each text of one glyph has a zero byte behind it.
+constexpr Cp437GlyphSet kFormGlyphs = {u8"┌┐└┘│─·"};
+constexpr auto kTopLeftText = ToCp437Text<2>(u8"┌", kFormGlyphs);
+constexpr auto kTopRightText = ToCp437Text<2>(u8"┐", kFormGlyphs);
+constexpr auto kBottomLeftText = ToCp437Text<2>(u8"└", kFormGlyphs);
+constexpr auto kBottomRightText = ToCp437Text<2>(u8"┘", kFormGlyphs);
+constexpr auto kVerticalText = ToCp437Text<2>(u8"│", kFormGlyphs);
+constexpr auto kFieldFillText = ToCp437Text<2>(u8"·", kFormGlyphs);
+constexpr const char* kTopLeft = kTopLeftText.bytes.data();
+constexpr const char* kTopRight = kTopRightText.bytes.data();
+constexpr const char* kBottomLeft = kBottomLeftText.bytes.data();
+constexpr const char* kBottomRight = kBottomRightText.bytes.data();
+constexpr const char* kVertical = kVerticalText.bytes.data();
+constexpr const char* kFieldFill = kFieldFillText.bytes.data();
+constexpr char kHorizontal = ToCp437Text<1>(u8"─", kFormGlyphs).bytes[0];
 
 constexpr int kFrameColor = 8;
 constexpr int kTitleColor = 13;
@@ -97,6 +106,13 @@ std::array<std::string, kFields.size()> AskFields(Console& console,
   for (size_t i = 0; i < kFields.size(); ++i) {
     const FieldSpec& field = kFields[i];
     if (echo != nullptr) echo->Echo(std::string(field.label) + " ");
+    // Named for the operator when the keys run out while it waits.
+    std::string_view name = field.label;
+    if (name.ends_with(':')) name.remove_suffix(1);
+    console.NameKeyWait(
+        "the form waited for " + std::string(name) + " (field " +
+        std::to_string(i + 1) + " of " + std::to_string(kFields.size()) +
+        "): " + std::string(kConfigFileName) + " is not written");
     InputField(console,
                {.x = field.x,
                 .y = static_cast<int16_t>(kFirstFieldRow + i),
@@ -116,6 +132,7 @@ std::array<std::string, kFields.size()> AskFields(Console& console,
       }
     }
   }
+  console.NameKeyWait({});
   return values;
 }
 

@@ -99,9 +99,14 @@ void FieldEditor::Start(const std::string& value) {
 }
 
 void FieldEditor::TakeKeys() {
+  bool typed = false;
   while (pos_ != width_ + 1) {
     if (!TakeKey(console_.ReadKey())) return;
+    typed = true;
   }
+  // Filled by its keys: from a file or a pipe, the line end that follows
+  // is this field's own.
+  if (typed) console_.FieldFilled();
 }
 
 bool FieldEditor::TakeKey(uint8_t code) {

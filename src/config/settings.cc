@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "files/files.h"
+#include "files/path_folder.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -168,6 +170,8 @@ ParsedSettings SettingsParser::Finish() {
   // does not reach stays empty or 0.
   if (!done_ && step_ == Step::kNumberRun) EndNumber();
   done_ = true;
+  const bool begun = previous_ >= 0 && previous_ != kCr && previous_ != kLf;
+  parsed_.lines = line_ - 1 + (begun ? 1 : 0);
   return parsed_;
 }
 
@@ -199,7 +203,10 @@ std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
 namespace {
 
 // A board without its configuration: the message on the screen, and for
-// the operator where the file was looked for and how to make one.
+// the operator why the file could not be opened and, when it is not there,
+// where it was looked for and how to make one. A file that is there but
+// was refused (a link not followed, no read permission) keeps the same
+// screen and exit code; only standard error tells the difference.
 void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
                            const TextFile& file, DosError result) {
   console.SetTextColor(12);
@@ -208,15 +215,24 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
   console.WriteLine("PROGRAM ABORTING!");
   console.WriteLine("Run QUOLVARN ? for a list of options.");
   diagnostics.Repeat("QUOLVARN.CFG NOT Found! PROGRAM ABORTING!");
-  diagnostics.Report(CannotLine("open the configuration file", file.path(),
-                                file.last_errno(), result));
-  const std::string& path = file.path();
-  std::string folder;
-  if (const size_t slash = path.rfind('/'); slash != std::string::npos) {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-  } else if (char cwd[4096]; getcwd(cwd, sizeof cwd) != nullptr) {
-    folder = cwd;
+  // The run ends with exit code 0: the reason goes without an error number.
+  diagnostics.Report(
+      "cannot open the configuration file " + Quoted(file.path()) + ": " +
+      (file.last_errno() != 0 ? std::string(std::strerror(file.last_errno()))
+       : result == dos::kFileNotFound || result == dos::kPathNotFound
+           ? std::string("not found")
+           : SystemReason(0, result)) +
+      ": no bulletin is made (exit code 0)");
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  if (result != dos::kFileNotFound && result != dos::kPathNotFound) {
+    if (std::string remedy = ReadAccessRemedy(file.path(), file.last_errno());
+        !remedy.empty()) {
+      diagnostics.Report(remedy);
+    }
+    diagnostics.Repeat("run quolvarn '?' for a list of options");
+    return;
   }
+  const std::string folder = FolderOf(file.path());
   diagnostics.Report("QUOLVARN.CFG is looked for in the current folder, " +
                      Quoted(folder) +
                      ": cd into the board's folder first (cron starts in the "
@@ -228,7 +244,8 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
 }  // namespace
 
 SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
-                          Settings& settings, const std::string& path) {
+                          Settings& settings, const std::string& path,
+                          int* line_count) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0.
@@ -251,6 +268,7 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   }
   ParsedSettings parsed = parser.Finish();
   settings = std::move(parsed.settings);
+  if (line_count != nullptr) *line_count = parsed.lines;
   if (parsed.failure.has_value()) {
     StopWithReport(dos::kInvalidNumber,
                    SettingsFailureReport(*parsed.failure, file.path()));

@@ -48,6 +48,9 @@ struct SettingsFailure {
 struct ParsedSettings {
   Settings settings;
   std::optional<SettingsFailure> failure;
+  // The lines read, counted as an editor counts them: those ended (by CR,
+  // CR LF or LF alone) and one begun; 12 for a whole file.
+  int lines = 0;
 };
 
 // The parse, fed the file's bytes as they come so that nothing is read
@@ -98,11 +101,12 @@ std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
 // what the operator needs on `diagnostics`), and kNotFound, with which the
 // run ends with exit code 0. A number field that holds no number: failure
 // stop 106, reporting the field, the line and what it holds. A file
-// without end is read until Ctrl-Break.
+// without end is read until Ctrl-Break. `line_count`, when given, receives
+// the lines read (ParsedSettings::lines).
 enum class SettingsLoad { kLoaded, kNotFound };
 [[nodiscard]] SettingsLoad LoadSettings(
     Console& console, Diagnostics& diagnostics, Settings& settings,
-    const std::string& path = kConfigFileName);
+    const std::string& path = kConfigFileName, int* line_count = nullptr);
 
 }  // namespace quolvarn
 

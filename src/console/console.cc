@@ -38,12 +38,12 @@ void Console::CheckBreak() {
   if (BreakRequested() && !breaking_) BreakNow();
 }
 
-void Console::BreakNow() {
+void Console::BreakNow(std::vector<std::string> report) {
   // Written like any text; the flag is left alone so that it stays visible
   // to whoever looks, but this console honours it only once.
   breaking_ = true;
   Write("^C\r\n");
-  throw ProgramExit{kBreakExitCode, {}};
+  throw ProgramExit{kBreakExitCode, {}, std::move(report)};
 }
 
 void Console::ClearScreen() {
@@ -198,7 +198,8 @@ uint8_t Console::ReadKey() {
         return 0;
       case KeyRead::Kind::kEnd:
         // Nobody will ever press a key: end as Ctrl-Break does.
-        BreakNow();
+        if (key_wait_.empty()) BreakNow();
+        BreakNow({"the keys ran out (end of input) while " + key_wait_});
       case KeyRead::Kind::kInterrupted:
         CheckBreak();
         // The terminal may have changed size while the program waited.

@@ -7,6 +7,7 @@
 #define QUOLVARN_CONSOLE_CONSOLE_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -79,6 +80,11 @@ class KeySource {
   virtual ~KeySource() = default;
   // Waits for the next key.
   virtual KeyRead ReadKey() = 0;
+  // A field of a form has just ended by filling its last cell. Keys from a
+  // file or a pipe hold one answer a line: a line end that comes next ends
+  // that field, not the next one, and is passed over. Keys typed on a
+  // terminal keep the form's rule: every Enter counts.
+  virtual void FieldFilled() {}
 };
 
 // Keys given in advance, for tests; kEnd when they run out.
@@ -119,6 +125,12 @@ class Console {
   uint8_t ReadKey();
   // Mode 3: blank screen, cursor at 1,1, standard palette, start-up colours.
   void ResetTextMode(int mode);
+  // See KeySource::FieldFilled.
+  void FieldFilled() { keys_.FieldFilled(); }
+  // What waits for the next keys, as the operator is told it when the
+  // input ends while they are awaited ("the form waited for ..."): the run
+  // ends as Ctrl-Break does, with that line. Empty: nothing is named.
+  void NameKeyWait(std::string what) { key_wait_ = std::move(what); }
 
   // Shows the model now; honours a pending Ctrl-Break first.
   void Refresh();
@@ -149,7 +161,7 @@ class Console {
   void WatchScrolls(ScrollWatcher* watcher) { scroll_watcher_ = watcher; }
 
  private:
-  [[noreturn]] void BreakNow();
+  [[noreturn]] void BreakNow(std::vector<std::string> report = {});
   void LineFeed();
   void ScrollUp();
 
@@ -164,6 +176,7 @@ class Console {
   DacPalette dac_;
   int pending_scan_ = -1;
   bool breaking_ = false;
+  std::string key_wait_;
   uint64_t generation_ = 0;
   ScrollWatcher* scroll_watcher_ = nullptr;
 };

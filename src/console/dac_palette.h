@@ -17,6 +17,12 @@ struct Rgb6 {
   friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
 
+// The 8-bit level (0 to 255) a terminal or a web page shows for a 6-bit
+// DAC level (0 to 63), the top two bits ignored.
+constexpr int EightBitLevel(uint8_t six_bits) {
+  return (six_bits & 0x3F) * 255 / 63;
+}
+
 class DacPalette {
  public:
   // The adapter's standard palette, as after a mode set.

@@ -84,6 +84,29 @@ std::string UsageText() {
   return text;
 }
 
+std::string InformationRequested(const std::vector<std::string>& args) {
+  if (args.size() != 1) return {};
+  if (args[0] == "--version") return "quolvarn " QUOLVARN_VERSION "\n";
+  if (args[0] != "--help") return {};
+  return "Usage: quolvarn [? | /? | MAKECFG | makecfg | QUOLVARN.CFG]\n"
+         "Makes the board's last callers bulletins, <ScreenName>.ASC and\n"
+         "<ScreenName>.RIP, from its caller log, as QUOLVARN.CFG in the\n"
+         "current folder says.\n"
+         "\n"
+         "  (none), QUOLVARN.CFG  make both bulletins\n"
+         "  ? or /?               the list of options (quote it: '?')\n"
+         "  MAKECFG or makecfg    the form that writes QUOLVARN.CFG (exit "
+         "code 1)\n"
+         "  --help, --version     this text, the version\n"
+         "\n"
+         "Exit codes: 0 done (also without QUOLVARN.CFG), 1 after the form,\n"
+         "the DOS error number after a failed file operation (its line on\n"
+         "standard output, the reason on standard error), 255 after Ctrl-C.\n"
+         "quolvarn-view --preview shows the next bulletins without writing "
+         "them.\n"
+         "See quolvarn(1) and quolvarn.cfg(5).\n";
+}
+
 void ShowUnrecognisedArgumentScreen(Console& console) {
   console.WriteLine();
   console.SetTextColor(12);

@@ -29,6 +29,12 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 ProgramExit CarryOutCommand(Console& console, Diagnostics& diagnostics,
                             const Command& command);
 
+// What `quolvarn --help` or `quolvarn --version` prints on standard output
+// (a short usage, the version) before any screen is touched; empty for
+// every other command line. They are the only arguments the program adds
+// to the board's: no DOS board passes them.
+std::string InformationRequested(const std::vector<std::string>& args);
+
 void ShowUsageScreen(Console& console);
 // The usage screen's text as plain UTF-8 lines with LF ends, without its
 // colours and leading and doubled empty lines.

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "base/random_source.h"
 #include "console/console.h"
 #include "console/vga.h"
+#include "driver/command_line.h"
 #include "driver/run_sequence.h"
 #include "report/diagnostics.h"
 #include "report/program_end.h"
@@ -34,6 +36,16 @@ ProgramExit RunOnPlatform(const std::vector<std::string>& args,
       error_output, {.screen_on_error_terminal = platform.stderr_on_screen,
                      .prompt_form = !platform.display->IsVisible() &&
                                     isatty(STDIN_FILENO) == 1});
+  // A terminal smaller than the PC screen shows the screens cut: said once,
+  // after the picture.
+  if (const auto& size = platform.screen_size;
+      size &&
+      (size->columns < Console::kColumns || size->rows < Console::kMinRows)) {
+    diagnostics.Report("the screens need a terminal of 80x25; this one has " +
+                       std::to_string(size->columns) + "x" +
+                       std::to_string(size->rows) +
+                       ", so they are cut (the bulletins are not)");
+  }
   Console console(*platform.display, *platform.keys, *platform.clock);
   VgaPorts vga(console);
   TimeSeededRandom random;
@@ -57,13 +69,18 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   InstallBreakHandlers();
 
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // --help and --version answer at once: no screen is cleared or drawn.
+  if (const std::string information = InformationRequested(args);
+      !information.empty()) {
+    WriteFully(STDOUT_FILENO, information);
+    return 0;
+  }
   FdErrorOutput error_output(STDERR_FILENO);
   // What went wrong in drawing the last picture or in telling the end
   // comes here, the platform gone and the terminal restored.
-  const ProgramExit end = EndOf([&] {
-    return RunOnPlatform(std::vector<std::string>(argv + 1, argv + argc),
-                         error_output);
-  });
+  const ProgramExit end =
+      EndOf([&] { return RunOnPlatform(args, error_output); });
   Diagnostics diagnostics(error_output, {});
   WriteRunEnd(end, diagnostics);
   return end.code & 0xFF;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 
 namespace quolvarn {
 namespace {
@@ -68,19 +69,8 @@ int CloseFd(int fd) {
 }
 
 int WriteAll(int fd, const char* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t written =
-        offset < 0 ? write(fd, data, size) : pwrite(fd, data, size, offset);
-    if (written < 0) {
-      if (Retry(errno)) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    data += written;
-    size -= static_cast<size_t>(written);
-    if (offset >= 0) offset += written;
-  }
-  return 0;
+  return quolvarn::WriteAll(fd, std::string_view(data, size), offset,
+                            OnBreak::kStop);
 }
 
 int SyncWritten(int fd) {

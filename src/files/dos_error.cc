@@ -6,15 +6,10 @@
 
 #include <ostream>
 
+#include "files/path_folder.h"
+
 namespace quolvarn {
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -34,8 +29,8 @@ DosError DosErrorFromErrno(int error_number, const std::string& path) {
     case EINTR:
       return dos::kBreak;
     case ENOENT:
-      return IsDirectory(DirectoryOf(path)) ? dos::kFileNotFound
-                                            : dos::kPathNotFound;
+      return IsDirectory(FolderOf(path)) ? dos::kFileNotFound
+                                         : dos::kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

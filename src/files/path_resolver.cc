@@ -11,22 +11,11 @@
 #include <cstring>
 
 #include "files/user_name.h"
+#include "text/ascii_case.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::string UpperCaseOf(std::string_view text) {
   std::string upper(text);
@@ -141,7 +130,7 @@ int DirectoryAccess::ListMatching(const std::string& folder,
   });
 }
 
-bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
+bool SystemDirectoryAccess::Look(const std::string& path, LookedAtFile& facts) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
     return false;
@@ -150,161 +139,6 @@ bool SystemDirectoryAccess::Look(const std::string& path, FileFacts& facts) {
            static_cast<int64_t>(st.st_size),
            static_cast<int64_t>(st.st_mtim.tv_sec)};
   return true;
-}
-
-// One folder's listing, its names packed one after the other in chunks:
-// a length byte (a Linux name has at most 255 bytes), the name, a NUL. Only
-// the names are kept, so that a folder of many names costs the run a third
-// of the memory the system's records of it would.
-struct FolderListings::Folder {
-  static constexpr size_t kFirstChunk = 1024;
-  static constexpr size_t kChunk = 65536;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int error = 0;  // the errno that refused the listing
-  struct Chunk {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
-    size_t room = 0;
-  };
-  std::vector<Chunk> chunks;
-
-  void Add(const char* name, size_t length) {
-    if (chunks.empty() ||
-        chunks.back().size + length + 2 > chunks.back().room) {
-      // Small at first: most folders hold a few names. Not cleared first:
-      // only what is added is ever read.
-      const size_t room = chunks.empty() ? kFirstChunk : kChunk;
-      chunks.push_back({std::unique_ptr<char[]>(new char[room]), 0, room});
-    }
-    Chunk& chunk = chunks.back();
-    char* at = chunk.bytes.get() + chunk.size;
-    at[0] = static_cast<char>(length);
-    std::memcpy(at + 1, name, length + 1);
-    chunk.size += length + 2;
-  }
-
-  // Calls `each(name, length)` for every name, NUL-terminated.
-  template <typename Each>
-  void ForEachName(Each each) const {
-    for (const Chunk& chunk : chunks) {
-      const char* bytes = chunk.bytes.get();
-      for (size_t at = 0; at < chunk.size;) {
-        const size_t length = static_cast<unsigned char>(bytes[at]);
-        each(bytes + at + 1, length);
-        at += length + 2;
-      }
-    }
-  }
-};
-
-FolderListings::FolderListings() = default;
-FolderListings::~FolderListings() = default;
-
-int FolderListings::listings() const {
-  int listed = 0;
-  for (const auto& folder : folders_) listed += folder->error == 0 ? 1 : 0;
-  return listed;
-}
-
-FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
-                                             int& error) {
-  const char* name = path.empty() ? "." : path.c_str();
-  struct stat st;
-  if (fstatat(at, name, &st, 0) != 0) {
-    error = errno;
-    return nullptr;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    error = ENOTDIR;
-    return nullptr;
-  }
-  for (const auto& folder : folders_) {
-    if (folder->device == static_cast<uint64_t>(st.st_dev) &&
-        folder->inode == static_cast<uint64_t>(st.st_ino)) {
-      error = folder->error;
-      return folder.get();
-    }
-  }
-  auto folder = std::make_unique<Folder>();
-  folder->device = static_cast<uint64_t>(st.st_dev);
-  folder->inode = static_cast<uint64_t>(st.st_ino);
-  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    folder->error = errno;
-  } else {
-    // The system's records, read into one buffer and packed from there.
-    alignas(struct dirent64) char records[32768];
-    for (;;) {
-      const ssize_t got = getdents64(fd, records, sizeof records);
-      if (got < 0) {
-        folder->error = errno;
-        folder->chunks.clear();
-        break;
-      }
-      if (got == 0) break;
-      for (size_t at = 0; at < static_cast<size_t>(got);) {
-        const auto* record =
-            reinterpret_cast<const struct dirent64*>(records + at);
-        at += record->d_reclen;
-        const char* name = record->d_name;
-        if (name[0] == '.' &&
-            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-          continue;
-        }
-        folder->Add(name, std::strlen(name));
-      }
-    }
-    close(fd);
-  }
-  error = folder->error;
-  folders_.push_back(std::move(folder));
-  return folders_.back().get();
-}
-
-int FolderListings::ForEachName(
-    const std::string& path,
-    const std::function<void(std::string_view)>& each_name) {
-  int error = 0;
-  const Folder* folder = Find(AT_FDCWD, path, error);
-  if (folder == nullptr || error != 0) return error;
-  folder->ForEachName([&](const char* name, size_t length) {
-    each_name(std::string_view(name, length));
-  });
-  return 0;
-}
-
-int FolderListings::ForEachNameOf(
-    int fd, std::string_view prefix,
-    const std::function<void(std::string_view)>& each_name) {
-  int error = 0;
-  const Folder* folder = Find(fd, ".", error);
-  if (folder == nullptr || error != 0) return error;
-  folder->ForEachName([&](const char* name, size_t length) {
-    if (length < prefix.size() ||
-        std::memcmp(name, prefix.data(), prefix.size()) != 0) {
-      return;
-    }
-    each_name(std::string_view(name, length));
-  });
-  return 0;
-}
-
-int FolderListings::Matching(const std::string& path, std::string_view part,
-                             std::vector<std::string>& names) {
-  int error = 0;
-  const Folder* folder = Find(AT_FDCWD, path, error);
-  if (folder == nullptr || error != 0) return error;
-  if (part.empty()) return 0;
-  // Only a name of the part's length can be it; its first letter then
-  // rules out nearly all of the rest.
-  const char first = FoldAscii(part[0]);
-  folder->ForEachName([&](const char* name, size_t length) {
-    if (length != part.size() || FoldAscii(name[0]) != first) return;
-    const std::string_view candidate(name, length);
-    if (EqualIgnoringAsciiCase(candidate, part)) names.emplace_back(candidate);
-  });
-  return 0;
 }
 
 bool SystemDirectoryAccess::Exists(const std::string& path) {
@@ -326,6 +160,54 @@ int SystemDirectoryAccess::List(
   return 0;
 }
 
+namespace {
+
+// A part of the path that is not there as written, looked for in its
+// folder (the first `folder_length` bytes of the path found so far) in
+// other capitals and put in its place. False when no capitalisation of it
+// is there: what that tells (a missing DOS drive, a missing folder, a
+// folder that may not be read) goes into `result`.
+bool FindInOtherCapitals(std::string_view part, bool first, bool last,
+                         size_t folder_length, DirectoryAccess& access,
+                         ResolvedPath& result) {
+  std::string& resolved = result.path;
+  const std::string folder =
+      folder_length == 0 ? "." : resolved.substr(0, folder_length);
+  Matches matches;
+  const int error = access.ListMatching(folder, part, matches.names);
+  if (error == 0) {
+    ChooseAmong(part, matches);
+  } else if (error != ENOENT && error != ENOTDIR) {
+    // Not a folder that is missing or a file on the way: one that is
+    // there and refuses to be read.
+    result.unlisted.push_back({folder, std::string(part), error});
+  }
+  if (matches.names.empty()) {
+    if (first && !last && IsDrive(part)) {
+      result.missing_drive = std::string(part);
+    } else if (!last && error == 0) {
+      // A folder on the way, in no capitalisation in a folder that was
+      // read: what stops the file's open or creation with 3.
+      result.missing_folders.push_back(
+          {resolved.substr(0, folder_length), std::string(part)});
+    }
+    return false;
+  }
+  resolved.resize(folder_length);
+  resolved += matches.names[matches.taken];
+  if (matches.names.size() > 1) {
+    CaseChoice choice{
+        folder, std::string(part), matches.names[matches.taken], {}};
+    for (size_t i = 0; i < matches.names.size(); ++i) {
+      if (i != matches.taken) choice.others.push_back(matches.names[i]);
+    }
+    result.choices.push_back(std::move(choice));
+  }
+  return true;
+}
+
+}  // namespace
+
 ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
   ResolvedPath result;
   std::string path(written);
@@ -346,40 +228,10 @@ ResolvedPath ResolvePath(std::string_view written, DirectoryAccess& access) {
     resolved += part;
     const bool looked_up = !found_nowhere && !part.empty() && part != "." &&
                            part != ".." && !access.Exists(resolved);
-    if (looked_up) {
-      const std::string folder =
-          folder_length == 0 ? "." : resolved.substr(0, folder_length);
-      Matches matches;
-      const int error = access.ListMatching(folder, part, matches.names);
-      if (error == 0) {
-        ChooseAmong(part, matches);
-      } else if (error != ENOENT && error != ENOTDIR) {
-        // Not a folder that is missing or a file on the way: one that is
-        // there and refuses to be read.
-        result.unlisted.push_back({folder, std::string(part), error});
-      }
-      if (matches.names.empty()) {
-        found_nowhere = true;
-        if (start == 0 && slash != std::string::npos && IsDrive(part)) {
-          result.missing_drive = std::string(part);
-        } else if (slash != std::string::npos && error == 0) {
-          // A folder on the way, in no capitalisation in a folder that was
-          // read: what stops the file's open or creation with 3.
-          result.missing_folders.push_back(
-              {resolved.substr(0, folder_length), std::string(part)});
-        }
-      } else {
-        resolved.resize(folder_length);
-        resolved += matches.names[matches.taken];
-        if (matches.names.size() > 1) {
-          CaseChoice choice{
-              folder, std::string(part), matches.names[matches.taken], {}};
-          for (size_t i = 0; i < matches.names.size(); ++i) {
-            if (i != matches.taken) choice.others.push_back(matches.names[i]);
-          }
-          result.choices.push_back(std::move(choice));
-        }
-      }
+    if (looked_up &&
+        !FindInOtherCapitals(part, start == 0, slash == std::string::npos,
+                             folder_length, access, result)) {
+      found_nowhere = true;
     }
     if (slash == std::string::npos) {
       // The file itself there as written, in a folder found in other
@@ -415,7 +267,7 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
                       " was not looked for in other capitals");
   }
   for (const CompetingName& competing : resolved.competing) {
-    const auto facts = [](const FileFacts& f) {
+    const auto facts = [](const LookedAtFile& f) {
       return std::to_string(f.size) + (f.size == 1 ? " byte" : " bytes") +
              ", modified " + TimeText(f.modified);
     };

@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/folder_listings.h"
+
 namespace quolvarn {
 
 // What the resolver tells of a file it looked at by itself.
-struct FileFacts {
+struct LookedAtFile {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;
@@ -37,7 +39,7 @@ class DirectoryAccess {
                            std::vector<std::string>& names);
   // What `path` is (after links; the link itself when it leads nowhere);
   // false when nothing is there or nothing can be known.
-  virtual bool Look(const std::string& /*path*/, FileFacts& /*facts*/) {
+  virtual bool Look(const std::string& /*path*/, LookedAtFile& /*facts*/) {
     return false;
   }
 };
@@ -48,43 +50,7 @@ class SystemDirectoryAccess : public DirectoryAccess {
   bool Exists(const std::string& path) override;
   int List(const std::string& folder,
            const std::function<void(std::string_view)>& each_name) override;
-  bool Look(const std::string& path, FileFacts& facts) override;
-};
-
-// The names of the folders a run looks into, each folder listed once a run
-// and only when a name or the look for stale temporary files needs it. The
-// run owns one and hands it to everything that finds names; a folder is
-// known by its device and inode, whatever path leads to it. Names the run
-// itself adds or removes later are not seen: what a listing is asked for
-// (another capitalisation of a configured name, a temporary file a killed
-// run left) is there before the run writes anything.
-class FolderListings {
- public:
-  FolderListings();
-  ~FolderListings();
-  FolderListings(const FolderListings&) = delete;
-  FolderListings& operator=(const FolderListings&) = delete;
-
-  // Every name of the folder `path` (relative to the working folder) or of
-  // the open folder `fd` but "." and "..", from its one listing; 0, or the
-  // errno that refused the folder or its listing.
-  int ForEachName(const std::string& path,
-                  const std::function<void(std::string_view)>& each_name);
-  // The same for the names of the open folder `fd` that begin with
-  // `prefix`.
-  int ForEachNameOf(int fd, std::string_view prefix,
-                    const std::function<void(std::string_view)>& each_name);
-  // The names of the folder `path` equal to `part` but for the case of
-  // A-Z, added to `names`.
-  int Matching(const std::string& path, std::string_view part,
-               std::vector<std::string>& names);
-  // How many folders were listed.
-  int listings() const;
-
- private:
-  struct Folder;
-  Folder* Find(int at, const std::string& path, int& error);
-  std::vector<std::unique_ptr<Folder>> folders_;
+  bool Look(const std::string& path, LookedAtFile& facts) override;
 };
 
 // SystemDirectoryAccess with each folder's names from `listings`.
@@ -128,8 +94,8 @@ struct CompetingName {
   std::string folder;  // as resolved; empty for the working folder
   std::string taken;   // the name as written, the one used
   std::string other;   // the other capitalisation
-  FileFacts taken_facts;
-  FileFacts other_facts;
+  LookedAtFile taken_facts;
+  LookedAtFile other_facts;
 };
 
 // A folder on the way that exists in no capitalisation.

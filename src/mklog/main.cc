@@ -2,139 +2,211 @@
 // that boards, colours and caller counts can be tried without a host system.
 //
 //   quolvarn-mklog CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
-//   quolvarn-mklog --help | --version
+//   quolvarn-mklog -h | --help | -V | --version
 //
-// The list holds one caller per line, in the order of the log (the first
-// line becomes record 0, the newest caller):
-//
-//   handle|baud|time|new
-//
-//   handle  up to 69 bytes; it may itself hold "|" (pipe colour codes):
-//           the last three "|" of a line split the fields
-//   baud    up to 5 bytes, e.g. 28800
-//   time    up to 10 bytes, e.g. 10:42pm
-//   new     the record's IsNew byte, 0 to 255 (1 marks a new caller);
-//           empty means 0
-//
-// Empty lines and lines starting with "#" are skipped; a CR before the line
-// end is dropped. Bytes pass unchanged (code page 437). Each record is laid
-// out as the host keeps it (callers/caller_log.h): Handle, Baud and Time as
-// a length byte and their characters, and the IsNew byte; every other byte
-// is zero. The log is written to a temporary file and renamed over
-// LASTON.DAT only when complete.
-#include <cerrno>
-#include <cstdio>
+// The list (callers/caller_list_text.h) holds one caller per line,
+// handle|baud|time|new, the first line becoming record 0, the newest
+// caller. Each record is laid out as the host keeps it
+// (callers/caller_record.h), every byte the program does not read zero.
+// The log is written through the file layer that writes the bulletins: it
+// changes only when complete, a device or FIFO is written through, a link
+// is followed under the link rule, a hard link, the owner, group and mode
+// are kept.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "callers/caller_log.h"
-#include "mklog/laston_writer.h"
+#include "base/break_flag.h"
+#include "base/fd_io.h"
+#include "base/program_exit.h"
+#include "callers/caller_list_text.h"
+#include "callers/caller_record.h"
+#include "files/files.h"
+#include "report/diagnostics.h"
+#include "report/program_end.h"
+#include "text/quoting.h"
 
+namespace quolvarn {
 namespace {
 
-// The list's fields as the messages name them.
-struct Field {
-  const char* name;
-  quolvarn::CallerTextField layout;
-};
-constexpr Field kFields[] = {{"handle", quolvarn::kHandleField},
-                             {"baud", quolvarn::kBaudField},
-                             {"time", quolvarn::kTimeField}};
+constexpr int kExitMade = 0;
+constexpr int kExitTrouble = 1;  // a list or a log that could not be made
+constexpr int kExitUsage = 2;
 
-bool ReadAll(const char* path, std::string& bytes) {
-  FILE* in = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    bytes.append(buffer, n);
-  const bool ok = std::ferror(in) == 0;
-  if (in != stdin) std::fclose(in);
-  return ok;
-}
-
-// Adds the record of one list line to `log`; an error text when the line
-// is bad.
-std::string AddRecord(std::string_view line,
-                      quolvarn::tools::LastonWriter& log) {
-  std::vector<size_t> bars;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '|') bars.push_back(i);
-  }
-  if (bars.size() < 3) return "expected handle|baud|time|new";
-  const size_t a = bars[bars.size() - 3], b = bars[bars.size() - 2],
-               c = bars[bars.size() - 1];
-  const std::string_view texts[] = {line.substr(0, a),
-                                    line.substr(a + 1, b - a - 1),
-                                    line.substr(b + 1, c - b - 1)};
-  const std::string_view is_new = line.substr(c + 1);
-
-  for (int i = 0; i < 3; ++i) {
-    const size_t room = static_cast<size_t>(kFields[i].layout.room);
-    if (texts[i].size() > room) {
-      return std::string(kFields[i].name) + " longer than " +
-             std::to_string(room) + " characters";
-    }
-  }
-  int value = 0;
-  for (const char digit : is_new) {
-    if (digit < '0' || digit > '9') return "new must be a number 0 to 255";
-    value = value * 10 + (digit - '0');
-    if (value > 255) return "new must be a number 0 to 255";
-  }
-  log.Add(texts[0], texts[1], texts[2], static_cast<uint8_t>(value));
-  return {};
-}
+// No list of callers comes near this: a log holds a few hundred records.
+// The same limit as quolvarn-view's.
+constexpr size_t kMaxListBytes = 1024 * 1024;
 
 constexpr char kUsage[] =
     "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n"
     "  one caller per line: handle|baud|time|new\n";
 
+enum class Action { kMake, kHelp, kVersion, kMisused };
+
+struct CommandLine {
+  Action action = Action::kMisused;
+  std::string list = {};  // "-": standard input
+  std::string log = {};
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.size() == 1) {
+    if (args[0] == "-h" || args[0] == "--help")
+      return {.action = Action::kHelp};
+    if (args[0] == "-V" || args[0] == "--version")
+      return {.action = Action::kVersion};
+  }
+  if (args.size() != 2) return {};
+  return {Action::kMake, args[0], args[1]};
+}
+
+std::string ListName(const std::string& list) {
+  return list == "-" ? "standard input" : Quoted(list);
+}
+
+// Opens the list for reading; a FIFO waits here for its writer, until
+// Ctrl-Break. A descriptor, or -1 with errno set.
+int OpenList(const std::string& list) {
+  if (list == "-") return STDIN_FILENO;
+  for (;;) {
+    const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR || BreakRequested()) return fd;
+  }
+}
+
+// The whole list, at most kMaxListBytes of it: 0 or an errno (EFBIG for a
+// longer one, EINTR when Ctrl-Break ended a wait).
+int ReadList(const std::string& list, std::string& bytes) {
+  const int fd = OpenList(list);
+  if (fd < 0) return errno;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else {
+    error = ReadAll(fd, kMaxListBytes, bytes);
+  }
+  if (fd != STDIN_FILENO) close(fd);
+  return error;
+}
+
+// Why the list could not be read, for the operator.
+std::string ReadFailure(const std::string& list, int error) {
+  std::string line = "cannot read the list " + ListName(list) + ": ";
+  if (error == EFBIG) {
+    return line + "it holds more than " + std::to_string(kMaxListBytes) +
+           " bytes, more than any list of callers (a caller log holds a few "
+           "hundred records)";
+  }
+  return line + std::strerror(error);
+}
+
+// Writes `bytes` as the log `name`, telling the operator what failed.
+bool WriteLog(const std::string& name, std::string_view bytes,
+              Diagnostics& diagnostics) {
+  TextFile file;
+  const char* what = "make the caller log";
+  DosError result = file.Create(name);
+  if (result == dos::kOk) {
+    what = "write the caller log";
+    result = file.Write(bytes);
+  }
+  if (result == dos::kOk) {
+    what = "finish the caller log";
+    result = file.Close();
+  }
+  if (result == dos::kOk) {
+    // What finding the name told: another capitalisation beside it, a
+    // folder found in other capitals, as quolvarn tells them.
+    for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+    return true;
+  }
+  if (result == dos::kBreak) EndProgram(kBreakExitCode);
+  diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
+  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  if (std::string remedy =
+          WriteAccessRemedy(file.path(), file.last_errno(), "quolvarn-mklog");
+      !remedy.empty()) {
+    diagnostics.Report(remedy);
+  }
+  return false;
+}
+
+int MakeLog(const CommandLine& command_line, Diagnostics& diagnostics) {
+  std::string list;
+  if (const int error = ReadList(command_line.list, list); error != 0) {
+    if (error == EINTR) EndProgram(kBreakExitCode);
+    diagnostics.Report(ReadFailure(command_line.list, error));
+    return kExitTrouble;
+  }
+  const CallerListParse parse = ParseCallerList(list);
+  if (parse.bad_line != 0) {
+    diagnostics.Report(ListName(command_line.list) + ", line " +
+                       std::to_string(parse.bad_line) + ": " + parse.error);
+    return kExitTrouble;
+  }
+  std::string log;
+  log.reserve(parse.records.size() * kCallerRecordSize);
+  for (const CallerRecord& record : parse.records) {
+    log += EncodeCallerRecord(record);
+  }
+  if (!WriteLog(command_line.log, log, diagnostics)) return kExitTrouble;
+  const size_t count = parse.records.size();
+  // A name sent to a terminal shows its control bytes, never obeys them.
+  const std::string shown =
+      isatty(STDOUT_FILENO) == 1 ? Escaped(command_line.log) : command_line.log;
+  WriteFully(STDOUT_FILENO, shown + ": " + std::to_string(count) +
+                                (count == 1 ? " caller\n" : " callers\n"));
+  return kExitMade;
+}
+
+int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
+  const CommandLine command_line = ParseCommandLine(args);
+  switch (command_line.action) {
+    case Action::kHelp:
+      WriteFully(STDOUT_FILENO, std::string(kUsage) +
+                                    "  \"-\" reads the list from standard "
+                                    "input\n");
+      return kExitMade;
+    case Action::kVersion:
+      WriteFully(STDOUT_FILENO, "quolvarn-mklog " QUOLVARN_VERSION "\n");
+      return kExitMade;
+    case Action::kMisused:
+      diagnostics.Echo(kUsage);
+      return kExitUsage;
+    case Action::kMake:
+      break;
+  }
+  return MakeLog(command_line, diagnostics);
+}
+
 }  // namespace
+}  // namespace quolvarn
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("%s  \"-\" reads the list from standard input\n", kUsage);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("quolvarn-mklog %s\n", QUOLVARN_VERSION);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::string list;
-  if (!ReadAll(argv[1], list)) {
-    std::fprintf(stderr, "quolvarn-mklog: cannot read %s: %s\n", argv[1],
-                 std::strerror(errno));
-    return 1;
-  }
-  quolvarn::tools::LastonWriter log;
-  int line_number = 0;
-  for (size_t start = 0; start < list.size();) {
-    size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    std::string_view line(list.data() + start, end - start);
-    start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    const std::string error = AddRecord(line, log);
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s:%d: %s\n", argv[1], line_number, error.c_str());
-      return 1;
-    }
-  }
-
-  if (const int result = log.WriteTo(argv[2]); result != 0) {
-    std::fprintf(stderr, "quolvarn-mklog: cannot write %s (DOS error %d)\n",
-                 argv[2], result);
-    return 1;
-  }
-  std::printf("%s: %zu callers\n", argv[2], log.records());
-  return 0;
+  using namespace quolvarn;
+  // A full disk or a file-size limit comes back as an error number, a
+  // closed standard output as a failed write.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  // Ctrl-C ends a wait (a FIFO, a terminal) and the run, leaving no
+  // temporary file behind.
+  InstallBreakHandlers();
+  FdErrorOutput error_output(STDERR_FILENO);
+  Diagnostics diagnostics(error_output, {}, "quolvarn-mklog");
+  // Every way out, an unforeseen exception or memory running out too, ends
+  // here with its line.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ProgramExit end = EndOf([&] {
+    return ProgramExit{Run(args, diagnostics), {}};
+  });
+  WriteRunEnd(end, diagnostics);
+  return end.code & 0xFF;
 }

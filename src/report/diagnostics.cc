@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "files/dos_error.h"
+#include "files/path_folder.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
 
@@ -42,19 +43,6 @@ std::string DosMeaning(DosError dos_error) {
 
 // This user's name from the system's list of users.
 std::string UserName() { return UserNameOf(geteuid()); }
-
-}  // namespace
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -102,7 +90,8 @@ std::string CannotLine(std::string_view what, std::string_view path,
   return line;
 }
 
-std::string WriteAccessRemedy(const std::string& path, int error_number) {
+std::string WriteAccessRemedy(const std::string& path, int error_number,
+                              std::string_view program) {
   if (error_number != EACCES && error_number != EPERM) return {};
   struct stat st;
   const bool file_refused = stat(path.c_str(), &st) == 0 &&
@@ -112,8 +101,23 @@ std::string WriteAccessRemedy(const std::string& path, int error_number) {
          (file_refused
               ? " may not write the file " + Quoted(path)
               : " may not write to the folder " + Quoted(FolderOf(path))) +
-         ": give that user write permission on it (chmod, chown) or run "
-         "quolvarn as its owner";
+         ": give that user write permission on it (chmod, chown) or run " +
+         std::string(program) + " as its owner";
+}
+
+std::string ReadAccessRemedy(const std::string& path, int error_number,
+                             std::string_view program) {
+  if (error_number != EACCES && error_number != EPERM) return {};
+  struct stat st;
+  const bool file_refused = stat(path.c_str(), &st) == 0 &&
+                            !S_ISDIR(st.st_mode) &&
+                            access(path.c_str(), R_OK) != 0;
+  return "the user " + UserName() +
+         (file_refused
+              ? " may not read the file " + Quoted(path)
+              : " may not enter the folder " + Quoted(FolderOf(path))) +
+         ": give that user read permission on it (chmod, chown) or run " +
+         std::string(program) + " as its owner";
 }
 
 void WriteRunEnd(const ProgramExit& exit, Diagnostics& diagnostics) {

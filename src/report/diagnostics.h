@@ -100,8 +100,14 @@ std::string CannotLine(std::string_view what, std::string_view path,
                        int error_number, DosError dos_error);
 
 // When a file or a folder refused this user (EACCES, EPERM): who may not
-// write what, and what to do; empty for any other error.
-std::string WriteAccessRemedy(const std::string& path, int error_number);
+// write what, and what to do (among others, run `program` as its owner);
+// empty for any other error.
+std::string WriteAccessRemedy(const std::string& path, int error_number,
+                              std::string_view program = "quolvarn");
+// The same for a file that this user may not read, or a folder on its way
+// that this user may not enter.
+std::string ReadAccessRemedy(const std::string& path, int error_number,
+                             std::string_view program = "quolvarn");
 
 // The end of a run: the stop's line on standard output, its report through
 // `diagnostics`, then whatever was held.

@@ -37,6 +37,10 @@ TEST(Quoted, ValidUtf8StandsAndEveryOtherByteIsEscaped) {
       {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
       {"ab\xE2\x94", "\"ab\\xE2\\x94\""},
       {std::string("a\0b", 3), "\"a\\x00b\""},
+      // A C1 control in UTF-8 (CSI, which a terminal may obey).
+      {"\xC2\x9B"
+       "2J\xC2\xA0",
+       "\"\\xC2\\x9B2J\xC2\xA0\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quoted(c.bytes), c.quoted) << c.quoted;

@@ -34,6 +34,9 @@ KeyRead StreamKeys::ReadKey() {
     const bool lf_of_cr_lf = after_cr_ && byte == kLf;
     after_cr_ = byte == kCr;
     if (lf_of_cr_lf) continue;
+    const bool passed = pass_line_end_ && (byte == kCr || byte == kLf);
+    pass_line_end_ = false;
+    if (passed) continue;
     if (byte == kLf) byte = kEnter;
     return {KeyRead::Kind::kCode, byte};
   }
@@ -60,8 +63,10 @@ Platform OpenPlatform() {
   if (tty >= 0) {
     screen = std::make_shared<TerminalSession>(tty);
     screen->WatchResizes();
-    platform.display = std::make_unique<TerminalDisplay>(
-        std::make_unique<TtyDevice>(screen), *depth);
+    auto device = std::make_unique<TtyDevice>(screen);
+    platform.screen_size = device->Size();
+    platform.display =
+        std::make_unique<TerminalDisplay>(std::move(device), *depth);
     // No echo over the picture, also when the keys come from elsewhere.
     screen->EnterRawModeInForeground();
     platform.stderr_on_screen = IsControllingTerminal(STDERR_FILENO);

@@ -16,15 +16,18 @@ namespace quolvarn {
 
 // Bytes from a file descriptor, each one key (a pipe, a file), as text
 // is written on Unix: LF, CR LF and a lone CR are each one Enter (13). A CR
-// is Enter at once; an LF that follows it is then passed over.
+// is Enter at once; an LF that follows it is then passed over. A line end
+// right after a field that filled itself belongs to that field.
 class StreamKeys final : public KeySource {
  public:
   explicit StreamKeys(int fd) : fd_(fd) {}
   KeyRead ReadKey() override;
+  void FieldFilled() override { pass_line_end_ = true; }
 
  private:
   int fd_;
   bool after_cr_ = false;
+  bool pass_line_end_ = false;  // the next byte, if a line end, is passed
 };
 
 // What a run works with: where the console is shown, where keys come from
@@ -38,6 +41,8 @@ struct Platform {
   // Standard error goes to the terminal the screen is drawn on, so a text
   // there would stand beside the same text on the screen.
   bool stderr_on_screen = false;
+  // The size of the terminal the screen is drawn on, when it is drawn.
+  std::optional<TerminalSize> screen_size;
 };
 
 // What decides where the screen goes.

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fd_io.h"
+#include "console/dac_palette.h"
 #include "text/cp437.h"
+#include "text/number_text.h"
 
 namespace quolvarn {
 namespace {
@@ -27,8 +30,6 @@ constexpr uint8_t kAnsi16[16][3] = {
     {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
 
 constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-
-int Scale(uint8_t six_bits) { return (six_bits & 0x3F) * 255 / 63; }
 
 int Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
@@ -68,16 +69,6 @@ bool IsBlank(uint8_t glyph) {
   return glyph == ' ' || glyph == 0 || glyph == 255;
 }
 
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) out += digits[--n];
-}
-
 // CSI n <final>, with n left out when it is 1.
 void AppendCsi(std::string& out, int n, char final_byte) {
   out += "\x1b[";
@@ -100,16 +91,8 @@ ColorDepth ColorDepthFor(const char* term, const char* colorterm) {
 }
 
 void TtyDevice::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(terminal_->fd(), bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  // A terminal that refuses its picture has no one left to tell.
+  (void)WriteFully(terminal_->fd(), bytes);
 }
 
 TerminalSize TtyDevice::Size() {
@@ -128,7 +111,8 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalDevice> device,
 }
 
 TerminalDisplay::TermColor TerminalDisplay::Resolve(const Rgb6& rgb) const {
-  const int r = Scale(rgb.red), g = Scale(rgb.green), b = Scale(rgb.blue);
+  const int r = EightBitLevel(rgb.red), g = EightBitLevel(rgb.green),
+            b = EightBitLevel(rgb.blue);
   switch (depth_) {
     case ColorDepth::kTrueColor:
       return static_cast<TermColor>(r << 16 | g << 8 | b);
@@ -375,6 +359,27 @@ void TerminalDisplay::Finish() {
   finished_ = true;
   out_.clear();
   if (bell_) out_ += '\a';
+  // The shell's prompt comes at the model's cursor, unless the picture goes
+  // on below it (a run ended by Ctrl-C in the middle of the form): then on
+  // a fresh line under the picture, which it would otherwise overwrite.
+  int last_row = 0;
+  const int visible =
+      std::min(size_.rows, static_cast<int>(shown_.size() / Console::kColumns));
+  for (int row = visible; row >= 1 && last_row == 0; --row) {
+    const auto begin = shown_.begin() + (row - 1) * Console::kColumns;
+    if (std::any_of(begin, begin + Console::kColumns,
+                    [](const Shown& cell) { return cell.glyph != ' '; })) {
+      last_row = row;
+    }
+  }
+  if (shown_once_ && cursor_row_ > 0 && last_row > cursor_row_) {
+    if (last_row < size_.rows) {
+      MoveTo(1, last_row + 1);
+    } else {
+      MoveTo(1, last_row);
+      out_ += "\r\n";
+    }
+  }
   out_ += "\x1b[0m\x1b[?25h";
   device_->Write(out_);
 }

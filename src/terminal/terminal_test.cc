@@ -60,6 +60,40 @@ TEST(StreamKeysTest, APipeGivesItsBytesWithUnixLineEndsAsEnter) {
   }
 }
 
+TEST(StreamKeysTest, ALineEndRightAfterAFilledFieldBelongsToThatField) {
+  const struct {
+    std::string bytes;
+    std::string keys;
+  } kCases[] = {
+      {"09\n5\n", "48 57 53 13"},
+      {"09\r\n5\r\n", "48 57 53 13"},
+      {"09\r5\r", "48 57 53 13"},
+      // Only the one line end right after the field: an empty line after
+      // it is the next field's Enter.
+      {"09\n\n5", "48 57 13 53"},
+      // Anything else after the field is the next field's key.
+      {"095\n", "48 57 53 13"},
+  };
+  for (const auto& c : kCases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], c.bytes.data(), c.bytes.size()),
+              static_cast<ssize_t>(c.bytes.size()));
+    close(fds[1]);
+    StreamKeys keys(fds[0]);
+    std::string codes;
+    KeyRead key;
+    while ((key = keys.ReadKey()).kind == KeyRead::Kind::kCode) {
+      if (!codes.empty()) codes += ' ';
+      codes += std::to_string(key.value);
+      // A field two wide fills with its second key.
+      if (codes == "48 57") keys.FieldFilled();
+    }
+    close(fds[0]);
+    EXPECT_EQ(codes, c.keys) << ::testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(StreamKeysTest, ACarriageReturnDoesNotWaitForALineFeed) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -99,6 +99,34 @@ class Utf8Decoder {
   int left_ = 0;
 };
 
+// The one reader of whole UTF-8 sequences over Utf8Decoder: the character
+// that starts at `at` in `text` into `character`, and the number of bytes
+// it takes (1 for ASCII), or 0 when the bytes there are none (a byte that
+// begins no character, a continuation missing or cut by the text's end).
+template <typename Char>
+constexpr size_t ReadUtf8(std::basic_string_view<Char> text, size_t at,
+                          char32_t& character) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (lead < 0x80) {
+    character = lead;
+    return 1;
+  }
+  Utf8Decoder decoder;
+  if (!decoder.Begin(lead)) return 0;
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    switch (decoder.Continue(static_cast<uint8_t>(text[i]))) {
+      case Utf8Decoder::Step::kMore:
+        continue;
+      case Utf8Decoder::Step::kCut:
+        return 0;
+      case Utf8Decoder::Step::kComplete:
+        character = decoder.character();
+        return i + 1 - at;
+    }
+  }
+  return 0;  // cut short by the end of the text
+}
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_TEXT_CP437_H_

@@ -60,25 +60,9 @@ namespace cp437_picture_internal {
 // Reads the glyph at `at` and moves `at` past it; false when the bytes
 // there are no UTF-8 character.
 constexpr bool ReadGlyph(std::u8string_view utf8, size_t& at, char32_t& glyph) {
-  const auto lead = static_cast<uint8_t>(utf8[at++]);
-  if (lead < 0x80) {
-    glyph = lead;
-    return true;
-  }
-  Utf8Decoder decoder;
-  if (!decoder.Begin(lead)) return false;
-  while (at < utf8.size()) {
-    switch (decoder.Continue(static_cast<uint8_t>(utf8[at++]))) {
-      case Utf8Decoder::Step::kMore:
-        break;
-      case Utf8Decoder::Step::kComplete:
-        glyph = decoder.character();
-        return true;
-      case Utf8Decoder::Step::kCut:
-        return false;
-    }
-  }
-  return false;  // cut short by the end of the spelling
+  const size_t length = ReadUtf8(utf8, at, glyph);
+  at += length == 0 ? 1 : length;
+  return length != 0;
 }
 
 constexpr PictureFault CheckSet(const Cp437GlyphSet& set) {

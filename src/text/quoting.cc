@@ -10,37 +10,26 @@ namespace {
 
 // The length of the UTF-8 sequence that starts `text`, 0 when it is not a
 // valid one: the character decoded as the keys and pictures are, then held
-// to its shortest form, outside the surrogates and at most U+10FFFF.
+// to its shortest form, outside the surrogates and at most U+10FFFF. The C1
+// controls (U+0080 to U+009F) count as none: a terminal may obey them.
 size_t Utf8SequenceLength(std::string_view text) {
-  const auto lead = static_cast<uint8_t>(text[0]);
-  if (lead < 0x80) return 1;
-  Utf8Decoder decoder;
-  if (!decoder.Begin(lead)) return 0;
-  for (size_t i = 1; i < text.size(); ++i) {
-    switch (decoder.Continue(static_cast<uint8_t>(text[i]))) {
-      case Utf8Decoder::Step::kMore:
-        continue;
-      case Utf8Decoder::Step::kCut:
-        return 0;
-      case Utf8Decoder::Step::kComplete: {
-        const char32_t c = decoder.character();
-        const size_t length = i + 1;
-        const char32_t least = length == 2   ? 0x80
-                               : length == 3 ? 0x800
-                                             : 0x10000;
-        const bool valid =
-            c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        return valid ? length : 0;
-      }
-    }
-  }
-  return 0;  // cut short by the end of the text
+  char32_t c = 0;
+  const size_t length = ReadUtf8(text, 0, c);
+  if (length <= 1) return length;
+  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  const bool valid =
+      c >= least && c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  return valid ? length : 0;
 }
 
 }  // namespace
 
 std::string Quoted(std::string_view bytes) {
-  std::string quoted = "\"";
+  return '"' + Escaped(bytes) + '"';
+}
+
+std::string Escaped(std::string_view bytes) {
+  std::string quoted;
   while (!bytes.empty()) {
     const size_t length = Utf8SequenceLength(bytes);
     const auto first = static_cast<unsigned char>(bytes[0]);
@@ -54,7 +43,6 @@ std::string Quoted(std::string_view bytes) {
       bytes.remove_prefix(length);
     }
   }
-  quoted += '"';
   return quoted;
 }
 

@@ -13,6 +13,9 @@ namespace quolvarn {
 // every control character as \xNN.
 std::string Quoted(std::string_view bytes);
 
+// The same without the quotes, for a text that stands alone.
+std::string Escaped(std::string_view bytes);
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_TEXT_QUOTING_H_

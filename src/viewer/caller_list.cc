@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "callers/caller_log.h"
+#include "callers/caller_list_text.h"
+#include "callers/caller_record.h"
 #include "text/cp437.h"
 
 namespace quolvarn {
@@ -24,6 +25,25 @@ std::string Utf8(std::string_view cp437) {
   std::string text;
   for (const char c : cp437) text += Cp437ToUtf8(static_cast<uint8_t>(c));
   return text;
+}
+
+// CP437 text for a terminal: printable ASCII as it stands, control bytes
+// as \xNN, the others as the glyphs the board shows for them.
+std::string ShownOnTerminal(std::string_view cp437) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(cp437.size());
+  for (const char c : cp437) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+    } else if (byte < 0x80) {
+      shown += c;
+    } else {
+      shown += Cp437ToUtf8(byte);
+    }
+  }
+  return shown;
 }
 
 std::string NewText(uint8_t is_new) {
@@ -80,39 +100,18 @@ std::string CallerTable(std::string_view log) {
 }
 
 std::string CallerListFile(std::string_view log,
-                           std::vector<std::string>& problems) {
+                           std::vector<std::string>& problems,
+                           ListBytes bytes) {
   const size_t count = RecordCount(log);
-  std::string out =
-      "# " + std::to_string(count) +
-      " callers, in the order of the log (the first is record 0):\n"
-      "# handle|baud|time|new\n";
+  std::string out = CallerListHeading(count);
   for (size_t i = 0; i < count; ++i) {
     const CallerRecord record = RecordAt(log, i);
-    const std::string& handle = record.handle;
-    std::string why;
-    const auto has_line_end = [](const std::string& text) {
-      return text.find_first_of("\r\n") != std::string::npos;
-    };
-    if (has_line_end(handle) || has_line_end(record.baud) ||
-        has_line_end(record.time)) {
-      why = "a text holds a line end";
-    } else if (record.baud.find('|') != std::string::npos ||
-               record.time.find('|') != std::string::npos) {
-      why = "the speed or the time holds \"|\"";
-    } else if (handle.starts_with("#")) {
-      why = "the handle starts with \"#\", which marks a comment line";
-    }
-    if (!why.empty()) {
+    if (const std::string why = CallerLineProblem(record); !why.empty()) {
       problems.push_back("record " + std::to_string(i) +
                          " does not read back the same: " + why);
     }
-    out += handle;
-    out += '|';
-    out += record.baud;
-    out += '|';
-    out += record.time;
-    out += '|';
-    out += std::to_string(record.is_new);
+    const std::string line = CallerLine(record);
+    out += bytes == ListBytes::kForTerminal ? ShownOnTerminal(line) : line;
     out += '\n';
   }
   return out;

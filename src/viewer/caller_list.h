@@ -15,13 +15,20 @@ namespace quolvarn {
 // "no" otherwise, with the byte behind it when it is neither 0 nor 1.
 std::string CallerTable(std::string_view log);
 
-// The list: comment lines, then "handle|baud|time|new" per record with the
-// texts as their CP437 bytes, so that quolvarn-mklog makes the same records
-// again (the host's other bytes aside). A record that could not read back
-// the same (a line end in a text, a "|" in the speed or time, a handle
-// starting with "#", which marks a comment) adds a line to `problems`.
+// How the list gives the texts' bytes.
+enum class ListBytes {
+  kAsTheyStand,  // CP437, for quolvarn-mklog to read back
+  kForTerminal,  // control bytes as \xNN, the others as the glyphs they show
+};
+
+// The list (callers/caller_list_text.h): comment lines, then
+// "handle|baud|time|new" per record, so that quolvarn-mklog makes the same
+// records again (the host's other bytes aside). A record that could not
+// read back the same adds a line to `problems`. On a terminal no byte of a
+// handle is sent raw: an escape sequence in one is shown, never obeyed.
 std::string CallerListFile(std::string_view log,
-                           std::vector<std::string>& problems);
+                           std::vector<std::string>& problems,
+                           ListBytes bytes = ListBytes::kAsTheyStand);
 
 // For a log whose size is not a whole number of records: which record is
 // cut off, where it starts and how much of it is there. Else empty.

@@ -8,6 +8,7 @@
 
 #include "console/dac_palette.h"
 #include "text/cp437.h"
+#include "text/number_text.h"
 #include "viewer/vga_font.h"
 
 namespace quolvarn {
@@ -71,15 +72,10 @@ void AppendHexColour(std::string& out, const Rgb6& rgb) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '#';
   for (const uint8_t six : {rgb.red, rgb.green, rgb.blue}) {
-    const int value = (six & 0x3F) * 255 / 63;
+    const int value = EightBitLevel(six);
     out += kHex[value >> 4];
     out += kHex[value & 0x0F];
   }
-}
-
-void AppendNumber(std::string& out, int value) {
-  if (value >= 10) out += static_cast<char>('0' + value / 10);
-  out += static_cast<char>('0' + value % 10);
 }
 
 void AppendColourClasses(std::string& out) {
@@ -142,10 +138,7 @@ void AppendRow(std::string& out, const Cell* row, const PageGlyphs& glyphs) {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   };
-  auto number = [&at](int value) {
-    if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
-    *at++ = static_cast<char>('0' + value % 10);
-  };
+  auto number = [&at](int value) { at = PutNumber(at, value); };
   constexpr size_t kRowSize = Console::kColumns;
   size_t column = 0;
   while (column < kRowSize) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "files/files.h"
 
@@ -31,25 +32,16 @@ bool FdSink::Send(bool end_on_break) {
 }
 
 bool FdSink::SendBytes(std::string_view bytes, bool end_on_break) {
-  size_t done = 0;
-  while (error_ == 0 && done < bytes.size()) {
-    if (BreakRequested()) {
-      // Ctrl-C, SIGTERM or SIGHUP, maybe while a reader kept us waiting
-      // (the write then ends early, with or without a part sent): the rest
-      // is not sent.
-      error_ = EINTR;
-      buffer_.clear();
-      if (end_on_break) EndProgram(kBreakExitCode);
-      break;
-    }
-    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      error_ = n < 0 ? errno : EIO;
-    }
+  // Ctrl-C, SIGTERM or SIGHUP, maybe while a reader kept us waiting (the
+  // write then ends early, with or without a part sent): the rest is not
+  // sent.
+  if (error_ == 0 && !bytes.empty()) {
+    error_ =
+        BreakRequested() ? EINTR : WriteAll(fd_, bytes, -1, OnBreak::kStop);
+  }
+  if (error_ == EINTR && end_on_break) {
+    buffer_.clear();
+    EndProgram(kBreakExitCode);
   }
   return error_ == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace quolvarn {
 namespace {
@@ -17,13 +18,22 @@ void UseColours(Console& console, uint8_t attr) {
 
 }  // namespace
 
-bool PauseForKey(Console& console) {
+std::string NamedPausePrompt(std::string_view name) {
+  std::string prompt;
+  prompt.reserve(name.size() + 40);
+  prompt.push_back('[');
+  prompt.append(name);
+  prompt.append(": press a key to go on, q to quit]");
+  return prompt;
+}
+
+bool PauseForKey(Console& console, std::string_view whole_prompt) {
   const int column = console.cursor_column();
   const int row = console.cursor_row();
   const uint8_t attr = console.text_attr();
   const size_t room = static_cast<size_t>(Console::kColumns - column);
   const std::string_view prompt =
-      kPausePrompt.substr(0, std::min(room, kPausePrompt.size()));
+      whole_prompt.substr(0, std::min(room, whole_prompt.size()));
 
   std::array<Cell, Console::kColumns> under;
   for (size_t i = 0; i < prompt.size(); ++i) {

@@ -4,7 +4,9 @@
 #ifndef QUOLVARN_VIEWER_PAUSE_PROMPT_H_
 #define QUOLVARN_VIEWER_PAUSE_PROMPT_H_
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "viewer/board_display.h"
@@ -20,19 +22,26 @@ inline constexpr uint8_t kPausePromptAttr = 0x0F;
 // there, never reaching column 80, so that nothing wraps or scrolls),
 // reads a key, then puts back the cells, the cursor and the colours.
 // False for q, Q and Escape.
-bool PauseForKey(Console& console);
+bool PauseForKey(Console& console, std::string_view prompt = kPausePrompt);
 
-// The terminal's output: pauses wait unless told to skip them.
+// The prompt that names the bulletin shown, where several are shown one
+// after the other: "[LASTCALL.ASC: press a key to go on, q to quit]".
+std::string NamedPausePrompt(std::string_view name);
+
+// The terminal's output: pauses wait unless told to skip them, with the
+// prompt given.
 class TerminalBoardOutput final : public BoardOutput {
  public:
   explicit TerminalBoardOutput(bool wait_at_pauses)
       : wait_at_pauses_(wait_at_pauses) {}
   bool Pause(Console& console) override {
-    return !wait_at_pauses_ || PauseForKey(console);
+    return !wait_at_pauses_ || PauseForKey(console, prompt_);
   }
+  void set_prompt(std::string prompt) { prompt_ = std::move(prompt); }
 
  private:
   bool wait_at_pauses_;
+  std::string prompt_{kPausePrompt};
 };
 
 }  // namespace quolvarn

@@ -223,10 +223,9 @@ bool Encode(const PngApi& api, PngJob& job) {
   png_color palette[16];
   const auto& standard = DacPalette::Standard();
   for (int i = 0; i < 16; ++i) {
-    palette[i].red = static_cast<png_byte>((standard[i].red & 63) * 255 / 63);
-    palette[i].green =
-        static_cast<png_byte>((standard[i].green & 63) * 255 / 63);
-    palette[i].blue = static_cast<png_byte>((standard[i].blue & 63) * 255 / 63);
+    palette[i].red = static_cast<png_byte>(EightBitLevel(standard[i].red));
+    palette[i].green = static_cast<png_byte>(EightBitLevel(standard[i].green));
+    palette[i].blue = static_cast<png_byte>(EightBitLevel(standard[i].blue));
   }
   api.set_PLTE(png, info, palette, 16);
   // Unfiltered rows and zlib's fastest level: the background's long runs

@@ -1,5 +1,8 @@
 #include "viewer/view_command_line.h"
 
+#include <string_view>
+#include <utility>
+
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -25,6 +28,9 @@ constexpr std::string_view kUsage =
     "                  wide)\n"
     "  -o, --output NAME  write to NAME instead of standard output (\"-\")\n"
     "      --no-pause  do not wait for a key at %PA\n"
+    "      --preview   the bulletins the next quolvarn run would write, made\n"
+    "                  from ./QUOLVARN.CFG and the caller log; nothing is\n"
+    "                  written (no FILE)\n"
     "\n"
     "Caller logs:\n"
     "      --callers   the FILEs are caller logs (laston.dat), shown as a\n"
@@ -36,7 +42,94 @@ constexpr std::string_view kUsage =
     "\n"
     "On a terminal, at a pause: a key goes on, q or Escape stops.\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or\n"
-    "written, 2 for a mistake on the command line, 255 after Ctrl-C.\n";
+    "written, 2 for a mistake on the command line, 70 for an error the\n"
+    "program does not foresee, 203 when memory runs out (\"Runtime error\n"
+    "203\", as DOS), 255 after Ctrl-C, SIGTERM or SIGHUP.\n";
+
+// The outputs asked for, before they are held against each other.
+struct OutputFlags {
+  bool plain = false;
+  bool ansi = false;
+  bool html = false;
+  bool png = false;
+};
+
+// An option that only switches something on; false when `arg` is none.
+bool TakeSwitch(const std::string& arg, ViewOptions& options,
+                OutputFlags& outputs) {
+  const std::pair<std::string_view, bool*> switches[] = {
+      {"--plain", &outputs.plain},     {"--ansi", &outputs.ansi},
+      {"--cp437", &options.cp437},     {"--html", &outputs.html},
+      {"--png", &outputs.png},         {"--no-pause", &options.no_pause},
+      {"--callers", &options.callers}, {"--list", &options.list},
+      {"--preview", &options.preview}, {"-h", &options.help},
+      {"--help", &options.help},       {"-V", &options.version},
+      {"--version", &options.version},
+  };
+  for (const auto& [name, flag] : switches) {
+    if (arg == name) {
+      *flag = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsOutputFileOption(const std::string& arg) {
+  return arg == "-o" || arg == "--output" || arg.starts_with("--output=");
+}
+
+// The name after -o, --output or in --output=NAME ("-": standard output);
+// the mistake, or "".
+std::string TakeOutputFile(const std::vector<std::string>& args, size_t& i,
+                           ViewOptions& options) {
+  const std::string& arg = args[i];
+  options.output_file.clear();
+  if (arg.starts_with("--output=")) {
+    options.output_file = arg.substr(9);
+  } else if (i + 1 < args.size()) {
+    options.output_file = args[++i];
+  }
+  if (options.output_file.empty()) return arg + " needs the name of a file";
+  if (options.output_file == "-") options.output_file.clear();
+  return {};
+}
+
+// What does not go together, or "".
+std::string CombinationMistake(const ViewOptions& options,
+                               const OutputFlags& outputs) {
+  const bool any_output =
+      outputs.plain || outputs.ansi || outputs.html || outputs.png;
+  if (outputs.plain + outputs.ansi + outputs.html + outputs.png > 1) {
+    return "--plain, --ansi, --html and --png exclude each other";
+  }
+  if (outputs.html && options.cp437) {
+    return "--cp437 does not go with --html (a web page is UTF-8)";
+  }
+  if (outputs.png && options.cp437) {
+    return "--cp437 does not go with --png (a picture has no text)";
+  }
+  if (options.list && !options.callers) return "--list goes with --callers";
+  if (options.callers && (any_output || options.cp437)) {
+    return "--callers writes a table or a list, not a picture";
+  }
+  if (options.preview && (options.callers || !options.files.empty())) {
+    return "--preview makes the bulletins that ./QUOLVARN.CFG names: no "
+           "FILE, no --callers";
+  }
+  return {};
+}
+
+ViewOutput ChosenOutput(const ViewOptions& options,
+                        const OutputFlags& outputs) {
+  if (outputs.png) return ViewOutput::kPng;
+  if (outputs.html) return ViewOutput::kHtml;
+  if (outputs.ansi || (options.cp437 && !outputs.plain)) {
+    return ViewOutput::kAnsi;
+  }
+  if (outputs.plain) return ViewOutput::kPlain;
+  return ViewOutput::kAutomatic;
+}
 
 }  // namespace
 
@@ -45,7 +138,7 @@ std::string_view ViewUsage() { return kUsage; }
 ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
   ViewCommandLine parsed;
   ViewOptions& options = parsed.options;
-  bool plain = false, ansi = false, html = false, png = false;
+  OutputFlags outputs;
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -53,70 +146,18 @@ ViewCommandLine ParseViewCommandLine(const std::vector<std::string>& args) {
       options.files.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
-    } else if (arg == "--plain") {
-      plain = true;
-    } else if (arg == "--ansi") {
-      ansi = true;
-    } else if (arg == "--cp437") {
-      options.cp437 = true;
-    } else if (arg == "--html") {
-      html = true;
-    } else if (arg == "--png") {
-      png = true;
-    } else if (arg == "-o" || arg == "--output" ||
-               arg.starts_with("--output=")) {
-      if (arg.starts_with("--output=")) {
-        options.output_file = arg.substr(9);
-      } else if (i + 1 < args.size()) {
-        options.output_file = args[++i];
-      } else {
-        parsed.error = arg + " needs the name of a file";
-        return parsed;
-      }
-      if (options.output_file.empty()) {
-        parsed.error = arg + " needs the name of a file";
-        return parsed;
-      }
-      if (options.output_file == "-") options.output_file.clear();
-    } else if (arg == "--no-pause") {
-      options.no_pause = true;
-    } else if (arg == "--callers") {
-      options.callers = true;
-    } else if (arg == "--list") {
-      options.list = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "-V" || arg == "--version") {
-      options.version = true;
-    } else {
+    } else if (IsOutputFileOption(arg)) {
+      parsed.error = TakeOutputFile(args, i, options);
+      if (!parsed.error.empty()) return parsed;
+    } else if (!TakeSwitch(arg, options, outputs)) {
       parsed.error =
           "unknown option " + Quoted(arg) + " (see quolvarn-view --help)";
       return parsed;
     }
   }
   if (options.help || options.version) return parsed;
-  if (plain + ansi + html + png > 1) {
-    parsed.error = "--plain, --ansi, --html and --png exclude each other";
-  } else if (html && options.cp437) {
-    parsed.error = "--cp437 does not go with --html (a web page is UTF-8)";
-  } else if (png && options.cp437) {
-    parsed.error = "--cp437 does not go with --png (a picture has no text)";
-  } else if (options.list && !options.callers) {
-    parsed.error = "--list goes with --callers";
-  } else if (options.callers &&
-             (plain || ansi || html || png || options.cp437)) {
-    parsed.error = "--callers writes a table or a list, not a picture";
-  }
-  if (!parsed.error.empty()) return parsed;
-  if (png) {
-    options.output = ViewOutput::kPng;
-  } else if (html) {
-    options.output = ViewOutput::kHtml;
-  } else if (ansi || (options.cp437 && !plain)) {
-    options.output = ViewOutput::kAnsi;
-  } else if (plain) {
-    options.output = ViewOutput::kPlain;
-  }
+  parsed.error = CombinationMistake(options, outputs);
+  if (parsed.error.empty()) options.output = ChosenOutput(options, outputs);
   return parsed;
 }
 

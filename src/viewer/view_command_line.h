@@ -24,6 +24,9 @@ struct ViewOptions {
   bool no_pause = false;
   bool callers = false;  // the files are caller logs
   bool list = false;     // with callers: quolvarn-mklog's list format
+  // The bulletins the next quolvarn run would write, made in memory from
+  // ./QUOLVARN.CFG and the caller log; nothing is written.
+  bool preview = false;
   bool help = false;
   bool version = false;
   std::string output_file;  // -o: instead of standard output ("-": none)

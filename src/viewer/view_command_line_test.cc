@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "base/program_exit.h"
+#include "report/program_end.h"
 
 namespace quolvarn {
 namespace {
@@ -75,6 +81,45 @@ TEST(ViewCommandLine, MistakesAreOneLine) {
     EXPECT_EQ(ParseViewCommandLine(c.args).error, c.error)
         << ::testing::PrintToString(c.args);
   }
+}
+
+// Every exit code the program has is told by --help and by the manual
+// page, and neither names one it does not have.
+TEST(ViewCommandLine, HelpAndManualPageTellEveryExitCode) {
+  const std::set<int> codes = {
+      0, 1, 2, kUnexpectedErrorExitCode, kHeapOverflowExitCode, kBreakExitCode};
+  const std::string usage(ViewUsage());
+  const size_t paragraph = usage.find("Exit status:");
+  ASSERT_NE(paragraph, std::string::npos) << usage;
+  std::set<int> in_help;
+  for (size_t i = paragraph; i < usage.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(usage[i]))) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < usage.size() &&
+           std::isdigit(static_cast<unsigned char>(usage[end]))) {
+      ++end;
+    }
+    in_help.insert(std::stoi(usage.substr(i, end - i)));
+    i = end;
+  }
+  EXPECT_EQ(in_help, codes) << usage.substr(paragraph);
+
+  std::ifstream page(std::string(QUOLVARN_SOURCE_DIR) +
+                     "/doc/man/quolvarn-view.1");
+  ASSERT_TRUE(page) << "doc/man/quolvarn-view.1";
+  std::set<int> in_page;
+  bool in_section = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) in_section = line == ".SH EXIT STATUS";
+    if (in_section && line.starts_with(".B ") && line.size() > 3 &&
+        std::isdigit(static_cast<unsigned char>(line[3]))) {
+      in_page.insert(std::stoi(line.substr(3)));
+    }
+  }
+  EXPECT_EQ(in_page, codes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/break_flag.h"
+#include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "files/files.h"
 
@@ -42,34 +43,15 @@ std::string ReadViewInput(const std::string& name, std::string& bytes) {
   struct stat info = {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);
-  } else {
-    // A file's whole size at once, so that the text is not copied as it
-    // grows.
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-      bytes.reserve(static_cast<size_t>(info.st_size) < kMaxInputBytes
-                        ? static_cast<size_t>(info.st_size) + 1
-                        : kMaxInputBytes + 1);
-    }
-    char buffer[16 * 1024];
-    for (;;) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) {
-        if (BreakRequested() && !standard_input) close(fd);
-        EndOnBreak();
-        continue;
-      }
-      if (n < 0) {
-        reason = std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<size_t>(n));
-      if (bytes.size() > kMaxInputBytes) {
-        reason = "larger than " + std::to_string(kMaxInputBytes) +
-                 " bytes, more than any bulletin or caller log holds";
-        break;
-      }
-    }
+  } else if (const int error = ReadAll(fd, kMaxInputBytes, bytes);
+             error == EFBIG) {
+    reason = "larger than " + std::to_string(kMaxInputBytes) +
+             " bytes, more than any bulletin or caller log holds";
+  } else if (error == EINTR) {
+    if (!standard_input) close(fd);
+    EndOnBreak();
+  } else if (error != 0) {
+    reason = std::strerror(error);
   }
   if (!standard_input) close(fd);
   if (!reason.empty()) bytes.clear();

@@ -2,7 +2,7 @@
 // the terminal or as plain text, ANSI text, a web page or a PNG picture,
 // and lists caller logs. Every way out leaves the terminal as it was found.
 #include <errno.h>
-#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +13,9 @@
 #include "base/clock.h"
 #include "base/fd_io.h"
 #include "base/program_exit.h"
+#include "base/random_source.h"
+#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_file.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "config/settings_advice.h"
@@ -26,6 +29,7 @@
 #include "viewer/board_display.h"
 #include "viewer/caller_list.h"
 #include "viewer/html_page.h"
+#include "viewer/output_destination.h"
 #include "viewer/output_sink.h"
 #include "viewer/pause_prompt.h"
 #include "viewer/png_picture.h"
@@ -112,52 +116,30 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
   return inputs;
 }
 
-// Where the output goes: standard output, or the file that -o names.
-struct Destination {
-  int fd = STDOUT_FILENO;
-  std::string name = "standard output";
-};
-
-// Opens the file that -o names, if any; false (said) when it cannot be.
-bool OpenDestination(const ViewOptions& options, Destination& destination,
-                     Diagnostics& diagnostics) {
-  if (options.output_file.empty()) return true;
-  destination.name = ShownName(options.output_file);
-  destination.fd = open(options.output_file.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (destination.fd < 0) {
-    diagnostics.Report(destination.name + ": " + std::strerror(errno));
-    return false;
-  }
-  return true;
-}
-
-// Sends the rest and closes a named file; false (said) on a failed write.
-bool FinishDestination(FdSink& out, const Destination& destination,
-                       Diagnostics& diagnostics) {
-  bool written = out.Flush();
-  int error = out.error();
-  if (destination.fd != STDOUT_FILENO && close(destination.fd) != 0 &&
-      written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    diagnostics.Report(destination.name + ": " + std::strerror(error));
-  }
-  return written;
+// The line that names a bulletin where several are shown one after the
+// other: "==> LASTCALL.ASC <==", in the line ends of the output (and with
+// the colours reset first in ANSI text).
+std::string NameLine(const std::string& name, bool ansi,
+                     TextEncoding encoding) {
+  std::string line = ansi ? "\x1b[0m" : "";
+  line += "==> " + DisplayName(name) + " <==";
+  line += encoding == TextEncoding::kCp437 ? "\r\n" : "\n";
+  return line;
 }
 
 int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
-                const Destination& destination, Diagnostics& diagnostics,
+                OutputDestination& destination, Diagnostics& diagnostics,
                 int code) {
-  FdSink out(destination.fd);
+  OutputSink& out = destination.sink();
   for (const Input& log : logs) {
     const std::string name = ShownName(log.name);
     if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
     if (options.list) {
       std::vector<std::string> problems;
-      out.Put(CallerListFile(log.text, problems));
+      out.Put(CallerListFile(log.text, problems,
+                             isatty(STDOUT_FILENO) == 1
+                                 ? ListBytes::kForTerminal
+                                 : ListBytes::kAsTheyStand));
       for (const std::string& problem : problems) {
         diagnostics.Report(name + ": " + problem);
         code = kExitTrouble;
@@ -168,7 +150,7 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
     const std::string note = CutOffNote(log.text);
     if (!note.empty()) diagnostics.Report(name + ": " + note);
   }
-  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
+  if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -176,12 +158,13 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
 // console of its own, with nothing drawn and no pause waited for. The
 // pictures hold the whole screen at the end.
 int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
-                 const Destination& destination, Diagnostics& diagnostics,
+                 OutputDestination& destination, Diagnostics& diagnostics,
                  int code) {
   const TextEncoding encoding =
       options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
-  FdSink out(destination.fd);
+  OutputSink& out = destination.sink();
   const bool html = options.output == ViewOutput::kHtml;
+  const bool picture_of_screen = html || options.output == ViewOutput::kPng;
   // The page is written as the rows are taken.
   HtmlPageWriter page(out);
   if (html) {
@@ -195,10 +178,16 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     ScriptedKeys keys;
     VirtualClock clock(/*record_sleeps=*/false);
     Console console(display, keys, clock);
+    // Two and more bulletins in one text: each named before it (a page or
+    // a picture names its pictures itself).
+    if (inputs.size() > 1 && !picture_of_screen) {
+      out.Put(
+          NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
+    }
     if (html) {
       WriteHtmlPicture(console, input.text, page);
       page.EndPicture(input.rip ? kRipNoteForThePage : "");
-    } else if (options.output == ViewOutput::kPng) {
+    } else if (picture_of_screen) {
       ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
       if (input.rip) picture.note = kRipNoteForThePage;
@@ -226,10 +215,12 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     std::string error;
     if (!WritePng(rows, out, error)) {
       diagnostics.Report("no PNG picture: " + error);
+      // A named file keeps what it held rather than take half a picture.
+      destination.Abandon();
       code = kExitTrouble;
     }
   }
-  if (!FinishDestination(out, destination, diagnostics)) code = kExitTrouble;
+  if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
 }
 
@@ -244,6 +235,10 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
     TerminalBoardOutput output(waits && !options.no_pause);
     try {
       for (const Input& input : inputs) {
+        // Several in turn: each pause names the bulletin it stands in.
+        if (inputs.size() > 1) {
+          output.set_prompt(NamedPausePrompt(DisplayName(input.name)));
+        }
         const bool go_on = ShowBoardText(console, input.text, output);
         if (input.rip) {
           diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
@@ -263,6 +258,57 @@ int ShowOnTerminal(Platform& platform, const ViewOptions& options,
   return code;
 }
 
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code);
+
+// The bulletins the next quolvarn run would write, made in memory by the
+// run's own steps from ./QUOLVARN.CFG and the caller log; nothing is
+// written. What the run would tell its operator is said as it would say
+// it. False, with the reason said, when the run would make none.
+bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  VirtualClock clock(/*record_sleeps=*/false);
+  Console console(display, keys, clock);
+  StringErrorOutput told;
+  Diagnostics run_diagnostics(told, {});
+  TimeSeededRandom random;
+  std::vector<MadeBulletin> made;
+  BulletinFile bulletin(&made);
+  std::string stop;
+  try {
+    if (MakeBothBulletins(console, run_diagnostics, random, bulletin) ==
+        BulletinsMade::kNoConfiguration) {
+      stop = "it would find no QUOLVARN.CFG and make no bulletin";
+    }
+  } catch (const ProgramExit& exit) {
+    if (exit.code == kBreakExitCode) throw;  // Ctrl-C ends the program
+    for (const std::string& fact : exit.report) run_diagnostics.Report(fact);
+    std::string line = exit.message;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    stop = "it would stop with exit code " + std::to_string(exit.code) +
+           (line.empty() ? std::string() : ", " + Quoted(line)) +
+           " on standard output";
+  }
+  // The run's own lines, as it writes them.
+  diagnostics.Echo(told.text());
+  if (!stop.empty()) {
+    diagnostics.Report("no preview of the next quolvarn run: " + stop);
+    return false;
+  }
+  for (MadeBulletin& made_bulletin : made) {
+    Input input{made_bulletin.name, std::move(made_bulletin.text), false};
+    if (IsRipBulletin(input.name, input.text)) {
+      input.rip = true;
+      input.text = WithoutRipCommands(input.text);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return true;
+}
+
 int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   int code = 0;
   if (options.output == ViewOutput::kPng && options.output_file.empty() &&
@@ -278,6 +324,11 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
       diagnostics.Report("no PNG picture: " + problem);
       return kExitTrouble;
     }
+  }
+  if (options.preview) {
+    std::vector<Input> inputs;
+    if (!PreviewInputs(inputs, diagnostics)) return kExitTrouble;
+    return ShowBulletins(options, inputs, false, diagnostics, code);
   }
   std::vector<std::string> files = options.files;
   // For files that QUOLVARN.CFG names: what to do when they are not there.
@@ -303,13 +354,20 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (inputs.size() < files.size()) {
     for (const std::string& line : advice) diagnostics.Report(line);
   }
-  Destination destination;
+  OutputDestination destination;
   if (options.callers) {
-    if (!OpenDestination(options, destination, diagnostics)) {
+    if (!destination.Open(options.output_file, diagnostics)) {
       return kExitTrouble;
     }
     return ShowCallers(options, inputs, destination, diagnostics, code);
   }
+  return ShowBulletins(options, inputs, stdin_read, diagnostics, code);
+}
+
+// The bulletins as the options ask: on the terminal, or as text, a page or
+// a picture.
+int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
+                  bool stdin_read, Diagnostics& diagnostics, int code) {
   // Nothing to show: the terminal is left as it is.
   if (inputs.empty()) return code;
 
@@ -328,7 +386,10 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
-  if (!OpenDestination(options, destination, diagnostics)) return kExitTrouble;
+  OutputDestination destination;
+  if (!destination.Open(options.output_file, diagnostics)) {
+    return kExitTrouble;
+  }
   // Ctrl-C while standard output waits ends the program in main.
   return WriteOutputs(text_options, inputs, destination, diagnostics, code);
 }
@@ -357,6 +418,9 @@ int RunViewProgram(const std::vector<std::string>& args,
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
+  // A file-size limit must come back as an error, not kill the program
+  // half-way through the file of -o.
+  signal(SIGXFSZ, SIG_IGN);
   InstallBreakHandlers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Ctrl-C while a file was read, or anything unforeseen: the terminal has

@@ -32,7 +32,7 @@ inline const char* NameOf(Writer writer) {
 // the header unit's, the place where it stands is this writer's.
 inline std::string HeaderBytes(int16_t style) {
   TempDir dir;
-  TextFile file;
+  BulletinFile file;
   CheckIo(file.Create(dir.Join("header")));
   WriteHeaderStyle(file, style);
   CheckIo(file.Close());
@@ -72,7 +72,7 @@ class BulletinRun {
   const TempDir& board() const { return board_; }
   Settings& settings() { return settings_; }
   const CallerLog& log() const { return log_; }
-  TextFile& bulletin() { return bulletin_; }
+  BulletinFile& bulletin() { return bulletin_; }
   const Console& console() const { return console_; }
   // Row 1 at each drawing of the console, up to the "!" that ends a
   // progress line.
@@ -89,7 +89,7 @@ class BulletinRun {
   TempDir board_;
   Settings settings_;
   CallerLog log_;
-  TextFile bulletin_;
+  BulletinFile bulletin_;
   VirtualClock clock_;
   RecordingDisplay display_{clock_};
   ScriptedKeys keys_;

@@ -1,5 +1,5 @@
 // Caller logs for the tests: records laid out as the host keeps them in
-// laston.dat, by the layout the caller log reads them with.
+// laston.dat, by the one encoder beside the caller log's decoder.
 #ifndef QUOLVARN_TESTS_SUPPORT_CALLER_RECORDS_H_
 #define QUOLVARN_TESTS_SUPPORT_CALLER_RECORDS_H_
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "callers/caller_log.h"
+#include "callers/caller_record.h"
 
 namespace quolvarn::testing {
 
@@ -20,16 +20,8 @@ struct Caller {
 // the program does not read (its own and those behind each text).
 inline std::string CallerRecordBytes(const Caller& caller,
                                      char room_fill = '\0') {
-  std::string record(kCallerRecordSize, room_fill);
-  auto put = [&record](CallerTextField field, const std::string& text) {
-    record[field.offset] = static_cast<char>(text.size());
-    record.replace(field.offset + 1, text.size(), text);
-  };
-  put(kHandleField, caller.handle);
-  put(kBaudField, caller.baud);
-  put(kTimeField, caller.time);
-  record[kIsNewOffset] = static_cast<char>(caller.is_new);
-  return record;
+  return EncodeCallerRecord(
+      {caller.handle, caller.baud, caller.time, caller.is_new}, room_fill);
 }
 
 // One record per caller, every unread byte zero.

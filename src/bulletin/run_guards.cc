@@ -1,0 +1,46 @@
+#include "bulletin/run_guards.h"
+
+#include <string_view>
+#include <vector>
+
+#include "files/descriptor.h"
+#include "files/file_name.h"
+#include "report/failure_stop.h"
+#include "text/quoting.h"
+
+namespace quolvarn {
+namespace {
+
+void CheckName(std::string_view setting, int line, const std::string& value,
+               const std::string& config_path) {
+  const size_t at = UnnamableByteAt(value);
+  if (at == std::string::npos) return;
+  StopWithReport(
+      dos::kPathNotFound,
+      {"cannot use the " + std::string(setting) + " on line " +
+       std::to_string(line) + " of " + Quoted(ResolvedName(config_path)) +
+       ": its byte " + std::to_string(at + 1) + " is " +
+       Quoted(value.substr(at, 1)) +
+       ", which no file name can hold, so no file is written under it"});
+}
+
+}  // namespace
+
+void CheckNameSettings(const Settings& settings,
+                       const std::string& config_path) {
+  CheckName("Data Directory", 1, settings.data_directory, config_path);
+  CheckName("Screen Name & Path", 2, settings.screen_name, config_path);
+}
+
+void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
+                   const CallerLog& log) {
+  if (const std::optional<FileId> id = IdOfPath(config_path)) {
+    bulletin.NeverWrite(
+        *id, "the settings file " + Quoted(ResolvedName(config_path)));
+  }
+  if (const std::optional<FileId> id = log.file.id()) {
+    bulletin.NeverWrite(*id, "the caller log");
+  }
+}
+
+}  // namespace quolvarn
