@@ -69,12 +69,9 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
   // The row is put together first: one call to the sink per row.
   char line[Console::kColumns * 3 + 4];
   char* at = line;
-  int i = 0;
-  for (; i + 2 <= last; i += 2) {
-    at = glyphs_.Put(cells[i].glyph, at);
-    at = glyphs_.Put(cells[i + 1].glyph, at);
+  for (const Cell* cell = cells; cell != cells + last; ++cell) {
+    at = glyphs_.Put(cell->glyph, at);
   }
-  if (i < last) at = glyphs_.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }

@@ -40,14 +40,16 @@ class GlyphBytes {
   // returns the end of its bytes (1 to 3 of them).
   char* Put(uint8_t code, char* out) {
     uint32_t entry = entries_[code];
-    if (entry == 0) entry = Look(code);
+    if (entry == 0) [[unlikely]] {
+      entry = Look(code);
+    }
     std::memcpy(out, &entry, 4);
     return out + (std::endian::native == std::endian::little ? entry >> 24
                                                              : entry & 0xFF);
   }
 
  private:
-  uint32_t Look(uint8_t code);
+  [[gnu::noinline]] uint32_t Look(uint8_t code);
 
   TextEncoding encoding_;
   // Each code's bytes as they lie in memory, the last of the four holding
