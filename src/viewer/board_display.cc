@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quolvarn {
 namespace {
@@ -19,6 +24,29 @@ int PipeCodeAt(std::string_view text) {
   if (text.size() < 3 || !IsDigit(text[1]) || !IsDigit(text[2])) return -1;
   const int code = (text[1] - '0') * 10 + (text[2] - '0');
   return code <= kLastBackground ? code : -1;
+}
+
+// Where the next "|" or "%" stands at or after `from`, or npos. A bulletin
+// has a bar every few bytes: sixteen bytes are looked at a time.
+size_t NextBarOrPercent(std::string_view text, size_t from) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i bar = _mm_set1_epi8('|');
+  const __m128i percent = _mm_set1_epi8('%');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, percent))));
+    if (found != 0) return i + static_cast<size_t>(std::countr_zero(found));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '|' || data[i] == '%') return i;
+  }
+  return std::string_view::npos;
 }
 
 // Hands the output each row that scrolls off the top, while the text is
@@ -52,28 +80,22 @@ bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
   const RowTaker taker(console, output);
   size_t start = 0;  // of the text not yet written
-  // The next "|" and the next "%" at or after `at`, each found by one
-  // search (a bulletin has a bar every few bytes and a "%" seldom).
-  size_t next_bar = text.find('|');
-  size_t next_percent = text.find('%');
-  for (;;) {
-    const size_t at = std::min(next_bar, next_percent);
-    if (at == std::string_view::npos) break;
+  for (size_t at = NextBarOrPercent(text, 0); at != std::string_view::npos;) {
     const std::string_view rest = text.substr(at);
     int code = -1;
     bool clear = false, pause = false;
-    if (at == next_bar) {
+    if (rest.front() == '|') {
       code = PipeCodeAt(rest);
     } else {
       clear = rest.starts_with("%CL");
       pause = rest.starts_with("%PA");
     }
     const size_t after = code >= 0 || clear || pause ? at + 3 : at + 1;
-    if (next_bar < after) next_bar = text.find('|', after);
-    if (next_percent < after) next_percent = text.find('%', after);
-    if (after == at + 1) continue;  // shown as it stands
+    const size_t code_at = at;
+    at = NextBarOrPercent(text, after);
+    if (after == code_at + 1) continue;  // shown as it stands
 
-    WriteText(console, text.substr(start, at - start));
+    WriteText(console, text.substr(start, code_at - start));
     start = after;
     if (code > kLastForeground) {
       console.SetBackgroundColor(code - kFirstBackground);

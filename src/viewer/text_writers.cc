@@ -1,6 +1,11 @@
 #include "viewer/text_writers.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/cp437.h"
 
@@ -67,11 +72,47 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
   int last = Console::kColumns;
   while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph)) --last;
   // The row is put together first: one call to the sink per row.
-  char line[Console::kColumns * 3 + 4];
+  char line[Console::kColumns * 3 + 16];
   char* at = line;
-  for (const Cell* cell = cells; cell != cells + last; ++cell) {
-    at = glyphs_.Put(cell->glyph, at);
+  int i = 0;
+#if defined(__SSE2__)
+  // Printable ASCII (space to tilde) is its own byte in both encodings:
+  // eight cells at a time are taken up to the first that is not; eight
+  // that begin with one that is not go by the table, a code's bytes looked
+  // up once when all eight are the same.
+  const __m128i glyph_part = _mm_set1_epi16(0x00FF);
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  const __m128i delete_code = _mm_set1_epi8(0x7F);
+  while (i + 8 <= last) {
+    const __m128i pairs =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+    const __m128i glyphs =
+        _mm_packus_epi16(_mm_and_si128(pairs, glyph_part), glyph_part);
+    const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(glyphs, below_space),
+                                        _mm_cmplt_epi8(glyphs, delete_code));
+    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii) & 0xFF);
+    if ((others & 1) != 0) {
+      // Box lines are runs of one glyph.
+      const uint8_t first = cells[i].glyph;
+      const __m128i same =
+          _mm_cmpeq_epi8(glyphs, _mm_set1_epi8(static_cast<char>(first)));
+      if ((_mm_movemask_epi8(same) & 0xFF) == 0xFF) {
+        at = glyphs_.PutRun(first, 8, at);
+        i += 8;
+        continue;
+      }
+      for (const int end = i + 8; i < end; ++i) {
+        at = glyphs_.Put(cells[i].glyph, at);
+      }
+      continue;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), glyphs);
+    const int ascii_run = others == 0 ? 8 : std::countr_zero(others);
+    at += ascii_run;
+    i += ascii_run;
   }
+#endif
+  for (; i < last; ++i) at = glyphs_.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }

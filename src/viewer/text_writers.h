@@ -44,11 +44,25 @@ class GlyphBytes {
       entry = Look(code);
     }
     std::memcpy(out, &entry, 4);
-    return out + (std::endian::native == std::endian::little ? entry >> 24
-                                                             : entry & 0xFF);
+    return out + Length(entry);
+  }
+  // The same for `count` glyphs of `code` in a row.
+  char* PutRun(uint8_t code, int count, char* out) {
+    uint32_t entry = entries_[code];
+    if (entry == 0) entry = Look(code);
+    const uint32_t length = Length(entry);
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(out, &entry, 4);
+      out += length;
+    }
+    return out;
   }
 
  private:
+  static uint32_t Length(uint32_t entry) {
+    return std::endian::native == std::endian::little ? entry >> 24
+                                                      : entry & 0xFF;
+  }
   [[gnu::noinline]] uint32_t Look(uint8_t code);
 
   TextEncoding encoding_;
