@@ -1,5 +1,7 @@
 #include "viewer/html_page.h"
 
+#include <string.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -220,7 +222,18 @@ void WriteHtmlPicture(Console& console, std::string_view text,
                       HtmlPageWriter& page) {
   // The picture holds the rows since the last %CL: what comes before it is
   // shown without keeping any row (each "%CL" in the text is a clear).
-  const size_t last_clear = text.rfind("%CL");
+  size_t last_clear = std::string_view::npos;
+  for (size_t end = text.size(); end > 0;) {
+    const void* percent = memrchr(text.data(), '%', end);
+    if (percent == nullptr) break;
+    const size_t at =
+        static_cast<size_t>(static_cast<const char*>(percent) - text.data());
+    if (text.substr(at).starts_with("%CL")) {
+      last_clear = at;
+      break;
+    }
+    end = at;
+  }
   BoardOutput unkept;
   if (last_clear != std::string_view::npos) {
     ShowBoardText(console, text.substr(0, last_clear + 3), unkept);
