@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/break_flag.h"
 #include "base/program_exit.h"
 
@@ -71,61 +75,59 @@ void Console::SetBackgroundColor(int color) {
 
 namespace {
 
-// Whether any byte may be one the console acts on instead of showing it
-// (BEL, BS, LF and CR are all below 14). Kept free of early exits so that
-// the compiler can scan many bytes at a time.
-bool MayHaveControlBytes(const uint8_t* bytes, size_t count) {
-  uint8_t found = 0;
-  for (size_t i = 0; i < count; ++i) {
-    found |= static_cast<uint8_t>(bytes[i] < 14);
-  }
-  return found != 0;
-}
-
 constexpr bool IsControlByte(uint8_t byte) {
   return byte == 7 || byte == 8 || byte == 10 || byte == 13;
 }
 
-}  // namespace
-
-void Console::PutGlyphs(const uint8_t* glyphs, size_t count) {
-  while (count > 0) {
-    const size_t room = static_cast<size_t>(kColumns - cursor_column_ + 1);
-    const size_t run = count < room ? count : room;
-    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
-    const uint8_t attr = attr_;
-    for (size_t i = 0; i < run; ++i) {
-      cells[i].glyph = glyphs[i];
-      cells[i].attr = attr;
-    }
-    glyphs += run;
-    count -= run;
-    cursor_column_ += static_cast<int>(run);
-    if (cursor_column_ > kColumns) {
-      cursor_column_ = 1;
-      LineFeed();
-    }
+// Puts up to `count` glyphs in `attr` into `cells`, up to the first byte
+// that the console acts on instead of showing it (BEL, BS, LF and CR are
+// all below 14); returns how many it put.
+size_t PutGlyphs(const uint8_t* glyphs, size_t count, uint8_t attr,
+                 Cell* cells) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight glyphs at a time while none of them is below 14.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const __m128i thirteen = _mm_set1_epi8(13);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i eight =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
+    const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(eight, thirteen), thirteen);
+    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i),
+                     _mm_unpacklo_epi8(eight, attrs));
   }
+#endif
+  for (; i < count; ++i) {
+    const uint8_t glyph = glyphs[i];
+    if (glyph < 14 && IsControlByte(glyph)) break;
+    cells[i].glyph = glyph;
+    cells[i].attr = attr;
+  }
+  return i;
 }
+
+}  // namespace
 
 void Console::Write(std::string_view bytes) {
   CheckBreak();
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (!MayHaveControlBytes(data, bytes.size())) {
-    // The common case: text without line ends or other controls.
-    PutGlyphs(data, bytes.size());
-    ++generation_;
-    return;
-  }
-  // Runs of glyphs between the bytes the console acts on.
-  const size_t size = bytes.size();
-  size_t run_start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t byte = data[i];
-    if (byte >= 14 || !IsControlByte(byte)) continue;
-    PutGlyphs(data + run_start, i - run_start);
-    run_start = i + 1;
-    switch (byte) {
+  size_t left = bytes.size();
+  // Runs of glyphs, each up to column 80 or to a byte the console acts on.
+  while (left > 0) {
+    const size_t room = static_cast<size_t>(kColumns - cursor_column_ + 1);
+    const size_t run = left < room ? left : room;
+    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
+    const size_t put = PutGlyphs(data, run, attr_, cells);
+    data += put;
+    left -= put;
+    cursor_column_ += static_cast<int>(put);
+    if (cursor_column_ > kColumns) {
+      cursor_column_ = 1;
+      LineFeed();
+    }
+    if (put == run) continue;
+    switch (*data) {
       case 7:
         display_.Beep();
         break;
@@ -139,8 +141,9 @@ void Console::Write(std::string_view bytes) {
         cursor_column_ = 1;
         break;
     }
+    ++data;
+    --left;
   }
-  PutGlyphs(data + run_start, size - run_start);
   ++generation_;
 }
 
@@ -161,6 +164,7 @@ void Console::LineFeed() {
 }
 
 void Console::ScrollUp() {
+  if (scroll_watcher_ != nullptr) scroll_watcher_->RowScrollingOff(*this);
   std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
 }

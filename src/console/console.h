@@ -26,6 +26,14 @@ struct Cell {
 
 class Console;
 
+// Told of each row that a scroll is about to move off the top of the
+// screen (row 1, still as it was), so that it can be kept or written out.
+class ScrollWatcher {
+ public:
+  virtual ~ScrollWatcher() = default;
+  virtual void RowScrollingOff(const Console& console) = 0;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -149,10 +157,11 @@ class Console {
   // tell quickly whether there is anything to draw.
   uint64_t generation() const { return generation_; }
   void MarkPaletteChanged() { ++generation_; }
+  // The watcher told of rows that scroll off the top, or none (nullptr).
+  void WatchScrolls(ScrollWatcher* watcher) { scroll_watcher_ = watcher; }
 
  private:
   [[noreturn]] void BreakNow(std::vector<std::string> report = {});
-  void PutGlyphs(const uint8_t* glyphs, size_t count);
   void LineFeed();
   void ScrollUp();
 
@@ -169,6 +178,7 @@ class Console {
   bool breaking_ = false;
   std::string key_wait_;
   uint64_t generation_ = 0;
+  ScrollWatcher* scroll_watcher_ = nullptr;
 };
 
 }  // namespace quolvarn

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quolvarn {
 namespace {
@@ -21,92 +26,76 @@ int PipeCodeAt(std::string_view text) {
   return code <= kLastBackground ? code : -1;
 }
 
-// Whether writing `text` may bring the cursor onto the last row: each line
-// feed and each wrap moves it down one row at most. Short text far from
-// the bottom needs no counting.
-bool MayReachLastRow(const Console& console, std::string_view text) {
-  const size_t row = static_cast<size_t>(console.cursor_row());
-  const size_t rows = static_cast<size_t>(console.rows());
-  const size_t wraps =
-      (static_cast<size_t>(console.cursor_column()) + text.size()) /
-      Console::kColumns;
-  if (row + text.size() + wraps < rows) return false;
-  const size_t line_feeds =
-      static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  return row + line_feeds + wraps >= rows;
+// Where the next "|" or "%" stands at or after `from`, or npos. A bulletin
+// has a bar every few bytes: sixteen bytes are looked at a time.
+size_t NextBarOrPercent(std::string_view text, size_t from) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i bar = _mm_set1_epi8('|');
+  const __m128i percent = _mm_set1_epi8('%');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, percent))));
+    if (found != 0) return i + static_cast<size_t>(std::countr_zero(found));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '|' || data[i] == '%') return i;
+  }
+  return std::string_view::npos;
 }
 
-// Writes text that holds no code, taking each row that is about to scroll
-// off the top when the output keeps rows. A row scrolls at a line feed on
-// the last row, and when a glyph fills column 80 of the last row.
-void WriteText(Console& console, std::string_view text, BoardOutput& output) {
-  if (text.empty()) return;
-  if (!output.KeepsRows() || !MayReachLastRow(console, text)) {
-    console.Write(text);
-    return;
+// Hands the output each row that scrolls off the top, while the text is
+// shown: a row scrolls at a line feed on the last row, and when a glyph
+// fills column 80 of the last row.
+class RowTaker final : public ScrollWatcher {
+ public:
+  RowTaker(Console& console, BoardOutput& output)
+      : console_(console), output_(output) {
+    if (output.KeepsRows()) console.WatchScrolls(this);
   }
-  while (!text.empty()) {
-    const bool on_last_row = console.cursor_row() == console.rows();
-    if (text.front() == '\n') {
-      if (on_last_row) output.TakeRow(console, 1);
-      console.Write(text.substr(0, 1));
-      text.remove_prefix(1);
-      continue;
-    }
-    // The glyphs and other bytes up to the next line feed that stay on
-    // this row. A CR or BS moves the cursor back, so a row is measured
-    // by the bytes only up to the first of them.
-    const size_t line_feed = std::min(text.find('\n'), text.size());
-    const size_t room =
-        static_cast<size_t>(Console::kColumns - console.cursor_column() + 1);
-    size_t piece = std::min(line_feed, room);
-    for (size_t i = 0; i < piece; ++i) {
-      const char c = text[i];
-      if (c == '\r' || c == '\b' || c == '\a') {
-        piece = i + 1;
-        break;
-      }
-    }
-    const std::string_view part = text.substr(0, piece);
-    // Only a part that moves the cursor past column 80 wraps; BEL, CR and
-    // BS do not move it forward.
-    size_t forward = 0;
-    for (const char c : part) {
-      if (c != '\r' && c != '\b' && c != '\a') ++forward;
-    }
-    if (on_last_row && forward == room) output.TakeRow(console, 1);
-    console.Write(part);
-    text.remove_prefix(piece);
+  ~RowTaker() override { console_.WatchScrolls(nullptr); }
+  RowTaker(const RowTaker&) = delete;
+  RowTaker& operator=(const RowTaker&) = delete;
+  void RowScrollingOff(const Console& console) override {
+    output_.TakeRow(console, 1);
   }
+
+ private:
+  Console& console_;
+  BoardOutput& output_;
+};
+
+void WriteText(Console& console, std::string_view text) {
+  if (!text.empty()) console.Write(text);
 }
 
 }  // namespace
 
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
+  const RowTaker taker(console, output);
   size_t start = 0;  // of the text not yet written
-  // The next "|" and the next "%" at or after `at`, each found by one
-  // search (a bulletin has a bar every few bytes and a "%" seldom).
-  size_t next_bar = text.find('|');
-  size_t next_percent = text.find('%');
-  for (;;) {
-    const size_t at = std::min(next_bar, next_percent);
-    if (at == std::string_view::npos) break;
+  for (size_t at = NextBarOrPercent(text, 0); at != std::string_view::npos;) {
     const std::string_view rest = text.substr(at);
     int code = -1;
     bool clear = false, pause = false;
-    if (at == next_bar) {
+    if (rest.front() == '|') {
       code = PipeCodeAt(rest);
     } else {
       clear = rest.starts_with("%CL");
       pause = rest.starts_with("%PA");
     }
     const size_t after = code >= 0 || clear || pause ? at + 3 : at + 1;
-    if (next_bar < after) next_bar = text.find('|', after);
-    if (next_percent < after) next_percent = text.find('%', after);
-    if (after == at + 1) continue;  // shown as it stands
+    const size_t code_at = at;
+    at = NextBarOrPercent(text, after);
+    if (after == code_at + 1) continue;  // shown as it stands
 
-    WriteText(console, text.substr(start, at - start), output);
+    WriteText(console, text.substr(start, code_at - start));
     start = after;
     if (code > kLastForeground) {
       console.SetBackgroundColor(code - kFirstBackground);
@@ -120,7 +109,7 @@ bool ShowBoardText(Console& console, std::string_view text,
       return false;
     }
   }
-  WriteText(console, text.substr(start), output);
+  WriteText(console, text.substr(start));
   return true;
 }
 

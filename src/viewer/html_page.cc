@@ -1,8 +1,12 @@
 #include "viewer/html_page.h"
 
+#include <string.h>
+
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "console/dac_palette.h"
 #include "text/cp437.h"
@@ -96,6 +100,8 @@ void AppendColourClasses(std::string& out) {
   out += '\n';
 }
 
+}  // namespace
+
 // Each code's glyph as the page holds it: UTF-8, or an entity for the
 // three that HTML would read as markup.
 class PageGlyphs {
@@ -123,8 +129,10 @@ class PageGlyphs {
   std::array<uint8_t, 256> lengths_ = {};
 };
 
+namespace {
+
 // A row of cells: a span for each run of equal colours.
-void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
+void AppendRow(std::string& out, const Cell* row, const PageGlyphs& glyphs) {
   // At most 80 spans of 30 bytes and 80 glyphs of 8.
   char line[Console::kColumns * 40];
   char* at = line;
@@ -133,8 +141,9 @@ void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
     at += text.size();
   };
   auto number = [&at](int value) { at = PutNumber(at, value); };
+  constexpr size_t kRowSize = Console::kColumns;
   size_t column = 0;
-  while (column < row.size()) {
+  while (column < kRowSize) {
     const uint8_t attr = row[column].attr;
     put("<span class=\"f");
     number(attr & 0x0F);
@@ -142,7 +151,7 @@ void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
     number((attr >> 4) & 0x07);
     if ((attr & 0x80) != 0) put(" k");
     put("\">");
-    while (column < row.size() && row[column].attr == attr) {
+    while (column < kRowSize && row[column].attr == attr) {
       at = glyphs.Put(row[column].glyph, at);
       ++column;
     }
@@ -154,39 +163,106 @@ void AppendRow(std::string& out, const CellRow& row, const PageGlyphs& glyphs) {
 
 }  // namespace
 
-std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
-  const std::string_view font = VgaWebFontBase64();
-  const PageGlyphs glyphs;
-  std::string out;
-  out.reserve(font.size() + 4096 +
-              pictures.size() * 25 * Console::kColumns * 4);
-  out += kPageStart;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    if (i > 0) out += ", ";
-    AppendEscaped(out, pictures[i].name);
+// The page goes out a piece at a time, so that a long bulletin's page is
+// never held whole.
+constexpr size_t kPiece = 64 * 1024;
+
+HtmlPageWriter::HtmlPageWriter(OutputSink& sink) : sink_(sink) {}
+
+HtmlPageWriter::~HtmlPageWriter() = default;
+
+void HtmlPageWriter::Begin(const std::vector<std::string>& names) {
+  glyphs_ = std::make_unique<PageGlyphs>();
+  out_.reserve(4096 + kPiece + Console::kColumns * 40);
+  out_ += kPageStart;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out_ += ", ";
+    AppendEscaped(out_, names[i]);
   }
-  out += "</title>\n<!-- ";
-  out += kVgaFontNotice;
-  out +=
+  out_ += "</title>\n<!-- ";
+  out_ += kVgaFontNotice;
+  out_ +=
       " -->\n<style>\n@font-face{font-family:\"Quolvarn "
       "VGA\";src:url(data:font/woff;base64,";
-  out += font;
-  out += ") format(\"woff\")}\n";
-  out += kStyle;
-  AppendColourClasses(out);
-  out += "</style>\n</head>\n<body>\n";
-  for (const ScreenPicture& picture : pictures) {
-    out += "<pre>\n";
-    for (const CellRow& row : picture.rows) AppendRow(out, row, glyphs);
-    out += "</pre>\n";
-    if (!picture.note.empty()) {
-      out += "<p>";
-      AppendEscaped(out, picture.note);
-      out += "</p>\n";
-    }
+  // The font goes out from where the program holds it.
+  sink_.Put(out_);
+  sink_.Put(VgaWebFontBase64());
+  out_.assign(") format(\"woff\")}\n");
+  out_ += kStyle;
+  AppendColourClasses(out_);
+  out_ += "</style>\n</head>\n<body>\n";
+}
+
+void HtmlPageWriter::BeginPicture() { out_ += "<pre>\n"; }
+
+void HtmlPageWriter::Row(const Cell* cells) {
+  AppendRow(out_, cells, *glyphs_);
+  if (out_.size() >= kPiece) {
+    sink_.Put(out_);
+    out_.clear();
   }
-  out += "</body>\n</html>\n";
-  return out;
+}
+
+void HtmlPageWriter::EndPicture(std::string_view note) {
+  out_ += "</pre>\n";
+  if (!note.empty()) {
+    out_ += "<p>";
+    AppendEscaped(out_, note);
+    out_ += "</p>\n";
+  }
+}
+
+void HtmlPageWriter::End() {
+  out_ += "</body>\n</html>\n";
+  sink_.Put(out_);
+  out_.clear();
+}
+
+void WriteHtmlPicture(Console& console, std::string_view text,
+                      HtmlPageWriter& page) {
+  // The picture holds the rows since the last %CL: what comes before it is
+  // shown without keeping any row (each "%CL" in the text is a clear).
+  size_t last_clear = std::string_view::npos;
+  for (size_t end = text.size(); end > 0;) {
+    const void* percent = memrchr(text.data(), '%', end);
+    if (percent == nullptr) break;
+    const size_t at =
+        static_cast<size_t>(static_cast<const char*>(percent) - text.data());
+    if (text.substr(at).starts_with("%CL")) {
+      last_clear = at;
+      break;
+    }
+    end = at;
+  }
+  BoardOutput unkept;
+  if (last_clear != std::string_view::npos) {
+    ShowBoardText(console, text.substr(0, last_clear + 3), unkept);
+    text.remove_prefix(last_clear + 3);
+  }
+  HtmlRowsOutput rows(page);
+  page.BeginPicture();
+  ShowBoardText(console, text, rows);
+  TakeWholeScreen(console, rows);
+}
+
+void WriteHtmlPage(const std::vector<ScreenPicture>& pictures,
+                   OutputSink& sink) {
+  HtmlPageWriter page(sink);
+  std::vector<std::string> names;
+  for (const ScreenPicture& picture : pictures) names.push_back(picture.name);
+  page.Begin(names);
+  for (const ScreenPicture& picture : pictures) {
+    page.BeginPicture();
+    for (const CellRow& row : picture.rows) page.Row(row.data());
+    page.EndPicture(picture.note);
+  }
+  page.End();
+}
+
+std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures) {
+  StringSink page;
+  WriteHtmlPage(pictures, page);
+  return std::move(page.text);
 }
 
 }  // namespace quolvarn

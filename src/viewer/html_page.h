@@ -6,9 +6,14 @@
 #ifndef QUOLVARN_VIEWER_HTML_PAGE_H_
 #define QUOLVARN_VIEWER_HTML_PAGE_H_
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/console.h"
+#include "viewer/board_display.h"
+#include "viewer/output_sink.h"
 #include "viewer/screen_picture.h"
 
 namespace quolvarn {
@@ -18,6 +23,54 @@ namespace quolvarn {
 // Classes f0-f15 and b0-b7 carry the colours (the adapter's standard
 // palette), k the blink.
 std::string RenderHtmlPage(const std::vector<ScreenPicture>& pictures);
+
+// The same page written to `sink` a piece at a time.
+void WriteHtmlPage(const std::vector<ScreenPicture>& pictures,
+                   OutputSink& sink);
+
+class PageGlyphs;
+
+// The page written as it is made: the head, then each picture row by row,
+// then the end, each piece sent to `sink` once it is large. Nothing is
+// made before Begin.
+class HtmlPageWriter {
+ public:
+  explicit HtmlPageWriter(OutputSink& sink);
+  ~HtmlPageWriter();
+  HtmlPageWriter(const HtmlPageWriter&) = delete;
+  HtmlPageWriter& operator=(const HtmlPageWriter&) = delete;
+
+  // The head, its title made of the pictures' names.
+  void Begin(const std::vector<std::string>& names);
+  void BeginPicture();
+  void Row(const Cell* cells);  // a row of Console::kColumns cells
+  void EndPicture(std::string_view note);
+  void End();
+
+ private:
+  OutputSink& sink_;
+  std::unique_ptr<PageGlyphs> glyphs_;
+  std::string out_;  // what is not sent yet
+};
+
+// Hands each row it takes to the page.
+class HtmlRowsOutput final : public BoardOutput {
+ public:
+  explicit HtmlRowsOutput(HtmlPageWriter& page) : page_(page) {}
+  bool KeepsRows() const override { return true; }
+  void TakeRow(const Console& console, int row) override {
+    page_.Row(&console.cell(1, row));
+  }
+
+ private:
+  HtmlPageWriter& page_;
+};
+
+// One picture of the page: `text` shown by the board's rules on `console`,
+// the rows since its last %CL and then the whole screen, written as they
+// are taken (none is kept).
+void WriteHtmlPicture(Console& console, std::string_view text,
+                      HtmlPageWriter& page);
 
 }  // namespace quolvarn
 

@@ -43,8 +43,11 @@ class FdSink final : public OutputSink {
  private:
   // Flush(); from the destructor a break only stops the sending.
   bool Send(bool end_on_break);
+  bool SendBytes(std::string_view bytes, bool end_on_break);
 
   static constexpr size_t kBufferSize = 64 * 1024;
+  // Pieces this large are written as they are, after what is buffered.
+  static constexpr size_t kDirectSize = 4 * 1024;
   int fd_;
   std::string buffer_;
   int error_ = 0;

@@ -113,10 +113,23 @@ struct PngApi {
   decltype(&png_write_end) write_end;
 };
 
+// A linked libpng function, called through a forwarder of the program's
+// own. The program refers to the function only by a call, which the
+// dynamic linker binds at the first call, instead of by its address, which
+// it looks up at the start of every run, found or not: a run that draws no
+// picture pays nothing for libpng's names.
+template <auto kLinked>
+struct Forward;
+template <typename Result, typename... Args, Result (*kLinked)(Args...)>
+struct Forward<kLinked> {
+  static Result Call(Args... args) { return kLinked(args...); }
+};
+
 // Each function: the linked one, or from the shared library.
 template <typename Function>
-bool Take(Function linked, void* library, const char* name, Function& to) {
-  to = linked;
+bool Take(bool linked, Function forward, void* library, const char* name,
+          Function& to) {
+  to = linked ? forward : nullptr;
   if (to == nullptr && library != nullptr) {
     to = reinterpret_cast<Function>(dlsym(library, name));
   }
@@ -131,7 +144,8 @@ struct LoadedPng {
 LoadedPng LoadPng() {
   LoadedPng loaded;
   void* library = nullptr;
-  if (&png_create_write_struct == nullptr) {
+  const bool linked = &png_create_write_struct != nullptr;
+  if (!linked) {
     // The loader is looked up rather than linked: a program that carries
     // libpng (the portable one, linked statically) has no use for it.
     using Open = void* (*)(const char*, int);
@@ -152,7 +166,8 @@ LoadedPng LoadPng() {
     }
   }
   PngApi& api = loaded.api;
-#define QUOLVARN_TAKE(name) Take(&png_##name, library, "png_" #name, api.name)
+#define QUOLVARN_TAKE(name) \
+  Take(linked, &Forward<png_##name>::Call, library, "png_" #name, api.name)
   const bool all =
       QUOLVARN_TAKE(create_write_struct) && QUOLVARN_TAKE(create_info_struct) &&
       QUOLVARN_TAKE(destroy_write_struct) && QUOLVARN_TAKE(set_longjmp_fn) &&

@@ -1,5 +1,8 @@
 #include "viewer/screen_picture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/clock.h"
 
 namespace quolvarn {
@@ -21,10 +24,15 @@ class UnseenDisplay final : public Display {
 }  // namespace
 
 void ScreenPictureOutput::TakeRow(const Console& console, int row) {
-  CellRow& cells = picture_.rows.emplace_back();
-  for (int column = 1; column <= Console::kColumns; ++column) {
-    cells[static_cast<size_t>(column - 1)] = console.cell(column, row);
+  std::vector<CellRow>& rows = picture_.rows;
+  // A screenful at least, so that the first rows are not moved again and
+  // again.
+  if (rows.size() == rows.capacity()) {
+    rows.reserve(
+        std::max(rows.size() * 2, static_cast<size_t>(console.rows())));
   }
+  CellRow& cells = rows.emplace_back();
+  std::memcpy(cells.data(), &console.cell(1, row), sizeof cells);
 }
 
 ScreenPicture PictureOfBoardText(std::string_view text, int rows) {

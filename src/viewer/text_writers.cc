@@ -1,6 +1,11 @@
 #include "viewer/text_writers.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/cp437.h"
 
@@ -52,57 +57,112 @@ std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding) {
   }
 }
 
-void GlyphBytes::Look(uint8_t code) {
+uint32_t GlyphBytes::Look(uint8_t code) {
   const std::string_view bytes = EncodeGlyph(code, encoding_);
-  std::memcpy(bytes_[code].data(), bytes.data(), bytes.size());
-  lengths_[code] = static_cast<uint8_t>(bytes.size());
+  char entry[4] = {};
+  const size_t length = bytes.size() < 3 ? bytes.size() : 3;
+  std::memcpy(entry, bytes.data(), length);
+  entry[3] = static_cast<char>(length);
+  std::memcpy(&entries_[code], entry, 4);
+  return entries_[code];
 }
 
 void PlainTextOutput::TakeRow(const Console& console, int row) {
+  const Cell* cells = &console.cell(1, row);
   int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(console.cell(last, row).glyph)) --last;
+  while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph)) --last;
   // The row is put together first: one call to the sink per row.
-  char line[Console::kColumns * 3 + 4];
-  size_t length = 0;
-  for (int column = 1; column <= last; ++column) {
-    length += glyphs_.Put(console.cell(column, row).glyph, line + length);
+  char line[Console::kColumns * 3 + 16];
+  char* at = line;
+  int i = 0;
+#if defined(__SSE2__)
+  // Printable ASCII (space to tilde) is its own byte in both encodings:
+  // eight cells at a time are taken up to the first that is not; eight
+  // that begin with one that is not go by the table, a code's bytes looked
+  // up once when all eight are the same.
+  const __m128i glyph_part = _mm_set1_epi16(0x00FF);
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  const __m128i delete_code = _mm_set1_epi8(0x7F);
+  while (i + 8 <= last) {
+    const __m128i pairs =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+    const __m128i glyphs =
+        _mm_packus_epi16(_mm_and_si128(pairs, glyph_part), glyph_part);
+    const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(glyphs, below_space),
+                                        _mm_cmplt_epi8(glyphs, delete_code));
+    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii) & 0xFF);
+    if ((others & 1) != 0) {
+      // Box lines are runs of one glyph.
+      const uint8_t first = cells[i].glyph;
+      const __m128i same =
+          _mm_cmpeq_epi8(glyphs, _mm_set1_epi8(static_cast<char>(first)));
+      if ((_mm_movemask_epi8(same) & 0xFF) == 0xFF) {
+        at = glyphs_.PutRun(first, 8, at);
+        i += 8;
+        continue;
+      }
+      for (const int end = i + 8; i < end; ++i) {
+        at = glyphs_.Put(cells[i].glyph, at);
+      }
+      continue;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), glyphs);
+    const int ascii_run = others == 0 ? 8 : std::countr_zero(others);
+    at += ascii_run;
+    i += ascii_run;
   }
+#endif
+  for (; i < last; ++i) at = glyphs_.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
-    for (const char byte : LineEnd(encoding_)) line[length++] = byte;
+    for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }
-  sink_.Put(std::string_view(line, length));
+  sink_.Put(std::string_view(line, static_cast<size_t>(at - line)));
 }
 
 void PlainTextOutput::Cleared(const Console&) { sink_.Put('\f'); }
 
-void AnsiTextOutput::Pen(uint8_t attr) {
-  char sgr[20] = "\x1b[0";
-  size_t n = 3;
-  auto add = [&](char a, char b) {
-    sgr[n++] = ';';
-    sgr[n++] = a;
-    if (b != 0) sgr[n++] = b;
-  };
-  if ((attr & 0x08) != 0) add('1', 0);
-  if ((attr & 0x80) != 0) add('5', 0);
-  add('3', kAnsiOfPc[attr & 0x07]);
-  add('4', kAnsiOfPc[(attr >> 4) & 0x07]);
-  sgr[n++] = 'm';
-  line_.append(sgr, n);
+namespace {
+
+// The SGR of the colours `attr` holds, written at `out` (at most 14
+// bytes); returns the end.
+char* PutPen(uint8_t attr, char* out) {
+  *out++ = '\x1b';
+  *out++ = '[';
+  *out++ = '0';
+  if ((attr & 0x08) != 0) {
+    *out++ = ';';
+    *out++ = '1';
+  }
+  if ((attr & 0x80) != 0) {
+    *out++ = ';';
+    *out++ = '5';
+  }
+  *out++ = ';';
+  *out++ = '3';
+  *out++ = kAnsiOfPc[attr & 0x07];
+  *out++ = ';';
+  *out++ = '4';
+  *out++ = kAnsiOfPc[(attr >> 4) & 0x07];
+  *out++ = 'm';
+  return out;
 }
 
+}  // namespace
+
 void AnsiTextOutput::TakeRow(const Console& console, int row) {
+  const Cell* cells = &console.cell(1, row);
   int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(console.cell(last, row).glyph) &&
-         (console.cell(last, row).attr & 0x70) == 0) {
+  while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph) &&
+         (cells[last - 1].attr & 0x70) == 0) {
     --last;
   }
-  std::string& line = line_;
-  line.clear();
+  // At most a pen and a glyph a cell, the reset and the line end.
+  char line[Console::kColumns * 18 + 8];
+  char* at = line;
   bool pen_known = false;
   uint8_t pen = 0;
-  for (int column = 1; column <= last; ++column) {
-    const Cell& cell = console.cell(column, row);
+  for (int i = 0; i < last; ++i) {
+    const Cell& cell = cells[i];
     // A blank shows only its background, so it keeps the foreground in
     // force.
     const uint8_t want =
@@ -110,16 +170,20 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
             ? cell.attr
             : static_cast<uint8_t>((pen & 0x8F) | (cell.attr & 0x70));
     if (!pen_known || want != pen) {
-      Pen(want);
+      at = PutPen(want, at);
       pen = want;
       pen_known = true;
     }
-    char glyph[4];
-    line.append(glyph, glyphs_.Put(cell.glyph, glyph));
+    at = glyphs_.Put(cell.glyph, at);
   }
-  if (pen_known) line += "\x1b[0m";
-  if (!WrapsByItself(encoding_, last)) line += LineEnd(encoding_);
-  sink_.Put(line);
+  if (pen_known) {
+    std::memcpy(at, "\x1b[0m", 4);
+    at += 4;
+  }
+  if (!WrapsByItself(encoding_, last)) {
+    for (const char byte : LineEnd(encoding_)) *at++ = byte;
+  }
+  sink_.Put(std::string_view(line, static_cast<size_t>(at - line)));
 }
 
 void AnsiTextOutput::Cleared(const Console& console) {

@@ -8,6 +8,7 @@
 #define QUOLVARN_VIEWER_TEXT_WRITERS_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,24 +32,43 @@ bool IsBlankGlyph(uint8_t glyph);
 // rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
 
-// The bytes of each glyph, looked up once per code and kept.
+// The bytes of each glyph, looked up once per code, when first wanted.
 class GlyphBytes {
  public:
   explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
   // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
-  // returns how many bytes it takes (1 to 3).
-  size_t Put(uint8_t code, char* out) {
-    if (lengths_[code] == 0) Look(code);
-    std::memcpy(out, bytes_[code].data(), 4);
-    return lengths_[code];
+  // returns the end of its bytes (1 to 3 of them).
+  char* Put(uint8_t code, char* out) {
+    uint32_t entry = entries_[code];
+    if (entry == 0) [[unlikely]] {
+      entry = Look(code);
+    }
+    std::memcpy(out, &entry, 4);
+    return out + Length(entry);
+  }
+  // The same for `count` glyphs of `code` in a row.
+  char* PutRun(uint8_t code, int count, char* out) {
+    uint32_t entry = entries_[code];
+    if (entry == 0) entry = Look(code);
+    const uint32_t length = Length(entry);
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(out, &entry, 4);
+      out += length;
+    }
+    return out;
   }
 
  private:
-  void Look(uint8_t code);
+  static uint32_t Length(uint32_t entry) {
+    return std::endian::native == std::endian::little ? entry >> 24
+                                                      : entry & 0xFF;
+  }
+  [[gnu::noinline]] uint32_t Look(uint8_t code);
 
   TextEncoding encoding_;
-  std::array<std::array<char, 4>, 256> bytes_ = {};
-  std::array<uint8_t, 256> lengths_ = {};  // 0: not looked up yet
+  // Each code's bytes as they lie in memory, the last of the four holding
+  // how many there are (0: not looked up yet).
+  std::array<uint32_t, 256> entries_ = {};
 };
 
 // Rows without their trailing blanks; %CL becomes a form feed.
@@ -80,12 +100,9 @@ class AnsiTextOutput final : public BoardOutput {
   void Cleared(const Console& console) override;
 
  private:
-  void Pen(uint8_t attr);
-
   OutputSink& sink_;
   TextEncoding encoding_;
   GlyphBytes glyphs_;
-  std::string line_;  // the row being put together
 };
 
 }  // namespace quolvarn

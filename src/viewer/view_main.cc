@@ -163,8 +163,15 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
   const TextEncoding encoding =
       options.cp437 ? TextEncoding::kCp437 : TextEncoding::kUtf8;
   OutputSink& out = destination.sink();
-  const bool picture_of_screen =
-      options.output == ViewOutput::kHtml || options.output == ViewOutput::kPng;
+  const bool html = options.output == ViewOutput::kHtml;
+  const bool picture_of_screen = html || options.output == ViewOutput::kPng;
+  // The page is written as the rows are taken.
+  HtmlPageWriter page(out);
+  if (html) {
+    std::vector<std::string> names;
+    for (const Input& input : inputs) names.push_back(DisplayName(input.name));
+    page.Begin(names);
+  }
   std::vector<ScreenPicture> pictures;
   for (const Input& input : inputs) {
     HeadlessDisplay display;
@@ -177,7 +184,10 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       out.Put(
           NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
     }
-    if (picture_of_screen) {
+    if (html) {
+      WriteHtmlPicture(console, input.text, page);
+      page.EndPicture(input.rip ? kRipNoteForThePage : "");
+    } else if (picture_of_screen) {
       ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
       if (input.rip) picture.note = kRipNoteForThePage;
@@ -195,7 +205,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     }
     if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
-  if (options.output == ViewOutput::kHtml) out.Put(RenderHtmlPage(pictures));
+  if (html) page.End();
   if (options.output == ViewOutput::kPng) {
     // The pictures of several files one below the other.
     std::vector<CellRow> rows = std::move(pictures.front().rows);
