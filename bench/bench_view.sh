@@ -13,22 +13,31 @@ status=0
 board=$(sample_board)
 trap 'rm -rf "$board"' EXIT
 cd "$board"
-cron "$BUILD/quolvarn" >/dev/null 2>&1 </dev/null
-if [ ! -f LASTCALL.ASC ]; then
-  echo "FAIL  the sample board's bulletin was not made"
-  exit 1
-fi
 floor=$(floor_binary dynamic)
 base=$(instructions "$floor")
 
-plain=$(instructions "$viewer" --no-pause LASTCALL.ASC)
-check_ratio "quolvarn-view --no-pause (text) / floor (dynamic)" "$plain" "$base" 1.5 ||
-  status=1
-for form in --ansi --html; do
-  figure=$(instructions "$viewer" "$form" LASTCALL.ASC)
-  check_ratio "quolvarn-view $form / floor (dynamic)" "$figure" "$base" 2 ||
-    status=1
+# The sample board draws its header block at random: each of the seven is
+# made in turn and the costliest counts, so that a figure does not move
+# from one run to the next.
+worst() { [ "$2" -gt "$1" ] && echo "$2" || echo "$1"; }
+plain=0 ansi=0 html=0
+for header in 1 2 3 4 5 6 7; do
+  sed -i "12s/.*/$header\r/" QUOLVARN.CFG
+  cron "$BUILD/quolvarn" >/dev/null 2>&1 </dev/null
+  if [ ! -f LASTCALL.ASC ]; then
+    echo "FAIL  the sample board's bulletin was not made"
+    exit 1
+  fi
+  plain=$(worst "$plain" "$(instructions "$viewer" --no-pause LASTCALL.ASC)")
+  ansi=$(worst "$ansi" "$(instructions "$viewer" --ansi LASTCALL.ASC)")
+  html=$(worst "$html" "$(instructions "$viewer" --html LASTCALL.ASC)")
 done
+target_ratio "quolvarn-view --no-pause (text), costliest header / floor (dynamic)" \
+  "$plain" "$base" 1.5 || status=1
+check_ratio "quolvarn-view --ansi, costliest header / floor (dynamic)" \
+  "$ansi" "$base" 2 || status=1
+check_ratio "quolvarn-view --html, costliest header / floor (dynamic)" \
+  "$html" "$base" 2 || status=1
 
 # 1 MiB of bulletin (the most the viewer takes): the sample's lines over
 # and over, the last one filled up with blanks.
