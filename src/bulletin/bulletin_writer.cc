@@ -76,9 +76,13 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    // The bar and what fits of the text, as a piece is cut.
-    color->insert(color->begin(), '|');
-    if (color->size() > kMaxPieceLength) color->resize(kMaxPieceLength);
+    // The bar and what fits of the text, as a piece is cut, composed
+    // beside the text and put in its place.
+    char barred[kMaxPieceLength];
+    barred[0] = '|';
+    const size_t length = std::min(color->size(), kMaxPieceLength - 1);
+    if (length > 0) std::memcpy(barred + 1, color->data(), length);
+    color->assign(barred, length + 1);
   }
 }
 
