@@ -134,7 +134,7 @@ DosError TextFile::FlushBuffer() {
   return error == 0 ? dos::kOk : Fail(error);
 }
 
-DosError TextFile::Write(std::string_view bytes) {
+DosError TextFile::WriteSlow(std::string_view bytes) {
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
   while (!bytes.empty()) {
