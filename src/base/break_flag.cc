@@ -37,6 +37,14 @@ void InstallBreakHandlers() {
   sigaction(SIGALRM, &action, nullptr);
 }
 
+void InstallProgramSignals(bool closed_pipe_is_an_error) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  if (closed_pipe_is_an_error) sigaction(SIGPIPE, &ignore, nullptr);
+  InstallBreakHandlers();
+}
+
 bool BreakRequested() { return g_break_requested != 0; }
 void RequestBreak() { g_break_requested = 1; }
 void ClearBreak() { g_break_requested = 0; }

@@ -10,6 +10,11 @@ namespace quolvarn {
 // returns early and the flag is seen at once; SIGALRM's too, which ends
 // within a second a wait that began just after the signal.
 void InstallBreakHandlers();
+// What every program here sets up first: a full disk or a file-size limit
+// comes back as an error number instead of killing the program half-way
+// (SIGXFSZ ignored); with `closed_pipe_is_an_error`, a reader that went
+// away too (SIGPIPE ignored); then the break handlers.
+void InstallProgramSignals(bool closed_pipe_is_an_error);
 bool BreakRequested();
 void RequestBreak();  // what the handler does; for tests
 void ClearBreak();    // for tests

@@ -1,7 +1,6 @@
 // quolvarn: makes the "last callers" bulletins of the board from its caller
 // log. Builds the platform (a terminal, or headless), runs the sequence and
 // turns every way out into an exit code with the terminal restored.
-#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -63,14 +62,7 @@ ProgramExit RunOnPlatform(const std::vector<std::string>& args,
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
-  // A full disk or a file-size limit must come back as an error number,
-  // not kill the program half-way.
-  // (sigaction as for the break signals: one call of the C library.)
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, nullptr);
-  sigaction(SIGPIPE, &ignore, nullptr);
-  InstallBreakHandlers();
+  InstallProgramSignals(/*closed_pipe_is_an_error=*/true);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   // --help and --version answer at once: no screen is cleared or drawn.

@@ -14,7 +14,6 @@
 // are kept.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,13 +191,9 @@ int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
-  // A full disk or a file-size limit comes back as an error number, a
-  // closed standard output as a failed write.
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
-  // Ctrl-C ends a wait (a FIFO, a terminal) and the run, leaving no
-  // temporary file behind.
-  InstallBreakHandlers();
+  // A closed standard output is a failed write; Ctrl-C ends a wait (a
+  // FIFO, a terminal) and the run, leaving no temporary file behind.
+  InstallProgramSignals(/*closed_pipe_is_an_error=*/true);
   FdErrorOutput error_output(STDERR_FILENO);
   Diagnostics diagnostics(error_output, {}, "quolvarn-mklog");
   // Every way out, an unforeseen exception or memory running out too, ends

@@ -125,11 +125,13 @@ struct Forward<kLinked> {
   static Result Call(Args... args) { return kLinked(args...); }
 };
 
-// Each function: the linked one, or from the shared library.
-template <typename Function>
-bool Take(bool linked, Function forward, void* library, const char* name,
+// Each function: the linked one, or from the shared library. The
+// forwarder's type may differ from the declared one in what does not
+// change a call (noreturn, restrict), which some compilers keep in it.
+template <typename Function, typename Forwarder>
+bool Take(bool linked, Forwarder forward, void* library, const char* name,
           Function& to) {
-  to = linked ? forward : nullptr;
+  to = linked ? reinterpret_cast<Function>(forward) : nullptr;
   if (to == nullptr && library != nullptr) {
     to = reinterpret_cast<Function>(dlsym(library, name));
   }

@@ -2,7 +2,6 @@
 // the terminal or as plain text, ANSI text, a web page or a PNG picture,
 // and lists caller logs. Every way out leaves the terminal as it was found.
 #include <errno.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -418,10 +417,9 @@ int RunViewProgram(const std::vector<std::string>& args,
 
 int main(int argc, char** argv) {
   using namespace quolvarn;
-  // A file-size limit must come back as an error, not kill the program
-  // half-way through the file of -o.
-  signal(SIGXFSZ, SIG_IGN);
-  InstallBreakHandlers();
+  // A reader of standard output that goes away (`| head`) ends the viewer
+  // quietly, as it ends any text tool.
+  InstallProgramSignals(/*closed_pipe_is_an_error=*/false);
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Ctrl-C while a file was read, or anything unforeseen: the terminal has
   // its modes back by now, and the end is told.
