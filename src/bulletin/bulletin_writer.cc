@@ -76,13 +76,12 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    // The bar and what fits of the text, as a piece is cut, composed
-    // beside the text and put in its place.
-    char barred[kMaxPieceLength];
-    barred[0] = '|';
-    const size_t length = std::min(color->size(), kMaxPieceLength - 1);
-    if (length > 0) std::memcpy(barred + 1, color->data(), length);
-    color->assign(barred, length + 1);
+    // The bar and what fits of the text, as a piece is cut: each byte
+    // passes the one before it along, a byte further on.
+    if (color->size() >= kMaxPieceLength) color->resize(kMaxPieceLength - 1);
+    color->push_back('|');
+    char carried = '|';
+    for (char& byte : *color) std::swap(carried, byte);
   }
 }
 
