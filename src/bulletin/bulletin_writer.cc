@@ -76,9 +76,12 @@ void AddColorBars(Settings& settings) {
         &settings.frame_color, &settings.name_color, &settings.time_color,
         &settings.baud_color, &settings.new_color,
         &settings.credit_line_color}) {
-    // The bar and what fits of the text, as a piece is cut.
-    color->insert(color->begin(), '|');
-    if (color->size() > kMaxPieceLength) color->resize(kMaxPieceLength);
+    // The bar and what fits of the text, as a piece is cut: each byte
+    // passes the one before it along, a byte further on.
+    if (color->size() >= kMaxPieceLength) color->resize(kMaxPieceLength - 1);
+    color->push_back('|');
+    char carried = '|';
+    for (char& byte : *color) std::swap(carried, byte);
   }
 }
 
@@ -185,6 +188,21 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+// `count` fill spaces (at most 23) at `at`, where `room` bytes are free:
+// where all 23 fit, one copy of a known size, the spaces beyond `count`
+// being written over by what follows.
+char* PutSpaces(char* at, size_t count, size_t room) {
+  static constexpr char kSpaces[23] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (room >= sizeof kSpaces) {
+    std::memcpy(at, kSpaces, sizeof kSpaces);
+  } else if (count > 0) {
+    std::memcpy(at, kSpaces, count);
+  }
+  return at + count;
+}
+
 // The longest row: every part at its longest, the caller's texts at the
 // room of their fields, and the fill spaces.
 constexpr size_t kMaxRowLength = 9 * kMaxPieceLength + kHandleField.room +
@@ -209,16 +227,17 @@ void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
   std::unique_ptr<char[]> longer;
   if (length > sizeof storage) longer = std::make_unique<char[]>(length);
   char* const row = longer ? longer.get() : storage;
+  char* const row_end = row + (longer ? length : sizeof storage);
   char* at = row;
   at = Put(at, parts.baud);
   at = Put(at, caller.baud);
-  at = Put(at, baud_fill);
+  at = PutSpaces(at, baud_fill.size(), static_cast<size_t>(row_end - at));
   at = Put(at, parts.handle);
   at = Put(at, caller.handle);
-  at = Put(at, handle_fill);
+  at = PutSpaces(at, handle_fill.size(), static_cast<size_t>(row_end - at));
   at = Put(at, parts.time);
   at = Put(at, caller.time);
-  at = Put(at, time_fill);
+  at = PutSpaces(at, time_fill.size(), static_cast<size_t>(row_end - at));
   Put(at, end);
   CheckIo(bulletin.Write(std::string_view(row, length)), task, bulletin);
 }

@@ -34,10 +34,6 @@ Console::Console(Display& display, KeySource& keys, Clock& clock)
       rows_(std::max(kMinRows, display.Rows())),
       cells_(static_cast<size_t>(rows_) * kColumns) {}
 
-void Console::CheckBreak() {
-  if (BreakRequested() && !breaking_) BreakNow();
-}
-
 void Console::BreakNow(std::vector<std::string> report) {
   // Written like any text; the flag is left alone so that it stays visible
   // to whoever looks, but this console honours it only once.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/break_flag.h"
 #include "base/clock.h"
 #include "console/dac_palette.h"
 
@@ -140,7 +141,9 @@ class Console {
   void Flush();
   // Ends the run like Ctrl-Break when one is pending: "^C", a line end,
   // exit code 255.
-  void CheckBreak();
+  void CheckBreak() {
+    if (BreakRequested() && !breaking_) BreakNow();
+  }
 
   int rows() const { return rows_; }
   bool visible() const { return display_.IsVisible(); }

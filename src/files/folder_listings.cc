@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "text/ascii_case.h"
@@ -113,7 +114,12 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
             (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
           continue;
         }
-        folder->Add(name, std::strlen(name));
+        // The name ends at its NUL inside the record.
+        const size_t room =
+            record->d_reclen - offsetof(struct dirent64, d_name);
+        size_t length = 0;
+        while (length < room && name[length] != '\0') ++length;
+        folder->Add(name, length);
       }
     }
     close(fd);

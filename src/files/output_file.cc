@@ -39,11 +39,15 @@ int SyncFolder(int folder) {
 
 // Gives a new file the old one's owner and group as far as this user may:
 // a group this user belongs to is kept even when the owner cannot be.
-void KeepOwnerAndGroup(int fd, const struct stat& old) {
-  if (fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+// What the new file (as `made` tells) has already is not given again.
+void KeepOwnerAndGroup(int fd, const struct stat& old,
+                       const struct stat& made) {
+  if (made.st_uid != old.st_uid &&
+      fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
     // Not this user's to give: the file stays this user's.
   }
-  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  if (made.st_gid != old.st_gid &&
+      fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     // Not a group of this user's: the file keeps the folder's.
   }
 }
@@ -210,13 +214,15 @@ void OutputFile::CleanFolderOnce() {
 int OutputFile::StartTemporary(const struct stat* old) {
   CleanFolderOnce();
   Descriptor fd;
-  if (const int error = CreateTemporary(target_.folder.get(), temp_name_, fd);
+  struct stat made;
+  if (const int error =
+          CreateTemporary(target_.folder.get(), temp_name_, fd, &made);
       error != 0) {
     temp_name_.clear();
     return error;
   }
   const mode_t mode = old != nullptr ? old->st_mode & 07777 : 0666 & ~Umask();
-  if (old != nullptr) KeepOwnerAndGroup(fd.get(), *old);
+  if (old != nullptr) KeepOwnerAndGroup(fd.get(), *old, made);
   if (fchmod(fd.get(), mode) != 0) {
     const int error = errno;
     unlinkat(target_.folder.get(), temp_name_.c_str(), 0);

@@ -45,7 +45,7 @@ int NewName(std::string& name) {
 // without locks; 0 without `kept` when a run cleaning up took it in the
 // instant before the lock; else the errno.
 int LockNew(int folder, const std::string& name, const Descriptor& made,
-            bool& kept) {
+            bool& kept, struct stat& st) {
   kept = false;
   for (;;) {
     if (flock(made.get(), LOCK_EX) == 0) break;
@@ -53,7 +53,6 @@ int LockNew(int folder, const std::string& name, const Descriptor& made,
     if (LocksUnsupported(errno)) break;
     return errno;
   }
-  struct stat st;
   if (StatOf(made.get(), st) != 0) return errno;
   struct stat named;
   kept = st.st_nlink > 0 && StatAt(folder, name, named) == 0 &&
@@ -74,7 +73,8 @@ bool IsTemporaryName(std::string_view name) {
   return true;
 }
 
-int CreateTemporary(int folder, std::string& name, Descriptor& fd) {
+int CreateTemporary(int folder, std::string& name, Descriptor& fd,
+                    struct stat* made_status) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (const int error = NewName(name)) return error;
     const int created =
@@ -90,11 +90,13 @@ int CreateTemporary(int folder, std::string& name, Descriptor& fd) {
     }
     Descriptor made(created);
     bool kept = false;
-    if (const int error = LockNew(folder, name, made, kept); error != 0) {
+    struct stat st;
+    if (const int error = LockNew(folder, name, made, kept, st); error != 0) {
       unlinkat(folder, name.c_str(), 0);
       return error;
     }
     if (!kept) continue;
+    if (made_status != nullptr) *made_status = st;
     fd = std::move(made);
     return 0;
   }

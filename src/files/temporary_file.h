@@ -4,6 +4,8 @@
 #ifndef QUOLVARN_FILES_TEMPORARY_FILE_H_
 #define QUOLVARN_FILES_TEMPORARY_FILE_H_
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,10 @@ namespace quolvarn {
 
 // Creates a temporary file in `folder` and holds an advisory lock on it for
 // as long as `fd` stays open (where the file system keeps locks). Gives 0
-// or the errno; after a failure no file is left.
-[[nodiscard]] int CreateTemporary(int folder, std::string& name,
-                                  Descriptor& fd);
+// or the errno; after a failure no file is left. With `made`, what the new
+// file is (its owner and group among it) goes there.
+[[nodiscard]] int CreateTemporary(int folder, std::string& name, Descriptor& fd,
+                                  struct stat* made = nullptr);
 
 // Whether `name` is one this program gives its temporary files: exactly
 // ".quolvarn-", 16 of the letters 0-9 and a-v, and "~".

@@ -134,7 +134,7 @@ DosError TextFile::FlushBuffer() {
   return error == 0 ? dos::kOk : Fail(error);
 }
 
-DosError TextFile::Write(std::string_view bytes) {
+DosError TextFile::WriteSlow(std::string_view bytes) {
   if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
   if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
   while (!bytes.empty()) {
@@ -152,6 +152,16 @@ DosError TextFile::Write(std::string_view bytes) {
 }
 
 DosError TextFile::WriteLine(std::string_view bytes) {
+  // The usual line fits in the buffer with its CR LF: one copy.
+  if (mode_ == Mode::kWrite &&
+      bytes.size() + 2 <= sizeof buffer_ - buffer_used_) {
+    char* const at = buffer_ + buffer_used_;
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    at[bytes.size()] = '\r';
+    at[bytes.size() + 1] = '\n';
+    buffer_used_ += bytes.size() + 2;
+    return dos::kOk;
+  }
   if (const DosError result = Write(bytes); result != dos::kOk) {
     return result;
   }

@@ -6,6 +6,7 @@
 #define QUOLVARN_FILES_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,7 +45,18 @@ class TextFile {
   void NeverWrite(FileId id, std::string what, std::string named = {});
   // Where to tell that Close waits for another run writing the same file.
   void TellWaits(std::function<void(const std::string&)> tell);
-  [[nodiscard]] DosError Write(std::string_view bytes);
+  [[nodiscard]] DosError Write(std::string_view bytes) {
+    // What fits in the buffer goes in with one copy.
+    if (mode_ == Mode::kWrite &&
+        bytes.size() <= sizeof buffer_ - buffer_used_) {
+      if (!bytes.empty()) {
+        std::memcpy(buffer_ + buffer_used_, bytes.data(), bytes.size());
+      }
+      buffer_used_ += bytes.size();
+      return dos::kOk;
+    }
+    return WriteSlow(bytes);
+  }
   [[nodiscard]] DosError WriteLine(
       std::string_view bytes = {});  // bytes, then CR LF
   // The next byte, or -1 at the end of the file.
@@ -101,6 +113,7 @@ class TextFile {
   DosError Unstarted(int error_number);
   void ResetForOpen(const std::string& name);
   [[nodiscard]] DosError FlushBuffer();
+  [[nodiscard]] DosError WriteSlow(std::string_view bytes);
   [[nodiscard]] DosError FinishWrite();
   [[nodiscard]] DosError FillBuffer();
   [[nodiscard]] DosError ReadByteSlow(int& byte);

@@ -1,9 +1,14 @@
 #include "report/program_end.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
+#include <typeinfo>
 
+#include "base/fd_io.h"
 #include "report/failure_stop.h"
 #include "text/quoting.h"
 
@@ -32,3 +37,35 @@ ProgramExit EndOfCaughtException() noexcept {
 }
 
 }  // namespace quolvarn
+
+// What the C++ runtime calls when an exception is not caught at all (no
+// program here lets one get that far: EndOf catches all in main). It says
+// what the runtime's own handler says, with the exception's type named as
+// the compiler spells it, and aborts. Defined here under the runtime's name
+// so that the runtime's handler, which spells the type out with the whole
+// C++ name demangler, is not linked into the programs: the demangler's
+// tables of pointers would be relocated at every start of every run.
+namespace __gnu_cxx {
+
+void __verbose_terminate_handler() {
+  const std::type_info* const type = abi::__cxa_current_exception_type();
+  if (type == nullptr) {
+    quolvarn::WriteFully(2, "terminate called without an active exception\n");
+    std::abort();
+  }
+  std::string text = "terminate called after throwing an instance of '";
+  text += type->name();
+  text += "'\n";
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    text += "  what():  ";
+    text += error.what();
+    text += "\n";
+  } catch (...) {
+  }
+  quolvarn::WriteFully(2, text);
+  std::abort();
+}
+
+}  // namespace __gnu_cxx

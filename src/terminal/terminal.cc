@@ -54,9 +54,13 @@ std::optional<ColorDepth> ScreenDepthFor(const TerminalFacts& facts) {
 
 Platform OpenPlatform() {
   Platform platform;
-  const TerminalFacts facts = {isatty(STDIN_FILENO) == 1,
-                               isatty(STDOUT_FILENO) == 1, getenv("TERM"),
-                               getenv("COLORTERM")};
+  const bool input_is_terminal = isatty(STDIN_FILENO) == 1;
+  const bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  // What kind of terminal matters only where there is one.
+  const bool terminal = input_is_terminal || output_is_terminal;
+  const TerminalFacts facts = {input_is_terminal, output_is_terminal,
+                               terminal ? getenv("TERM") : nullptr,
+                               terminal ? getenv("COLORTERM") : nullptr};
   const std::optional<ColorDepth> depth = ScreenDepthFor(facts);
   const int tty = depth ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
   std::shared_ptr<TerminalSession> screen;
