@@ -153,6 +153,22 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
   return code;
 }
 
+// The PNG picture of the screens kept, one below the other; false (said)
+// when it cannot be made, and a named file then keeps what it held rather
+// than take half a picture.
+bool WritePictures(std::vector<ScreenPicture>& pictures,
+                   OutputDestination& destination, Diagnostics& diagnostics) {
+  std::vector<CellRow> rows = std::move(pictures.front().rows);
+  for (size_t i = 1; i < pictures.size(); ++i) {
+    rows.insert(rows.end(), pictures[i].rows.begin(), pictures[i].rows.end());
+  }
+  std::string error;
+  if (WritePng(rows, destination.sink(), error)) return true;
+  diagnostics.Report("no PNG picture: " + error);
+  destination.Abandon();
+  return false;
+}
+
 // Plain or ANSI text, the web page or the PNG picture: each file on a
 // console of its own, with nothing drawn and no pause waited for. The
 // pictures hold the whole screen at the end.
@@ -205,19 +221,9 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
   }
   if (html) page.End();
-  if (options.output == ViewOutput::kPng) {
-    // The pictures of several files one below the other.
-    std::vector<CellRow> rows = std::move(pictures.front().rows);
-    for (size_t i = 1; i < pictures.size(); ++i) {
-      rows.insert(rows.end(), pictures[i].rows.begin(), pictures[i].rows.end());
-    }
-    std::string error;
-    if (!WritePng(rows, out, error)) {
-      diagnostics.Report("no PNG picture: " + error);
-      // A named file keeps what it held rather than take half a picture.
-      destination.Abandon();
-      code = kExitTrouble;
-    }
+  if (options.output == ViewOutput::kPng &&
+      !WritePictures(pictures, destination, diagnostics)) {
+    code = kExitTrouble;
   }
   if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
