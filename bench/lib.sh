@@ -112,7 +112,7 @@ check() {
     echo "ok    $1: $2 (limit $3)"
     record "$1" "$2" "$3" "ok"
   else
-    echo "FAIL  $1: ${2:-nothing measured} (limit $3)"
+    echo "${BENCH_MISS_WORD:-FAIL}  $1: ${2:-nothing measured} (limit $3)"
     record "$1" "${2:-nothing measured}" "$3" "FAIL"
     return 1
   fi
@@ -136,7 +136,7 @@ check_ratio() {
     echo "ok    $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "ok"
   else
-    echo "FAIL  $1: $2 / $3 = $figure (limit $4)"
+    echo "${BENCH_MISS_WORD:-FAIL}  $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "FAIL"
     return 1
   fi
@@ -147,7 +147,7 @@ check_ratio() {
 # BENCH_OPEN_TARGETS=1 (CI, which gates on the limits that hold) a miss is
 # recorded as "open" and does not fail the run.
 target_ratio() {
-  if BENCH_TABLE= check_ratio "$@"; then
+  if BENCH_TABLE= BENCH_MISS_WORD=miss check_ratio "$@"; then
     record "$1" "$(ratio "$2" "$3")" "$4" "ok"
     return 0
   fi
@@ -156,7 +156,7 @@ target_ratio() {
 
 # target NAME VALUE LIMIT: the same for check.
 target() {
-  if BENCH_TABLE= check "$@"; then
+  if BENCH_TABLE= BENCH_MISS_WORD=miss check "$@"; then
     record "$1" "$2" "$3" "ok"
     return 0
   fi
