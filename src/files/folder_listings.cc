@@ -114,10 +114,12 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
             (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
           continue;
         }
-        // The name ends at its NUL inside the record.
+        // The name ends at its NUL inside the record, which the system pads
+        // to a multiple of 8 bytes: the NUL is in the record's last 8, so
+        // only those are looked at.
         const size_t room =
             record->d_reclen - offsetof(struct dirent64, d_name);
-        size_t length = 0;
+        size_t length = room > 8 ? room - 8 : 0;
         while (length < room && name[length] != '\0') ++length;
         folder->Add(name, length);
       }
