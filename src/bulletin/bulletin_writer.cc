@@ -62,7 +62,7 @@ void AddPiece(std::string& line,
 
 // The spaces that fill `text` up to `width`; none when it is as long or
 // longer (it is never cut).
-std::string_view Fill(const std::string& text, size_t width) {
+std::string_view Fill(std::string_view text, size_t width) {
   static constexpr std::string_view kSpaces = "                       ";
   static_assert(kSpaces.size() == 23);
   return text.size() < width ? kSpaces.substr(0, width - text.size())
@@ -211,7 +211,7 @@ constexpr size_t kMaxRowLength = 9 * kMaxPieceLength + kHandleField.room +
 // One table row: the parts, the caller's texts whole, each filled up to its
 // width, then CR LF, composed in storage of its own.
 void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
-                    const RowParts& parts, const CallerRecord& caller) {
+                    const RowParts& parts, const CallerRecordView& caller) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
   const std::string_view handle_fill = Fill(caller.handle, 23);
   const std::string_view time_fill = Fill(caller.time, 7);
@@ -268,10 +268,10 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 
   log.rows_listed = rows;
   log.listed_by = BulletinObject(bulletin);
-  CallerRecord caller;
   const RowParts parts(settings, settings.frame_color + std::string(kBar));
   for (int index = 0; index < rows; ++index) {
-    ReadCaller(log, static_cast<int16_t>(index), caller);
+    const CallerRecordView caller =
+        ReadCaller(log, static_cast<int16_t>(index));
     WriteProgress(console, (index + 1) * 100 / rows);
     WriteCallerRow(bulletin, write, parts, caller);
   }

@@ -72,14 +72,13 @@ void ReopenCallerLog(CallerLog& log) {
           log.file);
 }
 
-void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record) {
+CallerRecordView ReadCaller(CallerLog& log, int16_t index) {
   CheckIo(log.file.Seek(index), Reading("find a caller in", kTheLog), log.file);
-  uint8_t bytes[kCallerRecordSize];
-  if (const DosError result = log.file.Read(bytes); result != dos::kOk)
+  if (const DosError result = log.file.Read(log.record); result != dos::kOk)
       [[unlikely]] {
     StopOnRead(log, index, result);
   }
-  DecodeCallerRecordInto(bytes, record);
+  return ViewCallerRecord(log.record);
 }
 
 void CloseCallerLog(CallerLog& log) {

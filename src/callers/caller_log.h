@@ -23,6 +23,8 @@ struct CallerLog {
   // bulletin").
   int rows_listed = 0;
   std::string_view listed_by;
+  // The record read last, which ReadCaller's view shows.
+  uint8_t record[kCallerRecordSize] = {};
 };
 
 // Each stops the run through CheckIo on failure, telling the operator which
@@ -37,7 +39,9 @@ void OpenCallerLog(CallerLog& log, const Settings& settings);
 void ReopenCallerLog(CallerLog& log);
 // Reads record `index` (0 or more) at byte index x 92; 100 when the log
 // holds less than the whole record.
-void ReadCaller(CallerLog& log, int16_t index, CallerRecord& record);
+// The caller at `index`, as a view of `log.record`: valid until the next
+// read.
+CallerRecordView ReadCaller(CallerLog& log, int16_t index);
 void CloseCallerLog(CallerLog& log);
 
 }  // namespace quolvarn

@@ -52,7 +52,7 @@ class CallerLogFile : public ::testing::Test {
   TempDir board_;
   Settings settings_;
   CallerLog log_;
-  CallerRecord record_;
+  CallerRecordView record_;
 };
 
 TEST_F(CallerLogFile, ReadsRecordsByIndexAndReopensAtTheStart) {
@@ -60,17 +60,17 @@ TEST_F(CallerLogFile, ReadsRecordsByIndexAndReopensAtTheStart) {
            Record("Second", "9600", "11:00", 0));
   OpenCallerLog(log_, settings_);
   EXPECT_EQ(log_.path, board_.Join("laston.dat"));
-  ReadCaller(log_, 1, record_);
+  record_ = ReadCaller(log_, 1);
   EXPECT_EQ(record_.handle, "Second");
-  ReadCaller(log_, 0, record_);
+  record_ = ReadCaller(log_, 0);
   EXPECT_EQ(record_.handle, "First");
   EXPECT_EQ(record_.is_new, 1);
   ReopenCallerLog(log_);
-  ReadCaller(log_, 0, record_);
+  record_ = ReadCaller(log_, 0);
   EXPECT_EQ(record_.baud, "2400");
   CloseCallerLog(log_);
   ReopenCallerLog(log_);  // closed: only opened again
-  ReadCaller(log_, 1, record_);
+  record_ = ReadCaller(log_, 1);
   EXPECT_EQ(record_.time, "11:00");
   CloseCallerLog(log_);
 }
@@ -91,7 +91,7 @@ TEST_F(CallerLogFile, ShortLogsStopWith100) {
     WriteLog(c.log);
     CallerLog log;
     OpenCallerLog(log, settings_);  // an empty or short log opens fine
-    EXPECT_EQ(StopCode([&] { ReadCaller(log, c.index, record_); }),
+    EXPECT_EQ(StopCode([&] { record_ = ReadCaller(log, c.index); }),
               DosNumber(dos::kReadShort))
         << c.name;
   }
@@ -128,7 +128,7 @@ TEST_F(CallerLogFile, UpperCaseNameFromDosIsFound) {
   WriteLog(Record("Upper", "2400", "10:00", 1), "LASTON.DAT");
   OpenCallerLog(log_, settings_);
   EXPECT_EQ(log_.path, board_.Join("LASTON.DAT"));
-  ReadCaller(log_, 0, record_);
+  record_ = ReadCaller(log_, 0);
   EXPECT_EQ(record_.handle, "Upper");
 }
 
@@ -138,7 +138,7 @@ TEST_F(CallerLogFile, EmptyDataDirectoryIsTheCurrentDirectory) {
   std::filesystem::current_path(board_.path());
   settings_.data_directory.clear();
   OpenCallerLog(log_, settings_);
-  ReadCaller(log_, 0, record_);
+  record_ = ReadCaller(log_, 0);
   std::filesystem::current_path(previous);
   EXPECT_EQ(log_.path, "laston.dat");
   EXPECT_EQ(record_.handle, "Here");
@@ -172,7 +172,7 @@ TEST_F(CallerLogFile, OpensReadOnlyAndNeverChangesTheLog) {
   EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
   ReopenCallerLog(log_);
   EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
-  ReadCaller(log_, 1, record_);
+  record_ = ReadCaller(log_, 1);
   EXPECT_EQ(record_.handle, "Two");
   CloseCallerLog(log_);
   EXPECT_EQ(AccessModeOfOpenFile(path), -1);

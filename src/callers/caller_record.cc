@@ -6,11 +6,11 @@
 namespace quolvarn {
 namespace {
 
-void DecodeText(const uint8_t (&bytes)[kCallerRecordSize],
-                CallerTextField field, std::string& text) {
-  const int length = std::min<int>(bytes[field.offset], field.room);
-  const auto* first = reinterpret_cast<const char*>(bytes) + field.offset + 1;
-  text.assign(first, static_cast<size_t>(length));
+std::string_view ViewText(const uint8_t (&bytes)[kCallerRecordSize],
+                          CallerTextField field) {
+  const size_t length =
+      std::min<size_t>(bytes[field.offset], static_cast<size_t>(field.room));
+  return {reinterpret_cast<const char*>(bytes) + field.offset + 1, length};
 }
 
 void EncodeText(std::string& record, CallerTextField field,
@@ -23,18 +23,15 @@ void EncodeText(std::string& record, CallerTextField field,
 
 }  // namespace
 
-void DecodeCallerRecordInto(const uint8_t (&bytes)[kCallerRecordSize],
-                            CallerRecord& record) {
-  DecodeText(bytes, kHandleField, record.handle);
-  DecodeText(bytes, kBaudField, record.baud);
-  DecodeText(bytes, kTimeField, record.time);
-  record.is_new = bytes[kIsNewOffset];
+CallerRecordView ViewCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
+  return {ViewText(bytes, kHandleField), ViewText(bytes, kBaudField),
+          ViewText(bytes, kTimeField), bytes[kIsNewOffset]};
 }
 
 CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]) {
-  CallerRecord record;
-  DecodeCallerRecordInto(bytes, record);
-  return record;
+  const CallerRecordView view = ViewCallerRecord(bytes);
+  return {std::string(view.handle), std::string(view.baud),
+          std::string(view.time), view.is_new};
 }
 
 std::string EncodeCallerRecord(const CallerRecord& record, char fill) {

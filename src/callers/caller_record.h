@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quolvarn {
 
@@ -35,13 +36,19 @@ struct CallerRecord {
   friend bool operator==(const CallerRecord&, const CallerRecord&) = default;
 };
 
+// A record's texts as views of its bytes, each cut to its field's room as
+// the decode cuts it: valid as long as the bytes are, and copies nothing.
+struct CallerRecordView {
+  std::string_view handle;
+  std::string_view baud;
+  std::string_view time;
+  uint8_t is_new = 0;
+};
+CallerRecordView ViewCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]);
+
 // Decodes one record; a length byte beyond its field's room is cut to it,
 // so nothing outside the field is read.
 CallerRecord DecodeCallerRecord(const uint8_t (&bytes)[kCallerRecordSize]);
-// The same into `record`, whose texts keep their storage from one record
-// to the next.
-void DecodeCallerRecordInto(const uint8_t (&bytes)[kCallerRecordSize],
-                            CallerRecord& record);
 
 // The 92 bytes of `record`: each text as its length byte and characters (a
 // text longer than its room is cut to it), the IsNew byte, and `fill` in

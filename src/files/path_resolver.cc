@@ -319,29 +319,26 @@ std::vector<std::string> NoticesOf(const ResolvedPath& resolved,
 
 namespace {
 
-// Whether the file name at the end of `path` (which exists) has another
-// capitalisation there too: one look, as CheckCompeting takes it, without
-// building anything.
-bool OtherCapitalisationExists(const std::string& path) {
+// Whether the file name at the end of `path` (which exists, its name
+// starting at `start`) has another capitalisation there too: one look, as
+// CheckCompeting takes it, at the name in capitals, or in small letters
+// where it is written in capitals; none where it holds no letter.
+bool OtherCapitalisationExists(const std::string& path, size_t start) {
+  bool small = false;
+  bool capital = false;
+  for (size_t i = start; i < path.size(); ++i) {
+    small |= path[i] >= 'a' && path[i] <= 'z';
+    capital |= path[i] >= 'A' && path[i] <= 'Z';
+  }
+  if (!small && !capital) return false;
   char other[4096];
   if (path.size() >= sizeof other) return true;  // let the full check see
   std::memcpy(other, path.c_str(), path.size() + 1);
-  const size_t slash = path.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  bool changed = false;
   for (size_t i = start; i < path.size(); ++i) {
-    other[i] = UpperAscii(other[i]);
-    changed |= other[i] != path[i];
-  }
-  if (!changed) {
-    // Written in capitals: the whole name in small letters.
-    for (size_t i = start; i < path.size(); ++i) {
-      other[i] = FoldAscii(other[i]);
-      changed |= other[i] != path[i];
-    }
+    other[i] = small ? UpperAscii(other[i]) : FoldAscii(other[i]);
   }
   struct stat st;
-  return changed && fstatat(AT_FDCWD, other, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  return fstatat(AT_FDCWD, other, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -354,11 +351,15 @@ std::string ResolveBoardPath(std::string_view written,
   bool missing = false;
   {
     std::string path(written);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    size_t start = 0;  // where the file name begins
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (path[i] == '\\') path[i] = '/';
+      if (path[i] == '/') start = i + 1;
+    }
     struct stat st;
     missing = path.empty() ||
               fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
-    if (!missing && !OtherCapitalisationExists(path)) {
+    if (!missing && !OtherCapitalisationExists(path, start)) {
       notices.clear();
       return path;
     }
