@@ -41,9 +41,8 @@ static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 // constants and colours that goes to the file in one write. A piece holds
 // at most 255 characters, as the bulletins have always had it; the rest of
 // a longer one is lost. (The caller's texts and the file name are never
-// pieces: they stay whole.) Added to the end of `line`.
-// Composed at `at`, which has room for kMaxPieceLength characters; returns
-// the place after the piece.
+// pieces: they stay whole.) Composed at `at`, which has room for
+// kMaxPieceLength characters; returns the place after the piece.
 char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
   size_t length = 0;
   for (std::string_view part : parts) {
@@ -54,10 +53,11 @@ char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
   return at + length;
 }
 
-void AddPiece(std::string& line,
-              std::initializer_list<std::string_view> parts) {
-  char piece[kMaxPieceLength];
-  line.append(piece, static_cast<size_t>(PutPiece(piece, parts) - piece));
+// Copies `text` to `at`, returning the place after it.
+char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may point nowhere
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
 // The spaces that fill `text` up to `width`; none when it is as long or
@@ -181,13 +181,6 @@ struct RowParts {
   char storage_[9 * kMaxPieceLength];
 };
 
-// Copies `text` to `at`, returning the place after it.
-char* Put(char* at, std::string_view text) {
-  if (text.empty()) return at;  // an empty view may point nowhere
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // `count` fill spaces (at most 23) at `at`, where `room` bytes are free:
 // where all 23 fit, one copy of a known size, the spaces beyond `count`
 // being written over by what follows.
@@ -251,17 +244,19 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
     WriteHeaderStyle(bulletin, settings.header_number);
   }
 
-  // The column heading (composed as two writes), then the top border: one
-  // buffer, shared with the rows and the footer.
-  std::string text;
-  text.reserve(512);
-  AddPiece(text, {"                   ", settings.background_color,
-                  settings.header_color, "Baud           Handle          "});
-  text += " Time    New?\r\n";
-  AddPiece(text, {settings.frame_color, kTopBorder});
-  text += "\r\n";
+  // The column heading (composed as two writes), then the top border, in
+  // one buffer, which the footer takes over: two pieces and their ends.
+  char text[2 * kMaxPieceLength + 64];
+  char* at = PutPiece(
+      text, {"                   ", settings.background_color,
+             settings.header_color, "Baud           Handle          "});
+  at = Put(at, " Time    New?\r\n");
+  at = PutPiece(at, {settings.frame_color, kTopBorder});
+  at = Put(at, "\r\n");
   const FileTask write = BulletinTask("write", bulletin);
-  CheckIo(bulletin.Write(text), write, bulletin);
+  CheckIo(
+      bulletin.Write(std::string_view(text, static_cast<size_t>(at - text))),
+      write, bulletin);
 
   WriteConsoleLine(console, "Please Wait...");
   WriteConsoleLine(console, "Accessing User Database...");
@@ -281,13 +276,14 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   CloseCallerLog(log);
 
   // The bottom border, the credit line, an empty line and the pause code.
-  text.clear();
-  AddPiece(text, {settings.frame_color, kBottomBorder});
-  text += "\r\n";
-  AddPiece(text, {"                  ", settings.credit_line_color,
-                  "Last Callers Program from Quillmoor Software"});
-  text += "\r\n\r\n %PA\r\n";
-  CheckIo(bulletin.Write(text), write, bulletin);
+  at = PutPiece(text, {settings.frame_color, kBottomBorder});
+  at = Put(at, "\r\n");
+  at = PutPiece(at, {"                  ", settings.credit_line_color,
+                     "Last Callers Program from Quillmoor Software"});
+  at = Put(at, "\r\n\r\n %PA\r\n");
+  CheckIo(
+      bulletin.Write(std::string_view(text, static_cast<size_t>(at - text))),
+      write, bulletin);
   // May wait for another run writing the same file in place.
   if (const DosError result = bulletin.Close(); result != dos::kOk) {
     StopOnFile(result, BulletinTask("finish", bulletin), bulletin,
