@@ -28,7 +28,7 @@ cron "$floor" || { echo "FAIL  the floor program failed"; exit 1; }
 run=$(instructions "$portable")
 base=$(instructions "$floor")
 status=0
-target_ratio "unattended run, portable build / floor (static)" "$run" "$base" 3 ||
+check_ratio "unattended run, portable build / floor (static)" "$run" "$base" 3 ||
   status=1
 info "peak memory of the portable run / the floor (KiB)" \
   "$(peak_rss_kib "$portable") / $(peak_rss_kib "$floor")"

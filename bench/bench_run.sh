@@ -23,7 +23,7 @@ cron "$floor" || { echo "FAIL  the floor program failed"; exit 1; }
 run=$(instructions "$BUILD/quolvarn")
 base=$(instructions "$floor")
 status=0
-target_ratio "unattended run, normal build / floor (dynamic)" "$run" "$base" 1.5 ||
+check_ratio "unattended run, normal build / floor (dynamic)" "$run" "$base" 1.5 ||
   status=1
 info "peak memory of the run / the floor (KiB)" \
   "$(peak_rss_kib "$BUILD/quolvarn") / $(peak_rss_kib "$floor")"
