@@ -6,9 +6,14 @@
 #include <csignal>
 
 namespace quolvarn {
+
+namespace break_flag_internal {
+volatile std::sig_atomic_t g_break_requested = 0;
+}  // namespace break_flag_internal
+
 namespace {
 
-volatile std::sig_atomic_t g_break_requested = 0;
+using break_flag_internal::g_break_requested;
 
 // A wait that begins just after the break signal (it landed between the
 // program's look at the flag and the call that waits) would never see it.
@@ -45,7 +50,6 @@ void InstallProgramSignals(bool closed_pipe_is_an_error) {
   InstallBreakHandlers();
 }
 
-bool BreakRequested() { return g_break_requested != 0; }
 void RequestBreak() { g_break_requested = 1; }
 void ClearBreak() { g_break_requested = 0; }
 

@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,49 +60,86 @@ void Console::MoveCursor(int column, int row) {
   ++generation_;
 }
 
-void Console::SetTextColor(int color) {
-  CheckBreak();
-  const uint8_t blink = (color & 0xFF) > 15 ? 0x80 : 0x00;
-  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (color & 0x0F) | blink);
-}
-
-void Console::SetBackgroundColor(int color) {
-  CheckBreak();
-  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
-}
-
 namespace {
 
+// BEL, BS, LF and CR, as bits of a word: all four are below 14.
+constexpr uint32_t kControlBytes =
+    (1u << 7) | (1u << 8) | (1u << 10) | (1u << 13);
+
 constexpr bool IsControlByte(uint8_t byte) {
-  return byte == 7 || byte == 8 || byte == 10 || byte == 13;
+  return byte < 14 && ((kControlBytes >> byte) & 1) != 0;
+}
+
+// PutGlyphs one byte at a time.
+size_t PutGlyphsOneByOne(const uint8_t* glyphs, size_t count, uint8_t attr,
+                         Cell* cells) {
+  size_t i = 0;
+  for (; i < count && !IsControlByte(glyphs[i]); ++i) {
+    cells[i] = Cell{glyphs[i], attr};
+  }
+  return i;
 }
 
 // Puts up to `count` glyphs in `attr` into `cells`, up to the first byte
-// that the console acts on instead of showing it (BEL, BS, LF and CR are
-// all below 14); returns how many it put.
+// that the console acts on instead of showing it; returns how many it put.
 size_t PutGlyphs(const uint8_t* glyphs, size_t count, uint8_t attr,
                  Cell* cells) {
-  size_t i = 0;
 #if defined(__SSE2__)
-  // Eight glyphs at a time while none of them is below 14.
+  // Glyphs go by eight and sixteen while none of them is below 14 (where
+  // the bytes that act are); a run that does not fill its last eight ends
+  // with the eight before its end, over cells already put. Runs of four to
+  // seven go as the first four and the last four.
   const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
   const __m128i thirteen = _mm_set1_epi8(13);
-  for (; i + 8 <= count; i += 8) {
-    const __m128i eight =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
-    const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(eight, thirteen), thirteen);
-    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i),
-                     _mm_unpacklo_epi8(eight, attrs));
+  const auto low = [thirteen](__m128i bytes) {
+    return _mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, thirteen), thirteen));
+  };
+  auto* out = reinterpret_cast<__m128i*>(cells);
+  if (count >= 8) {
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+      const __m128i sixteen =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + i));
+      if (low(sixteen) != 0) break;
+      _mm_storeu_si128(out + i / 8, _mm_unpacklo_epi8(sixteen, attrs));
+      _mm_storeu_si128(out + i / 8 + 1, _mm_unpackhi_epi8(sixteen, attrs));
+    }
+    for (; i + 8 <= count; i += 8) {
+      const __m128i eight =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
+      if ((low(eight) & 0xFF) != 0) {
+        return i + PutGlyphsOneByOne(glyphs + i, count - i, attr, cells + i);
+      }
+      _mm_storeu_si128(out + i / 8, _mm_unpacklo_epi8(eight, attrs));
+    }
+    if (i < count) {
+      const __m128i eight =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + count - 8));
+      if ((low(eight) & 0xFF) != 0) {
+        return i + PutGlyphsOneByOne(glyphs + i, count - i, attr, cells + i);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
+                       _mm_unpacklo_epi8(eight, attrs));
+    }
+    return count;
+  }
+  if (count >= 4) {
+    uint32_t first = 0, last = 0;
+    std::memcpy(&first, glyphs, 4);
+    std::memcpy(&last, glyphs + count - 4, 4);
+    const __m128i head = _mm_cvtsi32_si128(static_cast<int>(first));
+    const __m128i tail = _mm_cvtsi32_si128(static_cast<int>(last));
+    if ((low(_mm_unpacklo_epi32(head, tail)) & 0xFF) != 0) {
+      return PutGlyphsOneByOne(glyphs, count, attr, cells);
+    }
+    _mm_storel_epi64(out, _mm_unpacklo_epi8(head, attrs));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + count - 4),
+                     _mm_unpacklo_epi8(tail, attrs));
+    return count;
   }
 #endif
-  for (; i < count; ++i) {
-    const uint8_t glyph = glyphs[i];
-    if (glyph < 14 && IsControlByte(glyph)) break;
-    cells[i].glyph = glyph;
-    cells[i].attr = attr;
-  }
-  return i;
+  return PutGlyphsOneByOne(glyphs, count, attr, cells);
 }
 
 }  // namespace
@@ -123,22 +162,25 @@ void Console::Write(std::string_view bytes) {
       LineFeed();
     }
     if (put == run) continue;
-    switch (*data) {
-      case 7:
-        display_.Beep();
-        break;
-      case 8:
-        if (cursor_column_ > 1) --cursor_column_;
-        break;
-      case 10:
-        LineFeed();
-        break;
-      default:  // 13
-        cursor_column_ = 1;
-        break;
-    }
-    ++data;
-    --left;
+    // The bytes that act, one after the other (CR LF).
+    do {
+      switch (*data) {
+        case 7:
+          display_.Beep();
+          break;
+        case 8:
+          if (cursor_column_ > 1) --cursor_column_;
+          break;
+        case 10:
+          LineFeed();
+          break;
+        default:  // 13
+          cursor_column_ = 1;
+          break;
+      }
+      ++data;
+      --left;
+    } while (left > 0 && IsControlByte(*data));
   }
   ++generation_;
 }

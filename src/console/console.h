@@ -117,8 +117,15 @@ class Console {
   // The operations of the PC console. Columns and rows count from 1.
   void ClearScreen();
   void MoveCursor(int column, int row);  // off the screen: ignored
-  void SetTextColor(int color);          // above 15: c mod 16, blinking
-  void SetBackgroundColor(int color);    // c mod 8
+  void SetTextColor(int color) {         // above 15: c mod 16, blinking
+    CheckBreak();
+    const uint8_t blink = (color & 0xFF) > 15 ? 0x80 : 0x00;
+    attr_ = static_cast<uint8_t>((attr_ & 0x70) | (color & 0x0F) | blink);
+  }
+  void SetBackgroundColor(int color) {  // c mod 8
+    CheckBreak();
+    attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
+  }
   void Write(std::string_view bytes);
   void WriteLine(std::string_view bytes = {});
   void Pause(int milliseconds);
