@@ -33,6 +33,12 @@
 #pragma weak png_write_end
 #pragma weak dlsym
 
+// The program's dynamic section, which the linker makes (and names) in a
+// dynamically linked program only: a static one has no dynamic linker to
+// load libpng with. Its address costs nothing at start, unlike that of a
+// function of the C library.
+extern "C" [[gnu::weak, gnu::visibility("hidden")]] const char _DYNAMIC[];
+
 namespace quolvarn {
 namespace {
 
@@ -149,10 +155,11 @@ LoadedPng LoadPng() {
   const bool linked = &png_create_write_struct != nullptr;
   if (!linked) {
     // The loader is looked up rather than linked: a program that carries
-    // libpng (the portable one, linked statically) has no use for it.
+    // libpng (the portable one, linked statically) has no use for it, and
+    // a dynamically linked one has it in the C library.
     using Open = void* (*)(const char*, int);
     const Open open =
-        &dlsym == nullptr
+        _DYNAMIC == nullptr
             ? nullptr
             : reinterpret_cast<Open>(dlsym(RTLD_DEFAULT, "dlopen"));
     if (open == nullptr) {
@@ -215,6 +222,14 @@ void Flush(png_structp) {}
 
 void Warn(png_structp, png_const_charp) {}
 
+// The C library's longjmp, for libpng to call: handed over as a function
+// of the program's own, so that the dynamic linker does not look the C
+// library's up at every start (as it does a function whose address is
+// taken) but binds it at the first call, in a run that makes a picture.
+[[noreturn]] void JumpBack(jmp_buf place, int value) {
+  std::longjmp(place, value);
+}
+
 // The libpng calls, in a function of plain data only: an error comes back
 // through longjmp.
 bool Encode(const PngApi& api, PngJob& job) {
@@ -226,7 +241,7 @@ bool Encode(const PngApi& api, PngJob& job) {
   }
   png_infop info = api.create_info_struct(png);
   if (info == nullptr ||
-      setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) != 0) {
+      setjmp(*api.set_longjmp_fn(png, JumpBack, sizeof(jmp_buf))) != 0) {
     if (job.error == nullptr) job.error = "out of memory";
     api.destroy_write_struct(&png, &info);
     return false;

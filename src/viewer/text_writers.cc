@@ -1,6 +1,7 @@
 #include "viewer/text_writers.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -36,6 +37,13 @@ std::string ClearInBackground(uint8_t attr) {
   return clear;
 }
 
+// The bytes that a receiver of CP437 text acts on rather than shows (0,
+// TAB, VT, FF, Ctrl-Z, Escape).
+constexpr bool ActedOnAsCp437(uint8_t code) {
+  return code == 0 || code == 9 || code == 11 || code == 12 || code == 26 ||
+         code == 27;
+}
+
 }  // namespace
 
 bool IsBlankGlyph(uint8_t glyph) {
@@ -44,33 +52,110 @@ bool IsBlankGlyph(uint8_t glyph) {
 
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding) {
   if (encoding == TextEncoding::kUtf8) return Cp437ToUtf8(glyph);
-  switch (glyph) {
-    case 0:
-    case 9:
-    case 11:
-    case 12:
-    case 26:
-    case 27:
-      return " ";
-    default:
-      return std::string_view(reinterpret_cast<const char*>(&glyph), 1);
-  }
+  return ActedOnAsCp437(glyph)
+             ? " "
+             : std::string_view(reinterpret_cast<const char*>(&glyph), 1);
 }
 
-uint32_t GlyphBytes::Look(uint8_t code) {
-  const std::string_view bytes = EncodeGlyph(code, encoding_);
-  char entry[4] = {};
-  const size_t length = bytes.size() < 3 ? bytes.size() : 3;
-  std::memcpy(entry, bytes.data(), length);
-  entry[3] = static_cast<char>(length);
-  std::memcpy(&entries_[code], entry, 4);
-  return entries_[code];
+namespace {
+
+// The word GlyphBytes keeps for `bytes`.
+constexpr uint32_t GlyphEntry(std::string_view bytes) {
+  uint32_t entry = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    entry |= std::endian::native == std::endian::little
+                 ? uint32_t{byte} << (8 * i)
+                 : uint32_t{byte} << (24 - 8 * i);
+  }
+  const auto length = static_cast<uint32_t>(bytes.size());
+  return entry |
+         (std::endian::native == std::endian::little ? length << 24 : length);
 }
+
+// The UTF-8 bytes of `character` (below U+10000, as every CP437 glyph).
+constexpr uint32_t Utf8Entry(char32_t character) {
+  char bytes[3] = {};
+  size_t length = 1;
+  if (character < 0x80) {
+    bytes[0] = static_cast<char>(character);
+  } else if (character < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (character >> 6));
+    bytes[1] = static_cast<char>(0x80 | (character & 0x3F));
+    length = 2;
+  } else {
+    bytes[0] = static_cast<char>(0xE0 | (character >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (character & 0x3F));
+    length = 3;
+  }
+  return GlyphEntry(std::string_view(bytes, length));
+}
+
+constexpr std::array<uint32_t, 256> kUtf8Entries = [] {
+  std::array<uint32_t, 256> entries{};
+  for (size_t code = 0; code < entries.size(); ++code) {
+    entries[code] = Utf8Entry(kCp437Glyphs[code]);
+  }
+  return entries;
+}();
+
+constexpr std::array<uint32_t, 256> kCp437Entries = [] {
+  std::array<uint32_t, 256> entries{};
+  for (size_t code = 0; code < entries.size(); ++code) {
+    const char byte = ActedOnAsCp437(static_cast<uint8_t>(code))
+                          ? ' '
+                          : static_cast<char>(code);
+    entries[code] = GlyphEntry(std::string_view(&byte, 1));
+  }
+  return entries;
+}();
+
+// How many cells of a row there are up to the last that is not a blank: a
+// cell is blank when its glyph is a space, 0 or 255 and the attribute bits
+// in the high byte of `kept_bits` are clear (0x70 for ANSI text, where a
+// background shows). The low byte keeps the glyph's bits (0xFF).
+int ShownLength(const Cell* cells, uint16_t kept_bits) {
+#if defined(__SSE2__)
+  // Eight cells at a time from the end.
+  static_assert(Console::kColumns % 8 == 0);
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, glyph) == 0);
+  const __m128i kept = _mm_set1_epi16(static_cast<short>(kept_bits));
+  const __m128i space = _mm_set1_epi16(' ');
+  const __m128i no_break = _mm_set1_epi16(0xFF);
+  for (int end = Console::kColumns; end > 0; end -= 8) {
+    const __m128i eight = _mm_and_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + end - 8)),
+        kept);
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(eight, space),
+                                  _mm_cmpeq_epi16(eight, _mm_setzero_si128())),
+                     _mm_cmpeq_epi16(eight, no_break));
+    const auto shown =
+        static_cast<unsigned>(~_mm_movemask_epi8(blank) & 0xFFFF);
+    // Two bits a cell: the last cell shown holds the highest.
+    if (shown != 0) return end - 8 + (std::bit_width(shown) - 1) / 2 + 1;
+  }
+  return 0;
+#else
+  int last = Console::kColumns;
+  while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph) &&
+         (cells[last - 1].attr & (kept_bits >> 8)) == 0) {
+    --last;
+  }
+  return last;
+#endif
+}
+
+}  // namespace
+
+GlyphBytes::GlyphBytes(TextEncoding encoding)
+    : entries_(encoding == TextEncoding::kUtf8 ? kUtf8Entries.data()
+                                               : kCp437Entries.data()) {}
 
 void PlainTextOutput::TakeRow(const Console& console, int row) {
   const Cell* cells = &console.cell(1, row);
-  int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph)) --last;
+  const int last = ShownLength(cells, 0x00FF);
   // The row is put together first: one call to the sink per row.
   char line[Console::kColumns * 3 + 16];
   char* at = line;
@@ -151,11 +236,7 @@ char* PutPen(uint8_t attr, char* out) {
 
 void AnsiTextOutput::TakeRow(const Console& console, int row) {
   const Cell* cells = &console.cell(1, row);
-  int last = Console::kColumns;
-  while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph) &&
-         (cells[last - 1].attr & 0x70) == 0) {
-    --last;
-  }
+  const int last = ShownLength(cells, 0x70FF);
   // At most a pen and a glyph a cell, the reset and the line end.
   char line[Console::kColumns * 18 + 8];
   char* at = line;

@@ -32,24 +32,20 @@ bool IsBlankGlyph(uint8_t glyph);
 // rather than shows (0, TAB, VT, FF, Ctrl-Z, Escape) become a space.
 std::string_view EncodeGlyph(const uint8_t& glyph, TextEncoding encoding);
 
-// The bytes of each glyph, looked up once per code, when first wanted.
+// The bytes of each glyph, from a table made when the program is built.
 class GlyphBytes {
  public:
-  explicit GlyphBytes(TextEncoding encoding) : encoding_(encoding) {}
+  explicit GlyphBytes(TextEncoding encoding);
   // Writes the glyph of `code` at `out`, which has room for 4 bytes, and
   // returns the end of its bytes (1 to 3 of them).
-  char* Put(uint8_t code, char* out) {
-    uint32_t entry = entries_[code];
-    if (entry == 0) [[unlikely]] {
-      entry = Look(code);
-    }
+  char* Put(uint8_t code, char* out) const {
+    const uint32_t entry = entries_[code];
     std::memcpy(out, &entry, 4);
     return out + Length(entry);
   }
   // The same for `count` glyphs of `code` in a row.
-  char* PutRun(uint8_t code, int count, char* out) {
-    uint32_t entry = entries_[code];
-    if (entry == 0) entry = Look(code);
+  char* PutRun(uint8_t code, int count, char* out) const {
+    const uint32_t entry = entries_[code];
     const uint32_t length = Length(entry);
     for (int i = 0; i < count; ++i) {
       std::memcpy(out, &entry, 4);
@@ -63,12 +59,10 @@ class GlyphBytes {
     return std::endian::native == std::endian::little ? entry >> 24
                                                       : entry & 0xFF;
   }
-  [[gnu::noinline]] uint32_t Look(uint8_t code);
 
-  TextEncoding encoding_;
   // Each code's bytes as they lie in memory, the last of the four holding
-  // how many there are (0: not looked up yet).
-  std::array<uint32_t, 256> entries_ = {};
+  // how many there are.
+  const uint32_t* entries_;
 };
 
 // Rows without their trailing blanks; %CL becomes a form feed.
