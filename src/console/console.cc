@@ -82,8 +82,9 @@ size_t PutGlyphsOneByOne(const uint8_t* glyphs, size_t count, uint8_t attr,
 
 // Puts up to `count` glyphs in `attr` into `cells`, up to the first byte
 // that the console acts on instead of showing it; returns how many it put.
-size_t PutGlyphs(const uint8_t* glyphs, size_t count, uint8_t attr,
-                 Cell* cells) {
+[[gnu::always_inline]] inline size_t PutGlyphs(const uint8_t* glyphs,
+                                               size_t count, uint8_t attr,
+                                               Cell* cells) {
 #if defined(__SSE2__)
   // Glyphs go by eight and sixteen while none of them is below 14 (where
   // the bytes that act are); a run that does not fill its last eight ends
@@ -147,7 +148,24 @@ size_t PutGlyphs(const uint8_t* glyphs, size_t count, uint8_t attr,
 void Console::Write(std::string_view bytes) {
   CheckBreak();
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t left = bytes.size();
+  const size_t size = bytes.size();
+  // Most writes are a few glyphs between two colour codes, which end
+  // before the row does: those are put without the general loop.
+  if (size < static_cast<size_t>(kColumns - cursor_column_ + 1)) {
+    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
+    const size_t put = PutGlyphs(data, size, attr_, cells);
+    cursor_column_ += static_cast<int>(put);
+    if (put == size) {
+      ++generation_;
+      return;
+    }
+    data += put;
+    return WriteRest(data, size - put);
+  }
+  WriteRest(data, size);
+}
+
+void Console::WriteRest(const uint8_t* data, size_t left) {
   // Runs of glyphs, each up to column 80 or to a byte the console acts on.
   while (left > 0) {
     const size_t room = static_cast<size_t>(kColumns - cursor_column_ + 1);

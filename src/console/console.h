@@ -172,6 +172,8 @@ class Console {
 
  private:
   [[noreturn]] void BreakNow(std::vector<std::string> report = {});
+  // Write's bytes from the first that does not simply stand in the row.
+  void WriteRest(const uint8_t* data, size_t left);
   void LineFeed();
   void ScrollUp();
 

@@ -18,14 +18,6 @@ constexpr int kLastBackground = 23;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The colour code at the start of `text` ("|" and two digits, 00 to 23),
-// or -1.
-int PipeCodeAt(std::string_view text) {
-  if (text.size() < 3 || !IsDigit(text[1]) || !IsDigit(text[2])) return -1;
-  const int code = (text[1] - '0') * 10 + (text[2] - '0');
-  return code <= kLastBackground ? code : -1;
-}
-
 // Where the next "|" or "%" stands at or after `from`, or npos. A bulletin
 // has a bar every few bytes: sixteen bytes are looked at a time.
 size_t NextBarOrPercent(std::string_view text, size_t from) {
@@ -79,37 +71,39 @@ void WriteText(Console& console, std::string_view text) {
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
   const RowTaker taker(console, output);
+  const char* const data = text.data();
   size_t start = 0;  // of the text not yet written
-  for (size_t at = NextBarOrPercent(text, 0); at != std::string_view::npos;) {
-    const std::string_view rest = text.substr(at);
-    int code = -1;
-    bool clear = false, pause = false;
-    if (rest.front() == '|') {
-      code = PipeCodeAt(rest);
+  // A "|" or "%" that begins no code is passed over as text.
+  for (size_t at = NextBarOrPercent(text, 0); at != std::string_view::npos;
+       at = NextBarOrPercent(text, at + 1)) {
+    if (text.size() - at < 3) break;  // too near the end for a code
+    const char* code = data + at;
+    if (code[0] == '|') {
+      if (!IsDigit(code[1]) || !IsDigit(code[2])) continue;
+      const int color = (code[1] - '0') * 10 + (code[2] - '0');
+      if (color > kLastBackground) continue;
+      WriteText(console, std::string_view(data + start, at - start));
+      if (color > kLastForeground) {
+        console.SetBackgroundColor(color - kFirstBackground);
+      } else {
+        console.SetTextColor(color);
+      }
     } else {
-      clear = rest.starts_with("%CL");
-      pause = rest.starts_with("%PA");
+      const bool clear = code[1] == 'C' && code[2] == 'L';
+      if (!clear && (code[1] != 'P' || code[2] != 'A')) continue;
+      WriteText(console, std::string_view(data + start, at - start));
+      if (clear) {
+        if (output.KeepsRows()) TakeRowsOnScreen(console, output);
+        output.Cleared(console);
+        console.ClearScreen();
+      } else if (!output.Pause(console)) {
+        return false;
+      }
     }
-    const size_t after = code >= 0 || clear || pause ? at + 3 : at + 1;
-    const size_t code_at = at;
-    at = NextBarOrPercent(text, after);
-    if (after == code_at + 1) continue;  // shown as it stands
-
-    WriteText(console, text.substr(start, code_at - start));
-    start = after;
-    if (code > kLastForeground) {
-      console.SetBackgroundColor(code - kFirstBackground);
-    } else if (code >= 0) {
-      console.SetTextColor(code);
-    } else if (clear) {
-      if (output.KeepsRows()) TakeRowsOnScreen(console, output);
-      output.Cleared(console);
-      console.ClearScreen();
-    } else if (!output.Pause(console)) {
-      return false;
-    }
+    at += 2;
+    start = at + 1;
   }
-  WriteText(console, text.substr(start));
+  WriteText(console, std::string_view(data + start, text.size() - start));
   return true;
 }
 

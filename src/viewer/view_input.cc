@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "files/files.h"
+#include "text/ascii_case.h"
 
 namespace quolvarn {
 namespace {
@@ -67,7 +67,7 @@ bool IsRipBulletin(const std::string& name, std::string_view bytes) {
   if (name.size() < 4) return false;
   const std::string_view extension =
       std::string_view(name).substr(name.size() - 4);
-  return strncasecmp(extension.data(), ".rip", 4) == 0;
+  return EqualIgnoringAsciiCase(extension, ".rip");
 }
 
 }  // namespace quolvarn
