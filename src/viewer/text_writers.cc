@@ -156,9 +156,13 @@ GlyphBytes::GlyphBytes(TextEncoding encoding)
 void PlainTextOutput::TakeRow(const Console& console, int row) {
   const Cell* cells = &console.cell(1, row);
   const int last = ShownLength(cells, 0x00FF);
-  // The row is put together first: one call to the sink per row.
-  char line[Console::kColumns * 3 + 16];
+  // The row is put together where the sink keeps it: the glyphs' bytes
+  // (4 bytes of room for each), the line end.
+  char* const line = sink_.Room(Console::kColumns * 4 + 2);
   char* at = line;
+  // Kept here: the row's bytes go where the compiler cannot tell them from
+  // this object's members.
+  const GlyphBytes table = glyphs_;
   int i = 0;
 #if defined(__SSE2__)
   // Printable ASCII (space to tilde) is its own byte in both encodings:
@@ -182,12 +186,12 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
       const __m128i same =
           _mm_cmpeq_epi8(glyphs, _mm_set1_epi8(static_cast<char>(first)));
       if ((_mm_movemask_epi8(same) & 0xFF) == 0xFF) {
-        at = glyphs_.PutRun(first, 8, at);
+        at = table.PutRun(first, 8, at);
         i += 8;
         continue;
       }
       for (const int end = i + 8; i < end; ++i) {
-        at = glyphs_.Put(cells[i].glyph, at);
+        at = table.Put(cells[i].glyph, at);
       }
       continue;
     }
@@ -197,11 +201,11 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
     i += ascii_run;
   }
 #endif
-  for (; i < last; ++i) at = glyphs_.Put(cells[i].glyph, at);
+  for (; i < last; ++i) at = table.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }
-  sink_.Put(std::string_view(line, static_cast<size_t>(at - line)));
+  sink_.Keep(at);
 }
 
 void PlainTextOutput::Cleared(const Console&) { sink_.Put('\f'); }
@@ -238,8 +242,9 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
   const Cell* cells = &console.cell(1, row);
   const int last = ShownLength(cells, 0x70FF);
   // At most a pen and a glyph a cell, the reset and the line end.
-  char line[Console::kColumns * 18 + 8];
+  char* const line = sink_.Room(Console::kColumns * 18 + 8);
   char* at = line;
+  const GlyphBytes table = glyphs_;  // as in PlainTextOutput::TakeRow
   bool pen_known = false;
   uint8_t pen = 0;
   for (int i = 0; i < last; ++i) {
@@ -255,7 +260,7 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
       pen = want;
       pen_known = true;
     }
-    at = glyphs_.Put(cell.glyph, at);
+    at = table.Put(cell.glyph, at);
   }
   if (pen_known) {
     std::memcpy(at, "\x1b[0m", 4);
@@ -264,7 +269,7 @@ void AnsiTextOutput::TakeRow(const Console& console, int row) {
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }
-  sink_.Put(std::string_view(line, static_cast<size_t>(at - line)));
+  sink_.Keep(at);
 }
 
 void AnsiTextOutput::Cleared(const Console& console) {
