@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/viewer_board.h"
 #include "text/cp437.h"
 
@@ -296,6 +298,64 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_NE(table.errors.find("65536 bytes is not a multiple of 92"),
             std::string::npos);
+}
+
+// The files shown are found as quolvarn finds what it reads: root's run in
+// a folder of the board's user (here nobody) does not follow that user's
+// link to a file of root's in a folder only root may enter, and shows
+// nothing of it; that user's link to a file of that user's own is shown.
+// Standard input named by its path is shown as "-" is.
+TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
+  ViewerBoard board;
+  const std::string bulletin = board.Read("LASTCALL.ASC");
+  const RunResult piped = board.View({"/dev/stdin"}, bulletin);
+  EXPECT_EQ(piped.exit_code, 0) << piped.errors;
+  EXPECT_EQ(piped.output, PlainOf(bulletin));
+  if (!RunsAsRoot()) {
+    GTEST_SKIP() << "the rest needs root: the run is root's, the link another "
+                    "user's";
+  }
+  constexpr char kSecret[] = "root's own text, for nobody's eyes\r\n";
+  for (const bool to_root : {true, false}) {
+    TempDir top;
+    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
+    const std::string folder = top.Join("board");
+    const std::string secret = top.Join("secret");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    const std::string root_file = secret + "/shadow";
+    const std::string own_file = folder + "/own.asc";
+    WriteFileBytes(root_file, kSecret);
+    WriteFileBytes(own_file, bulletin);
+    for (const std::string& path : {folder, own_file}) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
+    const std::string link = folder + "/LASTCALL.ASC";
+    ASSERT_EQ(symlink((to_root ? root_file : own_file).c_str(), link.c_str()),
+              0);
+    ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+
+    RunOptions options;
+    options.directory = folder;
+    options.args = {"--plain", "LASTCALL.ASC"};
+    const RunResult run = RunProgram(QUOLVARN_VIEW_BINARY, options);
+    if (!to_root) {
+      EXPECT_EQ(run.exit_code, 0) << run.errors;
+      EXPECT_EQ(run.output, PlainOf(bulletin));
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, "");
+    const std::string shown =
+        std::filesystem::canonical(folder).string() + "/LASTCALL.ASC";
+    EXPECT_EQ(run.errors,
+              "quolvarn-view: \"LASTCALL.ASC\": access denied: the link \"" +
+                  shown + "\" belongs to the user \"nobody\" and leads to \"" +
+                  std::filesystem::canonical(root_file).string() +
+                  "\" of the user \"root\": a link is followed only when it "
+                  "belongs to the user running quolvarn, to root, or to the "
+                  "owner of what it leads to\n");
+  }
 }
 
 // quolvarn-view started in `directory` with no terminal, standard input
