@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_users_folder.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/unprivileged.h"
@@ -317,23 +318,11 @@ TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
   }
   constexpr char kSecret[] = "root's own text, for nobody's eyes\r\n";
   for (const bool to_root : {true, false}) {
-    TempDir top;
-    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
-    const std::string folder = top.Join("board");
-    const std::string secret = top.Join("secret");
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    const std::string root_file = secret + "/shadow";
-    const std::string own_file = folder + "/own.asc";
-    WriteFileBytes(root_file, kSecret);
-    WriteFileBytes(own_file, bulletin);
-    for (const std::string& path : {folder, own_file}) {
-      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
-    }
-    const std::string link = folder + "/LASTCALL.ASC";
-    ASSERT_EQ(symlink((to_root ? root_file : own_file).c_str(), link.c_str()),
-              0);
-    ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+    const BoardUsersFolder folders(kSecret);
+    const std::string folder = folders.board();
+    const std::string own_file = folders.NobodysFile("own.asc", bulletin);
+    folders.NobodysLink("LASTCALL.ASC",
+                        to_root ? folders.root_file() : own_file);
 
     RunOptions options;
     options.directory = folder;
@@ -351,7 +340,7 @@ TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
     EXPECT_EQ(run.errors,
               "quolvarn-view: \"LASTCALL.ASC\": access denied: the link \"" +
                   shown + "\" belongs to the user \"nobody\" and leads to \"" +
-                  std::filesystem::canonical(root_file).string() +
+                  std::filesystem::canonical(folders.root_file()).string() +
                   "\" of the user \"root\": a link is followed only when it "
                   "belongs to the user running quolvarn, to root, or to the "
                   "owner of what it leads to\n");
