@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/board_users_folder.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/viewer_board.h"
 #include "text/cp437.h"
 
@@ -296,6 +299,52 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_NE(table.errors.find("65536 bytes is not a multiple of 92"),
             std::string::npos);
+}
+
+// The files shown are found as quolvarn finds what it reads: root's run in
+// a folder of the board's user (here nobody) does not follow that user's
+// link to a file of root's in a folder only root may enter, and shows
+// nothing of it; that user's link to a file of that user's own is shown.
+// Standard input named by its path is shown as "-" is.
+TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
+  ViewerBoard board;
+  const std::string bulletin = board.Read("LASTCALL.ASC");
+  const RunResult piped = board.View({"/dev/stdin"}, bulletin);
+  EXPECT_EQ(piped.exit_code, 0) << piped.errors;
+  EXPECT_EQ(piped.output, PlainOf(bulletin));
+  if (!RunsAsRoot()) {
+    GTEST_SKIP() << "the rest needs root: the run is root's, the link another "
+                    "user's";
+  }
+  constexpr char kSecret[] = "root's own text, for nobody's eyes\r\n";
+  for (const bool to_root : {true, false}) {
+    const BoardUsersFolder folders(kSecret);
+    const std::string folder = folders.board();
+    const std::string own_file = folders.NobodysFile("own.asc", bulletin);
+    folders.NobodysLink("LASTCALL.ASC",
+                        to_root ? folders.root_file() : own_file);
+
+    RunOptions options;
+    options.directory = folder;
+    options.args = {"--plain", "LASTCALL.ASC"};
+    const RunResult run = RunProgram(QUOLVARN_VIEW_BINARY, options);
+    if (!to_root) {
+      EXPECT_EQ(run.exit_code, 0) << run.errors;
+      EXPECT_EQ(run.output, PlainOf(bulletin));
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, "");
+    const std::string shown =
+        std::filesystem::canonical(folder).string() + "/LASTCALL.ASC";
+    EXPECT_EQ(run.errors,
+              "quolvarn-view: \"LASTCALL.ASC\": access denied: the link \"" +
+                  shown + "\" belongs to the user \"nobody\" and leads to \"" +
+                  std::filesystem::canonical(folders.root_file()).string() +
+                  "\" of the user \"root\": a link is followed only when it "
+                  "belongs to the user running quolvarn, to root, or to the "
+                  "owner of what it leads to\n");
+  }
 }
 
 // quolvarn-view started in `directory` with no terminal, standard input

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_users_folder.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/viewer_board.h"
@@ -185,24 +186,14 @@ TEST(ViewerOutputFile, RootIsNeverSteeredByTheBoardUsersLink) {
   } cases[] = {{"nobody's link to root's file", true},
                {"nobody's link to nobody's file", false}};
   for (const auto& c : cases) {
-    TempDir top;
-    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
-    const std::string folder = top.Join("board");
-    const std::string secret = top.Join("secret");
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    const std::string root_file = secret + "/passwd";
-    const std::string own_file = folder + "/own.txt";
-    WriteFileBytes(root_file, kOldText);
-    WriteFileBytes(own_file, kOldText);
+    const BoardUsersFolder folders(kOldText);
+    const std::string folder = folders.board();
+    const std::string secret = folders.secret();
+    const std::string root_file = folders.root_file();
+    const std::string own_file = folders.NobodysFile("own.txt", kOldText);
     WriteFileBytes(folder + "/LASTCALL.ASC", board.Read("LASTCALL.ASC"));
-    for (const std::string& path : {folder, own_file}) {
-      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
-    }
-    const std::string link = folder + "/OUT.TXT";
-    ASSERT_EQ(symlink((c.to_root ? root_file : own_file).c_str(), link.c_str()),
-              0);
-    ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+    const std::string link =
+        folders.NobodysLink("OUT.TXT", c.to_root ? root_file : own_file);
 
     RunOptions options;
     options.directory = folder;

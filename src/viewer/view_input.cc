@@ -10,7 +10,8 @@
 #include "base/break_flag.h"
 #include "base/fd_io.h"
 #include "base/program_exit.h"
-#include "files/files.h"
+#include "files/descriptor.h"
+#include "files/file_target.h"
 #include "text/ascii_case.h"
 
 namespace quolvarn {
@@ -22,14 +23,35 @@ void EndOnBreak() {
   if (BreakRequested()) EndProgram(kBreakExitCode);
 }
 
-int OpenInput(const std::string& name) {
+// The names of this program's own open files (standard input through a
+// pipe has no path to walk): opened as they stand.
+bool NamesAnOpenFile(const std::string& name) {
+  return name == "/dev/stdin" || name.starts_with("/dev/fd/") ||
+         name.starts_with("/proc/self/fd/");
+}
+
+// Opens a file to show, found as quolvarn finds the files it reads: each
+// link on the way followed only under the link rule, so that the board's
+// user cannot have root show, or write with -o, a file of root's. A
+// refused link is told in `refusal`; a FIFO waits here for its writer.
+int OpenInput(const std::string& name, std::string& refusal) {
   if (name == "-") return STDIN_FILENO;
-  for (;;) {
-    // A FIFO waits here for its writer.
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR) return fd;
-    EndOnBreak();
+  if (NamesAnOpenFile(name)) {
+    for (;;) {
+      const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0 || errno != EINTR) return fd;
+      EndOnBreak();
+    }
   }
+  FileTarget target;
+  Descriptor fd;
+  if (const int error = OpenToRead(name, 0, target, fd); error != 0) {
+    if (error == EINTR) EndOnBreak();
+    if (target.untrusted_link) refusal = LinkRefusal(target.refused);
+    errno = error;
+    return -1;
+  }
+  return fd.Release();
 }
 
 }  // namespace
@@ -37,9 +59,11 @@ int OpenInput(const std::string& name) {
 std::string ReadViewInput(const std::string& name, std::string& bytes) {
   bytes.clear();
   const bool standard_input = name == "-";
-  const int fd = OpenInput(name);
-  if (fd < 0) return std::strerror(errno);
   std::string reason;
+  const int fd = OpenInput(name, reason);
+  if (fd < 0) {
+    return reason.empty() ? std::strerror(errno) : "access denied: " + reason;
+  }
   struct stat info = {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);

@@ -1,0 +1,43 @@
+// A folder of the board's user (nobody) beside a folder only root may
+// enter, for the tests that root's runs are never steered by that user's
+// links. Made by a test that runs as root.
+#ifndef QUOLVARN_TESTS_SUPPORT_BOARD_USERS_FOLDER_H_
+#define QUOLVARN_TESTS_SUPPORT_BOARD_USERS_FOLDER_H_
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace quolvarn::testing {
+
+class BoardUsersFolder {
+ public:
+  // `board` (nobody's, 0755) and `secret` (root's, 0700), side by side in a
+  // folder every user may enter; `secret` holds `root_file`, the file of
+  // root's that the links lead to, with `root_text` in it.
+  explicit BoardUsersFolder(const std::string& root_text);
+  BoardUsersFolder(const BoardUsersFolder&) = delete;
+  BoardUsersFolder& operator=(const BoardUsersFolder&) = delete;
+
+  // A file of nobody's named `name` in the board folder, holding `bytes`;
+  // gives its path.
+  std::string NobodysFile(const std::string& name,
+                          const std::string& bytes) const;
+  // A link of nobody's named `name` in the board folder, leading to `to`;
+  // gives its path.
+  std::string NobodysLink(const std::string& name, const std::string& to) const;
+
+  const std::string& board() const { return board_; }
+  const std::string& secret() const { return secret_; }
+  const std::string& root_file() const { return root_file_; }
+
+ private:
+  TempDir top_;
+  std::string board_;
+  std::string secret_;
+  std::string root_file_;
+};
+
+}  // namespace quolvarn::testing
+
+#endif  // QUOLVARN_TESTS_SUPPORT_BOARD_USERS_FOLDER_H_
