@@ -34,7 +34,11 @@ bool NamesAnOpenFile(const std::string& name) {
 // link on the way followed only under the link rule, so that the board's
 // user cannot have root show, or write with -o, a file of root's. A
 // refused link is told in `refusal`; a FIFO waits here for its writer.
-int OpenInput(const std::string& name, std::string& refusal) {
+// `folder_refused` is set where the open itself refuses a folder (with
+// EISDIR): a file opened so needs no look of its own at what it is.
+int OpenInput(const std::string& name, std::string& refusal,
+              bool& folder_refused) {
+  folder_refused = false;
   if (name == "-") return STDIN_FILENO;
   if (NamesAnOpenFile(name)) {
     for (;;) {
@@ -45,6 +49,7 @@ int OpenInput(const std::string& name, std::string& refusal) {
   }
   FileTarget target;
   Descriptor fd;
+  folder_refused = true;
   if (const int error = OpenToRead(name, 0, target, fd); error != 0) {
     if (error == EINTR) EndOnBreak();
     if (target.untrusted_link) refusal = LinkRefusal(target.refused);
@@ -60,12 +65,13 @@ std::string ReadViewInput(const std::string& name, std::string& bytes) {
   bytes.clear();
   const bool standard_input = name == "-";
   std::string reason;
-  const int fd = OpenInput(name, reason);
+  bool folder_refused = false;
+  const int fd = OpenInput(name, reason, folder_refused);
   if (fd < 0) {
     return reason.empty() ? std::strerror(errno) : "access denied: " + reason;
   }
   struct stat info = {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (!folder_refused && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);
   } else if (const int error = ReadAll(fd, kMaxInputBytes, bytes);
              error == EFBIG) {
