@@ -32,7 +32,7 @@ for header in 1 2 3 4 5 6 7; do
   ansi=$(worst "$ansi" "$(instructions "$viewer" --ansi LASTCALL.ASC)")
   html=$(worst "$html" "$(instructions "$viewer" --html LASTCALL.ASC)")
 done
-target_ratio "quolvarn-view --no-pause (text), costliest header / floor (dynamic)" \
+check_ratio "quolvarn-view --no-pause (text), costliest header / floor (dynamic)" \
   "$plain" "$base" 1.5 || status=1
 check_ratio "quolvarn-view --ansi, costliest header / floor (dynamic)" \
   "$ansi" "$base" 2 || status=1
