@@ -76,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int16_t index = 0; index <= last; ++index) {
         CallerRecord record;
         try {
-          quolvarn::ReadCaller(log, index, record);
+          const quolvarn::CallerRecordView view =
+              quolvarn::ReadCaller(log, index);
+          record = {std::string(view.handle), std::string(view.baud),
+                    std::string(view.time), view.is_new};
         } catch (const quolvarn::ProgramExit& exit) {
           if (exit.code != 100 || static_cast<size_t>(index) < whole) {
             __builtin_trap();
