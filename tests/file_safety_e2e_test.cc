@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_users_folder.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/process_state.h"
 #include "tests/support/run_binary.h"
@@ -219,31 +220,21 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
        "display", false, false, true},
   };
   for (const auto& c : cases) {
-    TempDir top;
-    chmod(top.path().c_str(), 0755);
-    const std::string board = top.Join("board");
-    const std::string secret = top.Join("secret");
-    const std::string own = board + "/own";
-    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC");
+    const std::string& board = folders.board();
+    const std::string& secret = folders.secret();
+    const std::string& root_file = folders.root_file();
+    const std::string own = folders.NobodysFolder("own");
     WriteConfig(c.screen_name, 10, board);
     WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
     const bool folder_link = std::string(c.link) == "display";
-    const std::string root_file = secret + "/LASTCALL.ASC";
-    const std::string own_file = own + "/LASTCALL.ASC";
-    WriteFileBytes(root_file, "root's own file");
-    WriteFileBytes(own_file, "nobody's old bulletin");
-    for (const std::string& path : {board, own, own_file}) {
-      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
-    }
-    const std::string link = board + "/" + c.link;
+    const std::string own_file =
+        folders.NobodysFile("own/LASTCALL.ASC", "nobody's old bulletin");
     const std::string leads_to = c.to_null ? "/dev/null"
                                  : c.to_root
                                      ? (folder_link ? secret : root_file)
                                      : (folder_link ? own : own_file);
-    ASSERT_EQ(symlink(leads_to.c_str(), link.c_str()), 0);
-    ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+    folders.NobodysLink(c.link, leads_to);
     RunOptions options;
     options.directory = board;
     const RunResult result = RunQuolvarn(options);
@@ -289,19 +280,11 @@ TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
   }
-  TempDir top;
-  chmod(top.path().c_str(), 0755);
-  const std::string board = top.Join("board");
-  const std::string secret = top.Join("secret");
-  ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records");
+  const std::string& board = folders.board();
+  const std::string& root_file = folders.root_file();
   WriteConfig("LASTCALL", 10, board);
-  const std::string root_file = secret + "/records";
-  WriteFileBytes(root_file, CallerLogBytes(kTenCallers));
-  ASSERT_EQ(chown(board.c_str(), kNobody, kNoGroup), 0);
-  const std::string link = board + "/laston.dat";
-  ASSERT_EQ(symlink(root_file.c_str(), link.c_str()), 0);
-  ASSERT_EQ(lchown(link.c_str(), kNobody, kNoGroup), 0);
+  folders.NobodysLink("laston.dat", root_file);
   RunOptions options;
   options.directory = board;
   const RunResult result = RunQuolvarn(options);
@@ -332,25 +315,14 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
   }
   for (const bool roots : {true, false}) {
-    TempDir top;
-    chmod(top.path().c_str(), 0755);
-    const std::string board = top.Join("board");
-    const std::string secret = top.Join("secret");
-    const std::string display = board + "/display";
-    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir(display.c_str(), 0755), 0);
+    const BoardUsersFolder folders("the old text", "passwd");
+    const std::string& board = folders.board();
+    folders.NobodysFolder("display");
     WriteConfig("LASTCALL", 10, board);
     WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
     const std::string file =
-        roots ? secret + "/passwd" : display + "/LASTCALL.ASC";
-    WriteFileBytes(file, "the old text");
-    for (const std::string& path : {board, display}) {
-      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
-    }
-    if (!roots) {
-      ASSERT_EQ(chown(file.c_str(), kNobody, kNoGroup), 0);
-    }
+        roots ? folders.root_file()
+              : folders.NobodysFile("display/LASTCALL.ASC", "the old text");
     ASSERT_EQ(link(file.c_str(), (board + "/LASTCALL.ASC").c_str()), 0);
     RunOptions options;
     options.directory = board;
@@ -396,32 +368,20 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
       {"swapped for a hard link of root's file", true},
   };
   for (const auto& c : cases) {
-    TempDir top;
-    chmod(top.path().c_str(), 0755);
-    const std::string board = top.Join("board");
-    const std::string secret = top.Join("secret");
-    const std::string own = board + "/own";
-    ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    const BoardUsersFolder folders("root's own file", "passwd");
+    const std::string& board = folders.board();
+    const std::string& root_file = folders.root_file();
+    const std::string own = folders.NobodysFolder("own");
     WriteConfig("LASTCALL", 10, board);
     WriteFileBytes(board + "/laston.dat", CallerLogBytes(kTenCallers));
-    const std::string root_file = secret + "/passwd";
-    WriteFileBytes(root_file, "root's own file");
-    WriteFileBytes(own + "/LASTCALL.ASC", "nobody's old bulletin");
-    ASSERT_EQ(c.hard ? link(root_file.c_str(), (own + "/SWAP").c_str())
-                     : symlink(root_file.c_str(), (own + "/SWAP").c_str()),
-              0);
-    for (const std::string& path : {board, own, own + "/LASTCALL.ASC"}) {
-      ASSERT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0);
-    }
+    folders.NobodysFile("own/LASTCALL.ASC", "nobody's old bulletin");
     // The link is nobody's; a hard link is root's file itself.
-    if (!c.hard) {
-      ASSERT_EQ(lchown((own + "/SWAP").c_str(), kNobody, kNoGroup), 0);
+    if (c.hard) {
+      ASSERT_EQ(link(root_file.c_str(), (own + "/SWAP").c_str()), 0);
+    } else {
+      folders.NobodysLink("own/SWAP", root_file);
     }
-    ASSERT_EQ(symlink("own/LASTCALL.ASC", (board + "/LASTCALL.ASC").c_str()),
-              0);
-    ASSERT_EQ(lchown((board + "/LASTCALL.ASC").c_str(), kNobody, kNoGroup), 0);
+    folders.NobodysLink("LASTCALL.ASC", "own/LASTCALL.ASC");
     const RunResult result =
         RunWithShim(board, {"QUOLVARN_SHIM_SWAP=LASTCALL.ASC:SWAP"});
     ExpectFailureLine(result.output, 5);

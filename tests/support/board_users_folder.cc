@@ -9,15 +9,23 @@
 
 namespace quolvarn::testing {
 
-BoardUsersFolder::BoardUsersFolder(const std::string& root_text)
+BoardUsersFolder::BoardUsersFolder(const std::string& root_text,
+                                   const std::string& root_name)
     : board_(top_.Join("board")),
       secret_(top_.Join("secret")),
-      root_file_(secret_ + "/root-file") {
+      root_file_(secret_ + "/" + root_name) {
   EXPECT_EQ(chmod(top_.path().c_str(), 0755), 0);
   EXPECT_EQ(mkdir(board_.c_str(), 0755), 0);
   EXPECT_EQ(mkdir(secret_.c_str(), 0700), 0);
   EXPECT_EQ(chown(board_.c_str(), kNobody, kNoGroup), 0);
   WriteFileBytes(root_file_, root_text);
+}
+
+std::string BoardUsersFolder::NobodysFolder(const std::string& name) const {
+  const std::string path = board_ + "/" + name;
+  EXPECT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+  EXPECT_EQ(chown(path.c_str(), kNobody, kNoGroup), 0) << path;
+  return path;
 }
 
 std::string BoardUsersFolder::NobodysFile(const std::string& name,

@@ -14,11 +14,16 @@ class BoardUsersFolder {
  public:
   // `board` (nobody's, 0755) and `secret` (root's, 0700), side by side in a
   // folder every user may enter; `secret` holds `root_file`, the file of
-  // root's that the links lead to, with `root_text` in it.
-  explicit BoardUsersFolder(const std::string& root_text);
+  // root's that the links lead to, named `root_name`, with `root_text` in
+  // it.
+  explicit BoardUsersFolder(const std::string& root_text,
+                            const std::string& root_name = "root-file");
   BoardUsersFolder(const BoardUsersFolder&) = delete;
   BoardUsersFolder& operator=(const BoardUsersFolder&) = delete;
 
+  // A folder of nobody's (0755) named `name` in the board folder; gives its
+  // path.
+  std::string NobodysFolder(const std::string& name) const;
   // A file of nobody's named `name` in the board folder, holding `bytes`;
   // gives its path.
   std::string NobodysFile(const std::string& name,
