@@ -77,6 +77,13 @@ ProgramExit WriteBulletins(const ViewOptions& options,
   return EndWith(made && written);
 }
 
+// How the run ends when some files could not be read: as the showing ended,
+// but never with 0.
+ProgramExit AfterReading(const ReadFiles& read, ProgramExit end) {
+  if (end.code == 0 && !read.all_read) end.code = kExitTrouble;
+  return end;
+}
+
 // The bulletins on the terminal when the output is left to the program and
 // a terminal can show them; else written out. `stdin_read`: one of them was
 // standard input, which then gives no keys.
@@ -84,19 +91,18 @@ ProgramExit ShowBulletins(const ViewOptions& options, const ReadFiles& read,
                           bool stdin_read, Diagnostics& diagnostics) {
   // Nothing to show: the terminal is left as it is, no file is made.
   if (read.files.empty()) return EndWith(read.all_read);
-  std::optional<ProgramExit> end;
   if (options.output == ViewOutput::kAutomatic && WritesToTerminal(options)) {
-    // The terminal's modes are the platform's: given back when it goes.
+    // The terminal's modes are the platform's: given back when it goes,
+    // before the end is told.
     Platform platform = OpenPlatform();
     if (platform.display->IsVisible()) {
       const bool waits =
           !options.no_pause && !stdin_read && isatty(STDIN_FILENO) == 1;
-      end = ShowOnTerminal(platform, read.files, waits, diagnostics);
+      return AfterReading(
+          read, ShowOnTerminal(platform, read.files, waits, diagnostics));
     }
   }
-  if (!end.has_value()) end = WriteBulletins(options, read.files, diagnostics);
-  if (end->code == 0 && !read.all_read) end->code = kExitTrouble;
-  return *end;
+  return AfterReading(read, WriteBulletins(options, read.files, diagnostics));
 }
 
 ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
