@@ -103,26 +103,26 @@ struct LoadedPng {
 #if QUOLVARN_LINKED_LIBPNG
 
 LoadedPng LoadPng() {
-  return {.api =
-              {
-                  .create_write_struct = png_create_write_struct,
-                  .create_info_struct = png_create_info_struct,
-                  .destroy_write_struct = png_destroy_write_struct,
-                  .set_longjmp_fn = png_set_longjmp_fn,
-                  .longjmp = png_longjmp,
-                  .get_io_ptr = png_get_io_ptr,
-                  .get_error_ptr = png_get_error_ptr,
-                  .set_user_limits = png_set_user_limits,
-                  .set_write_fn = png_set_write_fn,
-                  .set_IHDR = png_set_IHDR,
-                  .set_PLTE = png_set_PLTE,
-                  .set_filter = png_set_filter,
-                  .set_compression_level = png_set_compression_level,
-                  .write_info = png_write_info,
-                  .write_row = png_write_row,
-                  .write_end = png_write_end,
-              },
-          .error = {}};
+  LoadedPng linked;
+  linked.api = {
+      .create_write_struct = png_create_write_struct,
+      .create_info_struct = png_create_info_struct,
+      .destroy_write_struct = png_destroy_write_struct,
+      .set_longjmp_fn = png_set_longjmp_fn,
+      .longjmp = png_longjmp,
+      .get_io_ptr = png_get_io_ptr,
+      .get_error_ptr = png_get_error_ptr,
+      .set_user_limits = png_set_user_limits,
+      .set_write_fn = png_set_write_fn,
+      .set_IHDR = png_set_IHDR,
+      .set_PLTE = png_set_PLTE,
+      .set_filter = png_set_filter,
+      .set_compression_level = png_set_compression_level,
+      .write_info = png_write_info,
+      .write_row = png_write_row,
+      .write_end = png_write_end,
+  };
+  return linked;
 }
 
 #else
