@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/dac_palette.h"
+#include "tests/support/caller_records.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
@@ -168,9 +169,24 @@ TEST(ViewerOnTerminal, NamesInHeadingsCannotSteerTheTerminal) {
     ASSERT_GE(coloured.size(), 4u) << form;
     EXPECT_EQ(coloured[3].find("31m"), std::string::npos) << form;
   }
-  // Into a pipe or a file the name stands as it is.
+  // Into a pipe or a file the name stands as it is, also when the file is
+  // named from a terminal; so do the handles of the callers' list.
   const RunResult piped = board.View({"--plain", "first.ASC", name});
   EXPECT_NE(piped.output.find("==> " + name + " <==\n"), std::string::npos);
+  WriteFileBytes(board.dir().Join("laston.dat"),
+                 CallerLogBytes({{"2400", "\x1B]0;owned\x07", "1:00pm", 1}}));
+  const RunResult list = board.View({"--callers", "--list", "laston.dat"});
+  for (const auto& [args, expected] :
+       {std::pair{std::vector<std::string>{"--plain", "first.ASC", name},
+                  piped.output},
+        std::pair{std::vector<std::string>{"--callers", "--list", "laston.dat"},
+                  list.output}}) {
+    std::vector<std::string> to_file = {"-o", "out"};
+    to_file.insert(to_file.end(), args.begin(), args.end());
+    TmuxSession session(ViewerOn(board, to_file));
+    ASSERT_EQ(session.WaitForExit(), 0) << args[0];
+    EXPECT_EQ(board.Read("out"), expected) << args[0];
+  }
 }
 
 }  // namespace

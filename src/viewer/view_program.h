@@ -15,7 +15,9 @@ namespace quolvarn {
 // The run for `args` (without the program's name). Its normal ends come
 // back: 0 when all was shown, 1 when something could not be read, shown or
 // written (said), 2 for a command line that asks for what cannot be done.
-// Ctrl-C ends it with a thrown ProgramExit, the terminal given back.
+// Ctrl-C ends it with the break's code: returned once the terminal that
+// showed the bulletins is given back, thrown for main's EndOf from a read,
+// a write or a preview that it cut short.
 ProgramExit RunViewProgram(const std::vector<std::string>& args,
                            Diagnostics& diagnostics);
 
