@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "viewer/headless_console.h"
 #include "viewer/html_page.h"
 #include "viewer/view_input.h"
 

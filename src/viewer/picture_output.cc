@@ -3,6 +3,7 @@
 #include <string>
 
 #include "viewer/board_display.h"
+#include "viewer/headless_console.h"
 #include "viewer/png_picture.h"
 #include "viewer/screen_picture.h"
 #include "viewer/view_input.h"

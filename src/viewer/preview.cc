@@ -9,6 +9,7 @@
 #include "bulletin/bulletin_file.h"
 #include "report/program_end.h"
 #include "text/quoting.h"
+#include "viewer/headless_console.h"
 
 namespace quolvarn {
 namespace {

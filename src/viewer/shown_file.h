@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
-#include "console/console.h"
 #include "report/diagnostics.h"
 
 namespace quolvarn {
@@ -44,15 +42,6 @@ struct ReadFiles {
 // waits ends the program.
 ReadFiles ReadShownFiles(const std::vector<std::string>& names,
                          bool as_bulletins, Diagnostics& diagnostics);
-
-// A console of its own for one file written out: nothing is drawn, no key
-// is read and no wait takes time.
-struct HeadlessConsole {
-  HeadlessDisplay display;
-  ScriptedKeys keys;
-  VirtualClock clock{/*record_sleeps=*/false};
-  Console console{display, keys, clock};
-};
 
 }  // namespace quolvarn
 

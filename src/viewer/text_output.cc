@@ -2,6 +2,7 @@
 
 #include "text/quoting.h"
 #include "viewer/board_display.h"
+#include "viewer/headless_console.h"
 #include "viewer/view_input.h"
 
 namespace quolvarn {
