@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 #include "base/fd_io.h"
 #include "terminal/terminal.h"
@@ -119,10 +120,11 @@ ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
     }
   }
   if (options.preview) {
-    const std::optional<std::vector<ShownFile>> bulletins =
+    std::optional<std::vector<ShownFile>> bulletins =
         PreviewBulletins(diagnostics);
     if (!bulletins.has_value()) return EndWith(false);
-    return ShowBulletins(options, {*bulletins}, false, diagnostics);
+    return ShowBulletins(options, {.files = std::move(*bulletins)},
+                         /*stdin_read=*/false, diagnostics);
   }
   BoardFiles board{options.files, {}};
   if (board.names.empty()) {
