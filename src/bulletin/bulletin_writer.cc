@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
@@ -203,7 +203,7 @@ constexpr size_t kMaxRowLength = 9 * kMaxPieceLength + kHandleField.room +
 
 // One table row: the parts, the caller's texts whole, each filled up to its
 // width, then CR LF, composed in storage of its own.
-void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
+void WriteCallerRow(BulletinSink& bulletin, const FileTask& task,
                     const RowParts& parts, const CallerRecordView& caller) {
   const std::string_view baud_fill = Fill(caller.baud, 5);
   const std::string_view handle_fill = Fill(caller.handle, 23);
@@ -239,7 +239,7 @@ void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
 // file: the caller log is open at its first record, `rows` callers are
 // read from it, and it is closed before the footer.
 void WriteBody(Console& console, const Settings& settings, CallerLog& log,
-               BulletinFile& bulletin, int rows) {
+               BulletinSink& bulletin, int rows) {
   if (settings.header_number >= 1 && settings.header_number <= 7) {
     WriteHeaderStyle(bulletin, settings.header_number);
   }
@@ -294,7 +294,7 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 }  // namespace
 
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random) {
+                      BulletinSink& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The count ends as the highest index read. A negative count gives no
@@ -324,7 +324,7 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 }
 
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random) {
+                      BulletinSink& bulletin, RandomSource& random) {
   AddColorBars(settings);
 
   // The same rows as the .ASC bulletin; the count ends as the clamped

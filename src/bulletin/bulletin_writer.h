@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/random_source.h"
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "console/console.h"
@@ -25,7 +25,7 @@ namespace quolvarn {
 // index read as NumberOfCallers, the style used). Every file operation and
 // console write is followed by the failure stop's check.
 void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random);
+                      BulletinSink& bulletin, RandomSource& random);
 
 // Writes <ScreenName>.RIP: the RIPscrip preamble, "Creating Rip Screen..."
 // on the console, then the same body as the .ASC bulletin for the same
@@ -33,7 +33,7 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
 // Changes `settings` in place as the .ASC pass does, except that
 // NumberOfCallers ends as the clamped count itself.
 void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random);
+                      BulletinSink& bulletin, RandomSource& random);
 
 }  // namespace quolvarn
 

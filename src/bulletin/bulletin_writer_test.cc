@@ -7,14 +7,13 @@
 
 #include "base/program_exit.h"
 #include "bulletin/header_styles.h"
-#include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/writer_run.h"
 
 namespace quolvarn {
 namespace {
 
-using testing::BulletinRun;
 using testing::Caller;
 using testing::CallerLogBytes;
 using testing::Codes;
@@ -27,6 +26,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::Writer;
+using testing::WriterRun;
 
 const std::vector<Caller>& kTenCallers = testing::kTenCallers;
 
@@ -87,7 +87,7 @@ TEST(BulletinWriters, SampleBoardWithTenCallersByteForByte) {
   // The long way round agrees with the literal.
   ASSERT_EQ(ExpectedTable(kBoardCodes, kTenCallers, 10), table);
 
-  BulletinRun run(kTenCallers, BoardSettings());
+  WriterRun run(kTenCallers, BoardSettings());
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kAsc, random), 0);
   EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.ASC")),
@@ -114,7 +114,7 @@ TEST(BulletinWriters, WorkedExampleRow) {
       "                |01\xB3|11|16 300   |01\xB3|15|16Night Owl"
       "              |01\xB3|14 |1621:05  |01\xB3      |01\xB3\r\n";
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
-    BulletinRun run(callers, settings);
+    WriterRun run(callers, settings);
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
     const std::string bytes = ReadFileBytes(run.settings().screen_name);
@@ -178,7 +178,7 @@ TEST(BulletinWriters, TableOfBoards) {
       if (c.empty_colors) settings = Settings{};
       settings.number_of_callers = c.number_of_callers;
       settings.header_number = c.header_number;
-      BulletinRun run(c.callers, settings);
+      WriterRun run(c.callers, settings);
       FixedRandom random(c.draws);
       ASSERT_EQ(run.Run(writer, random), 0) << c.name << NameOf(writer);
 
@@ -254,7 +254,7 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
       (credit + "Last Callers").substr(0, 237) + "\r\n\r\n %PA\r\n";
   ASSERT_EQ((std::string(18, ' ') + credit).size(), 273u);
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
-    BulletinRun run({{"300", "Night Owl", "21:05", 1}}, settings);
+    WriterRun run({{"300", "Night Owl", "21:05", 1}}, settings);
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
     const std::string file =
@@ -273,7 +273,7 @@ TEST(BulletinWriters, ProgressLinesAtTheTopLeft) {
     for (int16_t count : {1, 3, 10, -1}) {
       Settings settings;
       settings.number_of_callers = count;
-      BulletinRun run(kTenCallers, settings);
+      WriterRun run(kTenCallers, settings);
       FixedRandom random({});
       ASSERT_EQ(run.Run(writer, random), 0);
       // The closing line shows the run complete; the rest of row 1 keeps
@@ -309,7 +309,7 @@ TEST(BulletinWriters, ProgressFigureOfEachRow) {
     for (const auto& c : cases) {
       Settings settings;
       settings.number_of_callers = c.count;
-      BulletinRun run(kTenCallers, settings);
+      WriterRun run(kTenCallers, settings);
       FixedRandom random({});
       ASSERT_EQ(run.Run(writer, random), 0);
       std::vector<std::string> expected;
@@ -324,7 +324,7 @@ TEST(BulletinWriters, ProgressFigureOfEachRow) {
 TEST(BulletinWriters, ProgressOfTheLastRowBeforeAShortLogStops) {
   Settings settings;
   settings.number_of_callers = 3;
-  BulletinRun run({kTenCallers[0]}, settings);
+  WriterRun run({kTenCallers[0]}, settings);
   FixedRandom random({});
   EXPECT_EQ(run.Run(Writer::kAsc, random), DosNumber(dos::kReadShort));
   EXPECT_EQ(run.Screen(1), "33% Completed!");
@@ -333,7 +333,7 @@ TEST(BulletinWriters, ProgressOfTheLastRowBeforeAShortLogStops) {
 TEST(BulletinWriters, AStopLeavesTheOldBulletin) {
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
     Settings settings;
-    BulletinRun run({kTenCallers.begin(), kTenCallers.begin() + 9}, settings);
+    WriterRun run({kTenCallers.begin(), kTenCallers.begin() + 9}, settings);
     const std::string name = run.board().Join(
         writer == Writer::kAsc ? "LASTCALL.ASC" : "LASTCALL.RIP");
     WriteFileBytes(name, "yesterday's bulletin\r\n");

@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "bulletin/bulletin_writer.h"
-#include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
+#include "tests/support/writer_run.h"
 
 namespace quolvarn {
 namespace {
 
-using testing::BulletinRun;
 using testing::Caller;
 using testing::ReadFileBytes;
 using testing::Writer;
+using testing::WriterRun;
 
 TEST(RipBulletin, PreambleStandsAloneWhenNoRowAndNoHeaderFollow) {
   Settings settings;
   settings.number_of_callers = -1;
   settings.header_number = 9;
-  BulletinRun run({}, settings);  // an empty log: no record is read
+  WriterRun run({}, settings);  // an empty log: no record is read
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   const std::string dash = "\xC4";
@@ -63,7 +63,7 @@ TEST(RipBulletin, TenRecordLogWithTheDefaultCountIsWrittenInFull) {
   }
   Settings settings;
   settings.header_number = 8;
-  BulletinRun run(callers, settings);
+  WriterRun run(callers, settings);
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   const testing::Codes bars = {"|", "|", "|", "|", "|", "|", "|", "|"};
@@ -80,7 +80,7 @@ TEST(RipBulletin, DrawsItsOwnRandomHeader) {
     Settings settings;
     settings.header_number = 10;
     settings.number_of_callers = 1;
-    BulletinRun run({{"1", "A", "1", 1}}, settings);
+    WriterRun run({{"1", "A", "1", 1}}, settings);
     FixedRandom random({drawn});
     ASSERT_EQ(run.Run(Writer::kRip, random), 0);
     EXPECT_EQ(run.settings().header_number, style) << drawn;

@@ -32,7 +32,7 @@ void CheckNameSettings(const Settings& settings,
   CheckName("Screen Name & Path", 2, settings.screen_name, config_path);
 }
 
-void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
+void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
                    const CallerLog& log) {
   if (const std::optional<FileId> id = IdOfPath(config_path)) {
     // The refusal names the file's path: looked up only for a refusal.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 
@@ -20,7 +20,7 @@ void CheckNameSettings(const Settings& settings,
 
 // Makes `bulletin` refuse to write over the settings file at `config_path`
 // or the caller log `log`, whatever name leads to them.
-void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
+void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
                    const CallerLog& log);
 
 }  // namespace quolvarn

@@ -1,4 +1,4 @@
-#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_run.h"
 
 #include <algorithm>
 #include <string>
@@ -37,8 +37,8 @@ class Notices {
 
 }  // namespace
 
-BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
-                                RandomSource& random, BulletinFile& bulletin) {
+BulletinsMade MakeBulletins(Console& console, Diagnostics& diagnostics,
+                            RandomSource& random, BulletinSink& bulletins) {
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
   // Every folder the run looks into is listed once at most, for all the
@@ -67,13 +67,11 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
   OpenCallerLog(log, settings);
   notices.Tell(log.file.notices());
 
-  bulletin.UseListings(listings);
-  GuardRunFiles(bulletin, config_path, log);
-  bulletin.TellWaits(
-      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
+  bulletins.UseListings(listings);
+  GuardRunFiles(bulletins, config_path, log);
   console.SetTextColor(5);
-  WriteAscBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
+  WriteAscBulletin(console, settings, log, bulletins, random);
+  notices.Tell(bulletins.notices());
   console.SetTextColor(5);
   // The writer changed the settings in place; the RIP pass starts afresh.
   if (LoadSettings(console, diagnostics, settings, config_path) ==
@@ -81,8 +79,8 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
     return BulletinsMade::kNoConfiguration;
   }
   CheckNameSettings(settings, config_path);
-  WriteRipBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
+  WriteRipBulletin(console, settings, log, bulletins, random);
+  notices.Tell(bulletins.notices());
   return BulletinsMade::kBoth;
 }
 

@@ -1,13 +1,14 @@
 // One bulletin writer run for the tests: a board in a temporary directory
 // with the given callers in its laston.dat, the log opened as the driver
 // does, a headless console, and the failure stop turned into its code.
-#ifndef QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
-#define QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+#ifndef QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_
+#define QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_
 
 #include <string>
 #include <vector>
 
 #include "base/program_exit.h"
+#include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/header_styles.h"
 #include "callers/caller_log.h"
@@ -41,9 +42,9 @@ inline std::string HeaderBytes(int16_t style) {
 
 // One writer run on a board of its own, with a headless console; the
 // bulletin goes there as LASTCALL unless the settings name a place.
-class BulletinRun {
+class WriterRun {
  public:
-  BulletinRun(const std::vector<Caller>& callers, const Settings& settings)
+  WriterRun(const std::vector<Caller>& callers, const Settings& settings)
       : settings_(settings) {
     settings_.data_directory = board_.path() + "/";
     if (settings_.screen_name.empty()) {
@@ -98,4 +99,4 @@ class BulletinRun {
 
 }  // namespace quolvarn::testing
 
-#endif  // QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+#endif  // QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_
