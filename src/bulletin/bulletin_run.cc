@@ -8,6 +8,7 @@
 #include "bulletin/run_guards.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
+#include "config/settings_advice.h"
 #include "config/settings_warnings.h"
 #include "files/path_resolver.h"
 
@@ -64,7 +65,10 @@ BulletinsMade MakeBulletins(Console& console, Diagnostics& diagnostics,
   // with both bulletins as they were.
   CallerLog log;
   log.file.UseListings(listings);
-  OpenCallerLog(log, settings);
+  if (const DosError result = OpenCallerLog(log, settings.data_directory);
+      result != dos::kOk) {
+    StopOnUnopenedLog(log, result, DataDirectoryAdvice(settings));
+  }
   notices.Tell(log.file.notices());
 
   bulletins.UseListings(listings);
@@ -73,7 +77,8 @@ BulletinsMade MakeBulletins(Console& console, Diagnostics& diagnostics,
   WriteAscBulletin(console, settings, log, bulletins, random);
   notices.Tell(bulletins.notices());
   console.SetTextColor(5);
-  // The writer changed the settings in place; the RIP pass starts afresh.
+  // Read again, as the run always has: the RIP pass starts from the file
+  // as it stands now, and a file that no longer reads stops the run here.
   if (LoadSettings(console, diagnostics, settings, config_path) ==
       SettingsLoad::kNotFound) {
     return BulletinsMade::kNoConfiguration;

@@ -235,6 +235,23 @@ void WriteCallerRow(BulletinSink& bulletin, const FileTask& task,
   CheckIo(bulletin.Write(std::string_view(row, length)), task, bulletin);
 }
 
+// What to do when the log ends before the `rows` callers this bulletin
+// lists: how many whole records it holds, and the setting that asks for
+// more.
+std::vector<std::string> ShortLogRemedy(const CallerLog& log, int rows,
+                                        const BulletinSink& bulletin) {
+  const std::optional<int64_t> records = WholeRecords(log);
+  if (!records) return {};
+  return {"the caller log holds " + std::to_string(*records) +
+          (*records == 1 ? " whole record" : " whole records") + ", " +
+          std::string(BulletinObject(bulletin)) + " lists " +
+          std::to_string(rows) +
+          (*records > 0 ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
+                          "to " +
+                              std::to_string(*records) + " or less"
+                        : std::string())};
+}
+
 // The body both bulletins share, from the header block to closing the
 // file: the caller log is open at its first record, `rows` callers are
 // read from it, and it is closed before the footer.
@@ -261,14 +278,16 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   WriteConsoleLine(console, "Please Wait...");
   WriteConsoleLine(console, "Accessing User Database...");
 
-  log.rows_listed = rows;
-  log.listed_by = BulletinObject(bulletin);
   const RowParts parts(settings, settings.frame_color + std::string(kBar));
   for (int index = 0; index < rows; ++index) {
-    const CallerRecordView caller =
+    const std::optional<CallerRecordView> caller =
         ReadCaller(log, static_cast<int16_t>(index));
+    if (!caller) [[unlikely]] {
+      StopOnShortLog(log, static_cast<int16_t>(index),
+                     ShortLogRemedy(log, rows, bulletin));
+    }
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, write, parts, caller);
+    WriteCallerRow(bulletin, write, parts, *caller);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
@@ -293,18 +312,13 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
 
 }  // namespace
 
-void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinSink& bulletin, RandomSource& random) {
+void WriteAscBulletin(Console& console, const Settings& configured,
+                      CallerLog& log, BulletinSink& bulletin,
+                      RandomSource& random) {
+  Settings settings = configured;
   AddColorBars(settings);
 
-  // The count ends as the highest index read. A negative count gives no
-  // row and loses one more; it does not wrap round to a large count.
   const int rows = CallerRows(settings.number_of_callers);
-  if (settings.number_of_callers >= 0) {
-    settings.number_of_callers = static_cast<int16_t>(rows - 1);
-  } else if (settings.number_of_callers > std::numeric_limits<int16_t>::min()) {
-    --settings.number_of_callers;
-  }
 
   settings.screen_name += ".ASC";
   // Never over the caller log, whatever name leads to it.
@@ -323,16 +337,14 @@ void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
   WriteBody(console, settings, log, bulletin, rows);
 }
 
-void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinSink& bulletin, RandomSource& random) {
+void WriteRipBulletin(Console& console, const Settings& configured,
+                      CallerLog& log, BulletinSink& bulletin,
+                      RandomSource& random) {
+  Settings settings = configured;
   AddColorBars(settings);
 
-  // The same rows as the .ASC bulletin; the count ends as the clamped
-  // count itself, a negative one as it was.
+  // The same rows as the .ASC bulletin.
   const int rows = CallerRows(settings.number_of_callers);
-  if (settings.number_of_callers >= 0) {
-    settings.number_of_callers = static_cast<int16_t>(rows);
-  }
 
   settings.screen_name += ".RIP";
   if (const DosError result =

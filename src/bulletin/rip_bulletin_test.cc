@@ -70,7 +70,6 @@ TEST(RipBulletin, TenRecordLogWithTheDefaultCountIsWrittenInFull) {
   EXPECT_EQ(
       ReadFileBytes(run.board().Join("LASTCALL.RIP")),
       testing::kRipPreambleLines + testing::ExpectedTable(bars, callers, 10));
-  EXPECT_EQ(run.settings().number_of_callers, 10);
 }
 
 TEST(RipBulletin, DrawsItsOwnRandomHeader) {
@@ -83,7 +82,11 @@ TEST(RipBulletin, DrawsItsOwnRandomHeader) {
     WriterRun run({{"1", "A", "1", 1}}, settings);
     FixedRandom random({drawn});
     ASSERT_EQ(run.Run(Writer::kRip, random), 0);
-    EXPECT_EQ(run.settings().header_number, style) << drawn;
+    EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.RIP"))
+                  .substr(0, testing::kRipPreambleLines.size() +
+                                 testing::HeaderBytes(style).size()),
+              testing::kRipPreambleLines + testing::HeaderBytes(style))
+        << drawn;
     EXPECT_EQ(random.randomizes(), 1) << drawn;
   }
 }

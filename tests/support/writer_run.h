@@ -51,7 +51,7 @@ class WriterRun {
       settings_.screen_name = board_.Join("LASTCALL");
     }
     WriteFileBytes(board_.Join("laston.dat"), CallerLogBytes(callers));
-    OpenCallerLog(log_, settings_);
+    CheckIo(OpenCallerLog(log_, settings_.data_directory));
   }
 
   // The exit code of the failure stop the writer ends in, or 0.
@@ -63,14 +63,18 @@ class WriterRun {
         WriteRipBulletin(console_, settings_, log_, bulletin_, random);
       }
     } catch (const ProgramExit& exit) {
+      report_ = exit.report;
       return exit.code;
     }
     return 0;
   }
+  // What the failure stop told, line by line.
+  const std::vector<std::string>& report() const { return report_; }
 
   std::string Screen(int row) const { return TrimmedRowText(console_, row); }
 
   const TempDir& board() const { return board_; }
+  // The settings the writer is given; it leaves them as they are.
   Settings& settings() { return settings_; }
   const CallerLog& log() const { return log_; }
   BulletinFile& bulletin() { return bulletin_; }
@@ -91,6 +95,7 @@ class WriterRun {
   Settings settings_;
   CallerLog log_;
   BulletinFile bulletin_;
+  std::vector<std::string> report_;
   VirtualClock clock_;
   RecordingDisplay display_{clock_};
   ScriptedKeys keys_;
