@@ -56,6 +56,15 @@ inline FileTask BulletinTask(std::string_view verb,
   return Writing(verb, BulletinObject(bulletin));
 }
 
+// The failure stop after a write to `bulletin` that gave `result`; what the
+// operator is told of the bulletin is looked up only then.
+inline void CheckWrite(DosError result, const BulletinSink& bulletin,
+                       SourceSite site = SourceSite::current()) {
+  if (result != DosError::kOk) [[unlikely]] {
+    CheckIo(result, BulletinTask("write", bulletin), bulletin, site);
+  }
+}
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_BULLETIN_BULLETIN_SINK_H_

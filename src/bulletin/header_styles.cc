@@ -172,11 +172,10 @@ static_assert(Widest(kStyle7) == 78);
 
 void WriteHeaderStyle(BulletinSink& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
-  const FileTask task = BulletinTask("write", bulletin);
   for (const Piece& piece : kStyles[n - 1]) {
-    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())
-                            : bulletin.Write(piece.text.view()),
-            task, bulletin);
+    CheckWrite(piece.ends_line ? bulletin.WriteLine(piece.text.view())
+                               : bulletin.Write(piece.text.view()),
+               bulletin);
   }
 }
 

@@ -12,7 +12,7 @@
 namespace quolvarn {
 
 // Writes style n (1 to 7) into the open bulletin; any other n writes
-// nothing. Each write is followed by CheckIo.
+// nothing. Each write is followed by the failure stop's check.
 void WriteHeaderStyle(BulletinSink& bulletin, int16_t n);
 
 }  // namespace quolvarn

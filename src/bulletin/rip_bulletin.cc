@@ -25,9 +25,8 @@ constexpr std::string_view kRipPreamble[] = {
 }  // namespace
 
 void WriteRipPreamble(BulletinSink& bulletin) {
-  const FileTask task = BulletinTask("write", bulletin);
   for (std::string_view line : kRipPreamble) {
-    CheckIo(bulletin.WriteLine(line), task, bulletin);
+    CheckWrite(bulletin.WriteLine(line), bulletin);
   }
 }
 
