@@ -278,7 +278,7 @@ void WriteBody(Console& console, const Settings& settings, int16_t style,
 void CreateBulletin(Console& console, const Settings& settings,
                     const std::string& name, const CallerLog& log,
                     BulletinSink& bulletin) {
-  if (const DosError result = bulletin.Create(name, log.file.id());
+  if (const DosError result = bulletin.Create(name, log.id);
       result != dos::kOk) {
     StopOnFile(result, BulletinTask("create", bulletin), bulletin,
                ScreenNameAdvice(settings), &console);

@@ -38,9 +38,7 @@ void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
     // The refusal names the file's path: looked up only for a refusal.
     bulletin.NeverWrite(*id, "the settings file", config_path);
   }
-  if (const std::optional<FileId> id = log.file.id()) {
-    bulletin.NeverWrite(*id, "the caller log");
-  }
+  if (log.id) bulletin.NeverWrite(*log.id, "the caller log");
 }
 
 }  // namespace quolvarn

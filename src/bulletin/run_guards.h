@@ -19,7 +19,8 @@ void CheckNameSettings(const Settings& settings,
                        const std::string& config_path);
 
 // Makes `bulletin` refuse to write over the settings file at `config_path`
-// or the caller log `log`, whatever name leads to them.
+// or the caller log `log` (the file it holds open), whatever name leads to
+// them.
 void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
                    const CallerLog& log);
 

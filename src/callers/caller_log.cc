@@ -32,6 +32,14 @@ DosError OpenCallerLog(CallerLog& log, const std::string& data_directory) {
   const DosError result =
       log.file.Open(data_directory + kCallerLogName, kCallerRecordSize);
   log.path = log.file.name();
+  if (result != dos::kOk) return result;
+  // Where the system gives no second descriptor, the identity as the log
+  // was opened.
+  log.held = log.file.Duplicate();
+  struct stat st;
+  log.id = log.held.valid() && StatOf(log.held.get(), st) == 0
+               ? std::optional<FileId>(IdOf(st))
+               : log.file.id();
   return result;
 }
 

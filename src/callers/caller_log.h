@@ -19,13 +19,19 @@ inline constexpr char kCallerLogName[] = "laston.dat";
 struct CallerLog {
   std::string path;  // bound by OpenCallerLog
   RecordFile file;
+  // The log OpenCallerLog opened, held open until the run ends, and its
+  // identity: while it is held no other file can be given that device and
+  // inode, so no bulletin is taken for the log when the board has replaced
+  // laston.dat meanwhile (and its inode number would be free again).
+  Descriptor held;
+  std::optional<FileId> id;
   // The record read last, which ReadCaller's view shows.
   uint8_t record[kCallerRecordSize] = {};
 };
 
 // Binds the log to `data_directory` + "laston.dat" (found in any case) for
-// the whole run and opens it read-only: kOk, or 2 when it is missing, 3
-// when the directory is, 5 when it may not be read.
+// the whole run, opens it read-only and holds it: kOk, or 2 when it is
+// missing, 3 when the directory is, 5 when it may not be read.
 [[nodiscard]] DosError OpenCallerLog(CallerLog& log,
                                      const std::string& data_directory);
 // The failure stop for an OpenCallerLog that gave `result`: the file and

@@ -179,6 +179,9 @@ TEST_F(CallerLogFile, OpensReadOnlyAndNeverChangesTheLog) {
   record_ = ReadCaller(log_, 1).value();
   EXPECT_EQ(record_.handle, "Two");
   CloseCallerLog(log_);
+  // Held for the rest of the run, read-only as well.
+  EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
+  log_.held = Descriptor();
   EXPECT_EQ(AccessModeOfOpenFile(path), -1);
 
   struct stat after;
