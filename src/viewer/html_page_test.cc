@@ -81,8 +81,11 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   const size_t font = page.find("url(");
   EXPECT_EQ(page.substr(font, 28), "url(data:font/woff;base64,d0");
   EXPECT_EQ(page.find("url(", font + 1), std::string::npos);
-  EXPECT_NE(page.find("<!-- Font: glyphs of GNU Unifont"), std::string::npos);
-  EXPECT_NE(page.find("SIL Open Font License, Version 1.1"), std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "<!-- Font: the IBM VGA 8x16 and 8x8 glyphs as drawn by ansilove"),
+      std::string::npos);
+  EXPECT_NE(page.find("BSD 2-Clause licence"), std::string::npos);
   // Cells of 9 by 16 px: the font's own size and a line as high.
   EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
 }
