@@ -199,8 +199,12 @@ const LoadedPng& Png() {
   return loaded;
 }
 
+// The rows of a job that draws a picture of pixels.
+const std::vector<CellRow> kNoRows;
+
 struct PngJob {
   const std::vector<CellRow>* rows;
+  const PixelPicture* picture;  // drawn instead of the rows when set
   OutputSink* sink;
   uint8_t* lines;  // 16 scanlines with their filter bytes
   const char* error;
@@ -246,10 +250,15 @@ bool Encode(const PngApi& api, PngJob& job) {
     api.destroy_write_struct(&png, &info);
     return false;
   }
-  const size_t height = job.rows->size() * kVgaCellHeight;
+  const PixelPicture* picture = job.picture;
+  const size_t height = picture != nullptr
+                            ? static_cast<size_t>(picture->height)
+                            : job.rows->size() * kVgaCellHeight;
+  const auto width =
+      static_cast<png_uint_32>(picture != nullptr ? picture->width : kWidth);
   api.set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   api.set_write_fn(png, &job, PutBytes, Flush);
-  api.set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4,
+  api.set_IHDR(png, info, width, static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -258,6 +267,10 @@ bool Encode(const PngApi& api, PngJob& job) {
     palette[i].red = static_cast<png_byte>(EightBitLevel(standard[i].red));
     palette[i].green = static_cast<png_byte>(EightBitLevel(standard[i].green));
     palette[i].blue = static_cast<png_byte>(EightBitLevel(standard[i].blue));
+    if (picture != nullptr) {
+      const auto& rgb = (*picture->palette)[static_cast<size_t>(i)];
+      palette[i] = {rgb[0], rgb[1], rgb[2]};
+    }
   }
   api.set_PLTE(png, info, palette, 16);
   // Unfiltered rows and zlib's fastest level: the background's long runs
@@ -265,7 +278,19 @@ bool Encode(const PngApi& api, PngJob& job) {
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
   api.write_info(png, info);
-  for (const CellRow& row : *job.rows) {
+  if (picture != nullptr) {
+    // Two pixels a byte, the left one in the high nibble.
+    const size_t row_bytes = (width + 1) / 2;
+    for (size_t y = 0; y < height; ++y) {
+      const uint8_t* from = picture->pixels + y * width;
+      for (size_t i = 0; i < row_bytes; ++i) {
+        const uint8_t right = 2 * i + 1 < width ? from[2 * i + 1] & 0x0F : 0;
+        job.lines[i] = static_cast<uint8_t>((from[2 * i] & 0x0F) << 4 | right);
+      }
+      api.write_row(png, job.lines);
+    }
+  }
+  for (const CellRow& row : picture != nullptr ? kNoRows : *job.rows) {
     PackCellRow(row, job.lines);
     for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
       api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
@@ -296,7 +321,25 @@ bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
     return false;
   }
   std::vector<uint8_t> lines(kVgaCellHeight * (kRowBytes + 1));
-  PngJob job{&rows, &sink, lines.data(), nullptr};
+  PngJob job{&rows, nullptr, &sink, lines.data(), nullptr};
+  if (Encode(png.api, job)) return true;
+  error = job.error;
+  return false;
+}
+
+bool WritePixelPng(const PixelPicture& picture, OutputSink& sink,
+                   std::string& error) {
+  if (picture.width <= 0 || picture.height <= 0) {
+    error = "nothing to draw";
+    return false;
+  }
+  const LoadedPng& png = Png();
+  if (!png.error.empty()) {
+    error = png.error;
+    return false;
+  }
+  std::vector<uint8_t> line(static_cast<size_t>(picture.width + 1) / 2);
+  PngJob job{nullptr, &picture, &sink, line.data(), nullptr};
   if (Encode(png.api, job)) return true;
   error = job.error;
   return false;

@@ -32,6 +32,7 @@
 #include "viewer/output_sink.h"
 #include "viewer/pause_prompt.h"
 #include "viewer/png_picture.h"
+#include "viewer/rip_screen.h"
 #include "viewer/screen_picture.h"
 #include "viewer/text_writers.h"
 #include "viewer/view_command_line.h"
@@ -42,9 +43,13 @@ namespace {
 
 constexpr int kExitTrouble = 1;
 constexpr int kExitUsage = 2;
-constexpr char kRipNote[] = "the RIPscrip drawing is not shown, only the text";
+constexpr char kRipNote[] =
+    "a RIPscrip screen, shown as its text (--png and --html draw it)";
+constexpr char kRipNoteInPictures[] =
+    "a RIPscrip screen, shown as its text: --png draws it when it is the "
+    "only file";
 constexpr char kRipNoteForThePage[] =
-    "The RIPscrip drawing is not shown, only the text.";
+    "A RIPscrip screen, shown as its text: its drawing needs libpng.";
 
 // A file in a message: quoted as quolvarn quotes it (every byte that is not
 // printable UTF-8 as \xNN), or "standard input".
@@ -65,6 +70,7 @@ struct Input {
   std::string name;
   std::string text;  // as the board shows it: RIPscrip lines left out
   bool rip = false;
+  std::string rip_bytes;  // a RIPscrip bulletin as it stands, to be drawn
 };
 
 // The settings of the board in the current directory, for what to show
@@ -105,9 +111,10 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
       code = kExitTrouble;
       continue;
     }
-    Input input{file, std::move(bytes), false};
+    Input input{file, std::move(bytes), false, {}};
     if (as_bulletins && IsRipBulletin(file, input.text)) {
       input.rip = true;
+      input.rip_bytes = input.text;
       input.text = WithoutRipCommands(input.text);
     }
     inputs.push_back(std::move(input));
@@ -169,6 +176,20 @@ bool WritePictures(std::vector<ScreenPicture>& pictures,
   return false;
 }
 
+// The PNG of a RIPscrip bulletin as a RIPscrip terminal draws it; the
+// commands it does not draw by are said, each once.
+bool WriteRipPng(const Input& input, OutputSink& sink, Diagnostics& diagnostics,
+                 std::string& error) {
+  const std::unique_ptr<RipScreen> screen = DrawRipBulletin(input.rip_bytes);
+  for (const std::string& name : screen->unknown_commands()) {
+    diagnostics.Report(ShownName(input.name) + ": the RIPscrip command " +
+                       Quoted(name) + " is not drawn");
+  }
+  const PixelPicture picture{kRipWidth, kRipHeight, screen->pixels().data(),
+                             &EgaPalette()};
+  return WritePixelPng(picture, sink, error);
+}
+
 // Plain or ANSI text, the web page or the PNG picture: each file on a
 // console of its own, with nothing drawn and no pause waited for. The
 // pictures hold the whole screen at the end.
@@ -199,6 +220,25 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       out.Put(
           NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
     }
+    // A RIPscrip bulletin drawn: on the page, and as the PNG of it alone.
+    std::string rip_error;
+    if (input.rip && html) {
+      StringSink png;
+      if (WriteRipPng(input, png, diagnostics, rip_error)) {
+        page.Image(png.text, "");
+        continue;
+      }
+      diagnostics.Report(
+          ShownName(input.name) +
+          ": a RIPscrip screen, shown as its text: " + rip_error);
+    } else if (input.rip && picture_of_screen && inputs.size() == 1) {
+      if (!WriteRipPng(input, out, diagnostics, rip_error)) {
+        diagnostics.Report("no PNG picture: " + rip_error);
+        destination.Abandon();
+        code = kExitTrouble;
+      }
+      break;
+    }
     if (html) {
       WriteHtmlPicture(console, input.text, page);
       page.EndPicture(input.rip ? kRipNoteForThePage : "");
@@ -218,10 +258,13 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       ShowBoardText(console, input.text, plain);
       TakeRowsOnScreen(console, plain);
     }
-    if (input.rip) diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
+    if (input.rip && !html) {
+      diagnostics.Report(ShownName(input.name) + ": " +
+                         (picture_of_screen ? kRipNoteInPictures : kRipNote));
+    }
   }
   if (html) page.End();
-  if (options.output == ViewOutput::kPng &&
+  if (options.output == ViewOutput::kPng && !pictures.empty() &&
       !WritePictures(pictures, destination, diagnostics)) {
     code = kExitTrouble;
   }
@@ -304,9 +347,10 @@ bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
     return false;
   }
   for (MadeBulletin& made_bulletin : made) {
-    Input input{made_bulletin.name, std::move(made_bulletin.text), false};
+    Input input{made_bulletin.name, std::move(made_bulletin.text), false, {}};
     if (IsRipBulletin(input.name, input.text)) {
       input.rip = true;
+      input.rip_bytes = input.text;
       input.text = WithoutRipCommands(input.text);
     }
     inputs.push_back(std::move(input));
