@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -199,12 +200,10 @@ const LoadedPng& Png() {
   return loaded;
 }
 
-// The rows of a job that draws a picture of pixels.
-const std::vector<CellRow> kNoRows;
-
 struct PngJob {
-  const std::vector<CellRow>* rows;
-  const PixelPicture* picture;  // drawn instead of the rows when set
+  const std::vector<PngPart>* parts;
+  size_t width;  // 720 with text in it, else the widest picture's
+  size_t height;
   OutputSink* sink;
   uint8_t* lines;  // 16 scanlines with their filter bytes
   const char* error;
@@ -234,6 +233,24 @@ void Warn(png_structp, png_const_charp) {}
   std::longjmp(place, value);
 }
 
+// The rows of a picture of pixels, two pixels a byte (the left one in the
+// high nibble), black right of it up to `width`.
+void WritePixelRows(const PngApi& api, png_structp png,
+                    const PixelPicture& picture, size_t width, uint8_t* line) {
+  const auto picture_width = static_cast<size_t>(picture.width);
+  std::memset(line, 0, (width + 1) / 2);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* from =
+        picture.pixels + static_cast<size_t>(y) * picture_width;
+    for (size_t i = 0; 2 * i < picture_width; ++i) {
+      const uint8_t right =
+          2 * i + 1 < picture_width ? from[2 * i + 1] & 0x0F : 0;
+      line[i] = static_cast<uint8_t>((from[2 * i] & 0x0F) << 4 | right);
+    }
+    api.write_row(png, line);
+  }
+}
+
 // The libpng calls, in a function of plain data only: an error comes back
 // through longjmp.
 bool Encode(const PngApi& api, PngJob& job) {
@@ -250,27 +267,28 @@ bool Encode(const PngApi& api, PngJob& job) {
     api.destroy_write_struct(&png, &info);
     return false;
   }
-  const PixelPicture* picture = job.picture;
-  const size_t height = picture != nullptr
-                            ? static_cast<size_t>(picture->height)
-                            : job.rows->size() * kVgaCellHeight;
-  const auto width =
-      static_cast<png_uint_32>(picture != nullptr ? picture->width : kWidth);
   api.set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   api.set_write_fn(png, &job, PutBytes, Flush);
-  api.set_IHDR(png, info, width, static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  api.set_IHDR(png, info, static_cast<png_uint_32>(job.width),
+               static_cast<png_uint_32>(job.height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // The text's colours; a picture of pixels brings its own, the same 16
+  // on the adapters the viewer draws.
   png_color palette[16];
   const auto& standard = DacPalette::Standard();
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(EightBitLevel(standard[i].red));
     palette[i].green = static_cast<png_byte>(EightBitLevel(standard[i].green));
     palette[i].blue = static_cast<png_byte>(EightBitLevel(standard[i].blue));
-    if (picture != nullptr) {
-      const auto& rgb = (*picture->palette)[static_cast<size_t>(i)];
+  }
+  for (const PngPart& part : *job.parts) {
+    if (part.picture == nullptr) continue;
+    for (int i = 0; i < 16; ++i) {
+      const auto& rgb = (*part.picture->palette)[static_cast<size_t>(i)];
       palette[i] = {rgb[0], rgb[1], rgb[2]};
     }
+    break;
   }
   api.set_PLTE(png, info, palette, 16);
   // Unfiltered rows and zlib's fastest level: the background's long runs
@@ -278,22 +296,16 @@ bool Encode(const PngApi& api, PngJob& job) {
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
   api.write_info(png, info);
-  if (picture != nullptr) {
-    // Two pixels a byte, the left one in the high nibble.
-    const size_t row_bytes = (width + 1) / 2;
-    for (size_t y = 0; y < height; ++y) {
-      const uint8_t* from = picture->pixels + y * width;
-      for (size_t i = 0; i < row_bytes; ++i) {
-        const uint8_t right = 2 * i + 1 < width ? from[2 * i + 1] & 0x0F : 0;
-        job.lines[i] = static_cast<uint8_t>((from[2 * i] & 0x0F) << 4 | right);
-      }
-      api.write_row(png, job.lines);
+  for (const PngPart& part : *job.parts) {
+    if (part.picture != nullptr) {
+      WritePixelRows(api, png, *part.picture, job.width, job.lines);
+      continue;
     }
-  }
-  for (const CellRow& row : picture != nullptr ? kNoRows : *job.rows) {
-    PackCellRow(row, job.lines);
-    for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
-      api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+    for (const CellRow& row : *part.rows) {
+      PackCellRow(row, job.lines);
+      for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
+        api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+      }
     }
   }
   api.write_end(png, info);
@@ -307,29 +319,38 @@ std::string PngWriterProblem() { return Png().error; }
 
 bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
               std::string& error) {
-  if (rows.empty()) {
-    error = "nothing to draw";
-    return false;
-  }
-  if (rows.size() > PNG_UINT_31_MAX / kVgaCellHeight) {
-    error = "too many rows for one image";
-    return false;
-  }
-  const LoadedPng& png = Png();
-  if (!png.error.empty()) {
-    error = png.error;
-    return false;
-  }
-  std::vector<uint8_t> lines(kVgaCellHeight * (kRowBytes + 1));
-  PngJob job{&rows, nullptr, &sink, lines.data(), nullptr};
-  if (Encode(png.api, job)) return true;
-  error = job.error;
-  return false;
+  return WritePngParts({PngPart{&rows, nullptr}}, sink, error);
 }
 
 bool WritePixelPng(const PixelPicture& picture, OutputSink& sink,
                    std::string& error) {
-  if (picture.width <= 0 || picture.height <= 0) {
+  return WritePngParts({PngPart{nullptr, &picture}}, sink, error);
+}
+
+bool WritePngParts(const std::vector<PngPart>& parts, OutputSink& sink,
+                   std::string& error) {
+  size_t width = 0;
+  size_t height = 0;
+  for (const PngPart& part : parts) {
+    size_t part_height = 0;
+    if (part.picture != nullptr) {
+      width = std::max(width, static_cast<size_t>(part.picture->width));
+      part_height = static_cast<size_t>(part.picture->height);
+    } else if (!part.rows->empty()) {
+      width = std::max(width, static_cast<size_t>(kWidth));
+      if (part.rows->size() > PNG_UINT_31_MAX / kVgaCellHeight) {
+        error = "too many rows for one image";
+        return false;
+      }
+      part_height = part.rows->size() * kVgaCellHeight;
+    }
+    if (part_height > PNG_UINT_31_MAX - height) {
+      error = "too many rows for one image";
+      return false;
+    }
+    height += part_height;
+  }
+  if (width == 0 || height == 0) {
     error = "nothing to draw";
     return false;
   }
@@ -338,8 +359,9 @@ bool WritePixelPng(const PixelPicture& picture, OutputSink& sink,
     error = png.error;
     return false;
   }
-  std::vector<uint8_t> line(static_cast<size_t>(picture.width + 1) / 2);
-  PngJob job{nullptr, &picture, &sink, line.data(), nullptr};
+  std::vector<uint8_t> lines(
+      std::max(kVgaCellHeight * (kRowBytes + 1), (width + 1) / 2));
+  PngJob job{&parts, width, height, &sink, lines.data(), nullptr};
   if (Encode(png.api, job)) return true;
   error = job.error;
   return false;

@@ -38,6 +38,16 @@ struct PixelPicture {
 bool WritePixelPng(const PixelPicture& picture, OutputSink& sink,
                    std::string& error);
 
+// One picture of a PNG that holds several, one below the other: rows of
+// text, or pixels. The image is as wide as the widest, 720 pixels with text
+// in it; a narrower picture has black right of it.
+struct PngPart {
+  const std::vector<CellRow>* rows = nullptr;
+  const PixelPicture* picture = nullptr;  // drawn instead of rows when set
+};
+bool WritePngParts(const std::vector<PngPart>& parts, OutputSink& sink,
+                   std::string& error);
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_VIEWER_PNG_PICTURE_H_

@@ -45,9 +45,6 @@ constexpr int kExitTrouble = 1;
 constexpr int kExitUsage = 2;
 constexpr char kRipNote[] =
     "a RIPscrip screen, shown as its text (--png and --html draw it)";
-constexpr char kRipNoteInPictures[] =
-    "a RIPscrip screen, shown as its text: --png draws it when it is the "
-    "only file";
 constexpr char kRipNoteForThePage[] =
     "A RIPscrip screen, shown as its text: its drawing needs libpng.";
 
@@ -160,34 +157,44 @@ int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
   return code;
 }
 
-// The PNG picture of the screens kept, one below the other; false (said)
-// when it cannot be made, and a named file then keeps what it held rather
-// than take half a picture.
-bool WritePictures(std::vector<ScreenPicture>& pictures,
-                   OutputDestination& destination, Diagnostics& diagnostics) {
-  std::vector<CellRow> rows = std::move(pictures.front().rows);
-  for (size_t i = 1; i < pictures.size(); ++i) {
-    rows.insert(rows.end(), pictures[i].rows.begin(), pictures[i].rows.end());
-  }
-  std::string error;
-  if (WritePng(rows, destination.sink(), error)) return true;
-  diagnostics.Report("no PNG picture: " + error);
-  destination.Abandon();
-  return false;
-}
-
-// The PNG of a RIPscrip bulletin as a RIPscrip terminal draws it; the
-// commands it does not draw by are said, each once.
-bool WriteRipPng(const Input& input, OutputSink& sink, Diagnostics& diagnostics,
-                 std::string& error) {
-  const std::unique_ptr<RipScreen> screen = DrawRipBulletin(input.rip_bytes);
+// A RIPscrip bulletin as a RIPscrip terminal draws it; the commands it
+// does not draw by are said, each once.
+std::unique_ptr<RipScreen> DrawnRip(const Input& input,
+                                    Diagnostics& diagnostics) {
+  std::unique_ptr<RipScreen> screen = DrawRipBulletin(input.rip_bytes);
   for (const std::string& name : screen->unknown_commands()) {
     diagnostics.Report(ShownName(input.name) + ": the RIPscrip command " +
                        Quoted(name) + " is not drawn");
   }
-  const PixelPicture picture{kRipWidth, kRipHeight, screen->pixels().data(),
-                             &EgaPalette()};
-  return WritePixelPng(picture, sink, error);
+  return screen;
+}
+
+PixelPicture PictureOf(const RipScreen& screen) {
+  return {kRipWidth, kRipHeight, screen.pixels().data(), &EgaPalette()};
+}
+
+// The PNG picture of the screens kept, one below the other, each RIPscrip
+// screen as its drawing (`drawings`, where not null); false (said) when it
+// cannot be made, and a named file then keeps what it held rather than
+// take half a picture.
+bool WritePictures(const std::vector<ScreenPicture>& pictures,
+                   const std::vector<std::unique_ptr<RipScreen>>& drawings,
+                   OutputDestination& destination, Diagnostics& diagnostics) {
+  std::vector<PixelPicture> drawn(pictures.size());
+  std::vector<PngPart> parts;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (drawings[i] != nullptr) {
+      drawn[i] = PictureOf(*drawings[i]);
+      parts.push_back({nullptr, &drawn[i]});
+    } else {
+      parts.push_back({&pictures[i].rows, nullptr});
+    }
+  }
+  std::string error;
+  if (WritePngParts(parts, destination.sink(), error)) return true;
+  diagnostics.Report("no PNG picture: " + error);
+  destination.Abandon();
+  return false;
 }
 
 // Plain or ANSI text, the web page or the PNG picture: each file on a
@@ -209,6 +216,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     page.Begin(names);
   }
   std::vector<ScreenPicture> pictures;
+  std::vector<std::unique_ptr<RipScreen>> drawings;  // one a picture
   for (const Input& input : inputs) {
     HeadlessDisplay display;
     ScriptedKeys keys;
@@ -220,24 +228,22 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       out.Put(
           NameLine(input.name, options.output == ViewOutput::kAnsi, encoding));
     }
-    // A RIPscrip bulletin drawn: on the page, and as the PNG of it alone.
-    std::string rip_error;
-    if (input.rip && html) {
+    // A RIPscrip bulletin is drawn in the pictures.
+    if (input.rip && picture_of_screen) {
+      std::unique_ptr<RipScreen> drawing = DrawnRip(input, diagnostics);
+      if (!html) {
+        pictures.emplace_back().name = DisplayName(input.name);
+        drawings.push_back(std::move(drawing));
+        continue;
+      }
       StringSink png;
-      if (WriteRipPng(input, png, diagnostics, rip_error)) {
+      std::string error;
+      if (WritePixelPng(PictureOf(*drawing), png, error)) {
         page.Image(png.text, "");
         continue;
       }
-      diagnostics.Report(
-          ShownName(input.name) +
-          ": a RIPscrip screen, shown as its text: " + rip_error);
-    } else if (input.rip && picture_of_screen && inputs.size() == 1) {
-      if (!WriteRipPng(input, out, diagnostics, rip_error)) {
-        diagnostics.Report("no PNG picture: " + rip_error);
-        destination.Abandon();
-        code = kExitTrouble;
-      }
-      break;
+      diagnostics.Report(ShownName(input.name) +
+                         ": a RIPscrip screen, shown as its text: " + error);
     }
     if (html) {
       WriteHtmlPicture(console, input.text, page);
@@ -245,7 +251,7 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
     } else if (picture_of_screen) {
       ScreenPicture& picture = pictures.emplace_back();
       picture.name = DisplayName(input.name);
-      if (input.rip) picture.note = kRipNoteForThePage;
+      drawings.emplace_back();
       ScreenPictureOutput kept(picture);
       ShowBoardText(console, input.text, kept);
       TakeWholeScreen(console, kept);
@@ -258,14 +264,13 @@ int WriteOutputs(const ViewOptions& options, const std::vector<Input>& inputs,
       ShowBoardText(console, input.text, plain);
       TakeRowsOnScreen(console, plain);
     }
-    if (input.rip && !html) {
-      diagnostics.Report(ShownName(input.name) + ": " +
-                         (picture_of_screen ? kRipNoteInPictures : kRipNote));
+    if (input.rip && !picture_of_screen) {
+      diagnostics.Report(ShownName(input.name) + ": " + kRipNote);
     }
   }
   if (html) page.End();
-  if (options.output == ViewOutput::kPng && !pictures.empty() &&
-      !WritePictures(pictures, destination, diagnostics)) {
+  if (options.output == ViewOutput::kPng &&
+      !WritePictures(pictures, drawings, destination, diagnostics)) {
     code = kExitTrouble;
   }
   if (!destination.Finish(diagnostics)) code = kExitTrouble;
