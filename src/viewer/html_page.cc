@@ -220,15 +220,18 @@ void HtmlPageWriter::Image(std::string_view png, std::string_view note) {
       "aspect-ratio:4/3;margin:0 auto 16px;image-rendering:pixelated\" "
       "alt=\"The RIPscrip screen\" src=\"data:image/png;base64,";
   const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+  size_t at = out_.size();
+  out_.resize(at + (png.size() + 2) / 3 * 4);
+  char* to = out_.data();
   for (size_t i = 0; i < png.size(); i += 3) {
     const size_t left = png.size() - i;
     const uint32_t group = uint32_t{bytes[i]} << 16 |
                            (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
                            (left > 2 ? bytes[i + 2] : 0);
-    out_ += kDigits[group >> 18];
-    out_ += kDigits[(group >> 12) & 63];
-    out_ += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    out_ += left > 2 ? kDigits[group & 63] : '=';
+    to[at++] = kDigits[group >> 18];
+    to[at++] = kDigits[(group >> 12) & 63];
+    to[at++] = left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    to[at++] = left > 2 ? kDigits[group & 63] : '=';
   }
   out_ += "\">\n";
   if (!note.empty()) {

@@ -242,10 +242,13 @@ void WritePixelRows(const PngApi& api, png_structp png,
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* from =
         picture.pixels + static_cast<size_t>(y) * picture_width;
-    for (size_t i = 0; 2 * i < picture_width; ++i) {
-      const uint8_t right =
-          2 * i + 1 < picture_width ? from[2 * i + 1] & 0x0F : 0;
-      line[i] = static_cast<uint8_t>((from[2 * i] & 0x0F) << 4 | right);
+    // A plain loop over whole pairs, which the compiler makes wide.
+    const size_t pairs = picture_width / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+      line[i] = static_cast<uint8_t>(from[2 * i] << 4 | from[2 * i + 1]);
+    }
+    if (picture_width % 2 != 0) {
+      line[pairs] = static_cast<uint8_t>(from[picture_width - 1] << 4);
     }
     api.write_row(png, line);
   }

@@ -24,8 +24,8 @@ bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
               std::string& error);
 
 // A picture of pixels, such as a RIPscrip screen: `width` by `height`
-// palette indices (0 to 15), a byte each, row by row from the top left,
-// and the colours of the 16 indices (red, green, blue).
+// palette indices (0 to 15, nothing in the high bits), a byte each, row by row
+// from the top left, and the colours of the 16 indices (red, green, blue).
 struct PixelPicture {
   int width = 0;
   int height = 0;

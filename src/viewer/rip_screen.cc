@@ -1,8 +1,10 @@
 #include "viewer/rip_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "base/clock.h"
@@ -64,6 +66,24 @@ class Parameters {
   std::string_view text_;
 };
 
+// For each row of a glyph, the bytes of its 8 pixels in memory order: 0xFF
+// where the glyph has ink (bit 7 is the leftmost pixel).
+constexpr std::array<uint64_t, 256> kInkBytes = [] {
+  std::array<uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    uint8_t bytes[8] = {};
+    for (int x = 0; x < 8; ++x) {
+      if ((bits >> (7 - x)) & 1) bytes[x] = 0xFF;
+    }
+    uint64_t mask = 0;
+    for (int x = 7; x >= 0; --x) mask = mask << 8 | bytes[x];
+    masks[bits] = std::endian::native == std::endian::little
+                      ? mask
+                      : __builtin_bswap64(mask);
+  }
+  return masks;
+}();
+
 // Cell sizes of the text window's sizes 0 to 4.
 constexpr std::array<RipPoint, 5> kCellSizes = {
     {{8, 8}, {7, 8}, {8, 14}, {7, 14}, {16, 14}}};
@@ -76,7 +96,7 @@ const RipPalette& EgaPalette() { return kEgaPalette; }
 // colours found by its own display rules on a console that nobody sees.
 class RipTextWindow {
  public:
-  explicit RipTextWindow(std::vector<uint8_t>& pixels)
+  explicit RipTextWindow(uint8_t* pixels)
       : pixels_(pixels), console_(display_, keys_, clock_) {
     WholeScreen();
   }
@@ -154,7 +174,13 @@ class RipTextWindow {
 
   void ShowRun(std::string_view run) {
     if (run.empty()) return;
-    console_.ClearScreen();
+    // Every cell up to the cursor is written by the run, but for those a
+    // TAB passes over: they are blanked first.
+    if (run.find('\t') != std::string_view::npos) {
+      console_.ClearScreen();
+    } else {
+      console_.MoveCursor(1, 1);
+    }
     RunOutput output(*this);
     ShowBoardText(console_, run, output);
     TakeCells(console_);
@@ -183,16 +209,39 @@ class RipTextWindow {
 
   void DrawCell(int column, int row, const Cell& cell) {
     const SmallGlyph& glyph = SmallGlyphRows(cell.glyph);
-    const auto ink = static_cast<uint8_t>(cell.attr & 0x0F);
-    const auto paper = static_cast<uint8_t>((cell.attr >> 4) & 0x07);
+    constexpr uint64_t kEveryByte = 0x0101010101010101;
+    const uint64_t ink = (cell.attr & 0x0F) * kEveryByte;
+    const uint64_t paper = ((cell.attr >> 4) & 0x07) * kEveryByte;
     const int x0 = left_ + column * cell_width_;
     const int y0 = top_ + row * cell_height_;
+    auto row_of = [&](int y) {
+      const uint64_t mask = kInkBytes[glyph[static_cast<size_t>(y)]];
+      return (ink & mask) | (paper & ~mask);
+    };
+    uint8_t* top = &pixels_[static_cast<size_t>(y0 * kRipWidth + x0)];
+    // The cells of the sizes of 8 rows, each row a size the compiler knows.
+    if (cell_height_ == kSmallGlyphHeight && cell_width_ == 7) {
+      for (int y = 0; y < kSmallGlyphHeight; ++y) {
+        const uint64_t pixels = row_of(y);
+        std::memcpy(top + y * kRipWidth, &pixels, 7);
+      }
+      return;
+    }
+    if (cell_height_ == kSmallGlyphHeight && cell_width_ == 8) {
+      for (int y = 0; y < kSmallGlyphHeight; ++y) {
+        const uint64_t pixels = row_of(y);
+        std::memcpy(top + y * kRipWidth, &pixels, 8);
+      }
+      return;
+    }
+    // Taller and wider cells: the glyph at their top left.
+    const auto width = static_cast<size_t>(std::min(cell_width_, 8));
     for (int y = 0; y < cell_height_; ++y) {
-      const int bits =
-          y < kSmallGlyphHeight ? glyph[static_cast<size_t>(y)] : 0;
-      uint8_t* line = &pixels_[static_cast<size_t>((y0 + y) * kRipWidth + x0)];
-      for (int x = 0; x < cell_width_; ++x) {
-        line[x] = x < 8 && ((bits >> (7 - x)) & 1) != 0 ? ink : paper;
+      const uint64_t pixels = y < kSmallGlyphHeight ? row_of(y) : paper;
+      uint8_t* line = top + y * kRipWidth;
+      std::memcpy(line, &pixels, width);
+      for (int x = 8; x < cell_width_; ++x) {
+        line[x] = static_cast<uint8_t>(paper);
       }
     }
   }
@@ -229,7 +278,7 @@ class RipTextWindow {
     }
   }
 
-  std::vector<uint8_t>& pixels_;
+  uint8_t* pixels_;
   HeadlessDisplay display_;
   ScriptedKeys keys_;
   VirtualClock clock_{/*record_sleeps=*/false};
@@ -243,8 +292,11 @@ class RipTextWindow {
 };
 
 RipScreen::RipScreen()
-    : pixels_(static_cast<size_t>(kRipWidth * kRipHeight), 0),
-      window_(std::make_unique<RipTextWindow>(pixels_)) {}
+    : pixels_(static_cast<uint8_t*>(
+          std::calloc(static_cast<size_t>(kRipWidth * kRipHeight), 1))),
+      window_(std::make_unique<RipTextWindow>(pixels_.get())) {
+  if (pixels_ == nullptr) throw std::bad_alloc();
+}
 
 RipScreen::~RipScreen() = default;
 
@@ -302,7 +354,15 @@ void RipScreen::FilledPolygon(const std::vector<RipPoint>& points, int fill,
                                       (b.y - a.y));
       }
     }
-    std::sort(crossings.begin(), crossings.end());
+    // A few crossings a row: sorted in place.
+    for (size_t i = 1; i < crossings.size(); ++i) {
+      const double crossing = crossings[i];
+      size_t j = i;
+      for (; j > 0 && crossings[j - 1] > crossing; --j) {
+        crossings[j] = crossings[j - 1];
+      }
+      crossings[j] = crossing;
+    }
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));
       const int to = std::min(kRipWidth - 1,
@@ -366,7 +426,15 @@ void RipScreen::RunCommandLine(std::string_view line) {
 bool RipScreen::RunCommand(std::string_view name, std::string_view text) {
   Parameters parameters(text);
   if (name == "*") {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    // A screen still black, as a fresh one is, is not written again.
+    uint64_t shown = 0;
+    constexpr size_t kSize = static_cast<size_t>(kRipWidth * kRipHeight);
+    for (size_t i = 0; i < kSize; i += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, &pixels_[i], sizeof eight);
+      shown |= eight;
+    }
+    if (shown != 0) std::memset(pixels_.get(), 0, kSize);
     window_->WholeScreen();
     return true;
   }

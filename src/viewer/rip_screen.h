@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ class RipScreen {
 
   // Colour index of pixel (x, y), row by row from the top left.
   uint8_t Pixel(int x, int y) const { return pixels_[y * kRipWidth + x]; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const uint8_t* pixels() const { return pixels_.get(); }
   const std::vector<std::string>& unknown_commands() const { return unknown_; }
 
  private:
@@ -74,7 +75,11 @@ class RipScreen {
   void Button(std::string_view parameters);
   void Unknown(std::string_view name);
 
-  std::vector<uint8_t> pixels_;
+  // Taken zeroed from the system, which has black pages ready.
+  struct Free {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+  };
+  std::unique_ptr<uint8_t[], Free> pixels_;
   int colour_ = 15;
   int fill_colour_ = 15;
   // The button style: its flags, bevel width and colours.

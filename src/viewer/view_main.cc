@@ -170,7 +170,7 @@ std::unique_ptr<RipScreen> DrawnRip(const Input& input,
 }
 
 PixelPicture PictureOf(const RipScreen& screen) {
-  return {kRipWidth, kRipHeight, screen.pixels().data(), &EgaPalette()};
+  return {kRipWidth, kRipHeight, screen.pixels(), &EgaPalette()};
 }
 
 // The PNG picture of the screens kept, one below the other, each RIPscrip
