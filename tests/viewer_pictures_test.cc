@@ -379,6 +379,29 @@ TEST(ViewerPictures, RipBulletinDrawnOnThePageAsInThePicture) {
   EXPECT_EQ(html.find("<img ", img + 1), std::string::npos);
   EXPECT_NE(html.find("<pre>"), std::string::npos);  // the .ASC
 
+  // Without libpng the page still shows the .RIP, as its text, and says so.
+  TempDir libraries;
+  WriteFileBytes(libraries.Join("libpng16.so.16"), "not a library");
+  RunOptions options;
+  options.directory = board.dir().path();
+  options.args = {"--html", "LASTCALL.RIP"};
+  options.environment = {"LD_LIBRARY_PATH=" + libraries.path()};
+  const RunResult unloaded = RunProgram(QUOLVARN_VIEW_BINARY, options);
+  EXPECT_EQ(unloaded.exit_code, 0) << unloaded.errors;
+  if (unloaded.output.find("<img ") != std::string::npos) {
+    std::fprintf(stderr,
+                 "quolvarn-view carries libpng itself: the page without it "
+                 "is not checked\n");
+  } else {
+    EXPECT_EQ(unloaded.errors,
+              "quolvarn-view: \"LASTCALL.RIP\": a RIPscrip screen, shown as "
+              "its text: libpng16.so.16 cannot be loaded (on Debian and "
+              "Ubuntu: apt-get install libpng16-16)\n");
+    EXPECT_NE(unloaded.output.find("Marigold Fenwick"), std::string::npos);
+    EXPECT_NE(unloaded.output.find("<p>A RIPscrip screen, shown as its text"),
+              std::string::npos);
+  }
+
   // The preview draws the .RIP the next run would write.
   const RunResult preview = board.View({"--preview", "--png"});
   ASSERT_EQ(preview.exit_code, 0) << preview.errors;
