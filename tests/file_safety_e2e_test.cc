@@ -188,14 +188,14 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
   ExpectLogUnchanged();
 }
 
-// Root's run in a board folder that belongs to the board's user (here
-// nobody), the way root's cron runs it: a link of the board's user is
-// followed only to what that user owns (or to a device everybody may write,
-// such as /dev/null), whether it stands for a bulletin or for a folder on
-// the way; a link to root's file in root's 0700 folder stops the run with 5
-// before anything is written, and standard error names the link, its owner
-// and the rule. (Before, the rule held only in sticky folders that everybody
-// may write to, and this run followed the board user's link.)
+// Root's run in a folder of root's that everybody may add to (sticky, as
+// /tmp is), with root's own settings and log, so that root stays root: a
+// link of another user (here nobody) is followed only to what that user
+// owns (or to a device everybody may write, such as /dev/null), whether it
+// stands for a bulletin or for a folder on the way; a link to root's file
+// in root's 0700 folder stops the run with 5 before anything is written,
+// and standard error names the link, its owner and the rule. (In a folder
+// of the board's user, root's run is that user's: RootWorksAsTheBoardsUser.)
 TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
@@ -220,7 +220,8 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
        "display", false, false, true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC");
+    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& secret = folders.secret();
     const std::string& root_file = folders.root_file();
@@ -272,15 +273,17 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   }
 }
 
-// The rule holds for the files the run reads as well: the board's user's
-// link to root's file as laston.dat would put what that file holds into a
-// bulletin everybody reads. Root's run stops with 5 before a bulletin is
-// touched, and standard error names the link, its owner and the rule.
+// The rule holds for the files the run reads as well: another user's link
+// to root's file as laston.dat in root's shared folder would put what that
+// file holds into a bulletin everybody reads. Root's run stops with 5
+// before a bulletin is touched, and standard error names the link, its
+// owner and the rule.
 TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
   }
-  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records");
+  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records",
+                                 BoardFolder::kRootsShared);
   const std::string& board = folders.board();
   const std::string& root_file = folders.root_file();
   WriteConfig("LASTCALL", 10, board);
@@ -307,9 +310,10 @@ TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
 
 // A second name of a file is a link too: where the system lets the board's
 // user give root's file a name in the board's folder (fs.protected_hardlinks
-// off; here root makes the name), root's run does not rewrite it in place
-// and stops with 5; a second name of the board user's own bulletin (its
-// display folder's) is rewritten under both names.
+// off; here root makes the name), root's run, which is that user's there,
+// may not rewrite it and stops with 5 before anything is written; a second
+// name of the board user's own bulletin (its display folder's) is rewritten
+// under both names.
 TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -339,23 +343,22 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
         std::filesystem::canonical(board).string() + "/LASTCALL.ASC";
     EXPECT_EQ(result.errors,
               "quolvarn: cannot create the .ASC bulletin \"" + shown +
-                  "\": access denied\n"
-                  "quolvarn: \"" +
+                  "\": Permission denied (error 5)\n"
+                  "quolvarn: the user \"nobody\" may not write the file \"" +
                   shown +
-                  "\" has other names and belongs to the user \"root\", in a "
-                  "folder of the user \"nobody\": such a file is rewritten "
-                  "only in a folder of its owner, of root or of the user "
-                  "running quolvarn\n");
+                  "\": give that user write permission on it (chmod, chown) "
+                  "or run quolvarn as its owner\n");
     EXPECT_EQ(ReadFileBytes(file), "the old text");
     EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP"));
   }
 }
 
-// The link rule holds on the file as opened: when the board's user swaps
-// the file its link leads to for a link to root's file, or for a hard link
-// of it, in the instant between the check and the open for writing (here
-// the fault library makes the swap at that open), root's run looks at the
-// name anew, writes nothing, stops with 5 and says which link it refused.
+// The link rule holds on the file as opened: when another user swaps the
+// file that user's link leads to for a link to root's file, or for a hard
+// link of it, in the instant between the check and the open for writing
+// (here the fault library makes the swap at that open), root's run in
+// root's shared folder looks at the name anew, writes nothing, stops with 5
+// and says which link it refused.
 TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -368,7 +371,8 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
       {"swapped for a hard link of root's file", true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "passwd");
+    const BoardUsersFolder folders("root's own file", "passwd",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& root_file = folders.root_file();
     const std::string own = folders.NobodysFolder("own");

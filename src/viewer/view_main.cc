@@ -16,6 +16,7 @@
 #include "bulletin/both_bulletins.h"
 #include "bulletin/bulletin_file.h"
 #include "callers/caller_log.h"
+#include "config/board_user.h"
 #include "config/settings.h"
 #include "config/settings_advice.h"
 #include "console/console.h"
@@ -282,6 +283,7 @@ bool PreviewInputs(std::vector<Input>& inputs, Diagnostics& diagnostics) {
   BulletinFile bulletin(&made);
   std::string stop;
   try {
+    WorkAsTheBoardsUser();  // as the run would, before the settings are read
     if (MakeBothBulletins(console, run_diagnostics, random, bulletin) ==
         BulletinsMade::kNoConfiguration) {
       stop = "it would find no QUOLVARN.CFG and make no bulletin";
