@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -1031,6 +1032,56 @@ TEST_F(FileSafety, TheFolderIsSyncedAfterEachRename) {
     }
     EXPECT_EQ(pending, "") << c.what << ": the last rename not synced";
     EXPECT_EQ(renamed, c.renamed) << c.what;
+  }
+}
+
+// A look at a file that fails (EIO made by strace at each stat-family call
+// of a run in turn, the looks at a fresh temporary file among them) leaves
+// no temporary file behind, whether the run then stops or goes on: for the
+// bulletins and for the QUOLVARN.CFG that the form writes.
+TEST_F(FileSafety, AFailedLookAtAnyPointLeavesNoTemporary) {
+  const char* const kStrace = "/usr/bin/strace";
+  RunOptions probe;
+  probe.directory = board_.path();
+  probe.args = {"-o", "/dev/null", "/bin/true"};
+  if (access(kStrace, X_OK) != 0 || RunProgram(kStrace, probe).exit_code != 0) {
+    GTEST_SKIP() << "no strace that may trace here, to make the looks fail";
+  }
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {"a run", {}, ""},
+      {"the form", {"MAKECFG"}, std::string(12, '\r')},
+  };
+  for (const auto& c : cases) {
+    const auto traced = [&](const std::string& inject) {
+      WriteBoard();
+      for (const char* name : {"LASTCALL.ASC", "LASTCALL.RIP"}) {
+        unlink(Path(name).c_str());
+      }
+      TempDir logs;
+      RunOptions options;
+      options.directory = board_.path();
+      options.input = c.input;
+      // The sanitizer build's leak check cannot work under a tracer.
+      options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+      options.args = {"-f",           "-qq", "-e",
+                      "trace=%%stat", "-o",  logs.Join("trace")};
+      if (!inject.empty()) options.args.push_back("-e" + inject);
+      options.args.push_back(QUOLVARN_BINARY);
+      options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+      RunProgram(kStrace, options);
+      const std::string trace = ReadFileBytes(logs.Join("trace"));
+      return static_cast<int>(std::count(trace.begin(), trace.end(), '\n'));
+    };
+    const int looks = traced("");
+    ASSERT_GT(looks, 10) << c.what;
+    for (int n = 1; n <= looks; ++n) {
+      traced("inject=%%stat:error=EIO:when=" + std::to_string(n));
+      EXPECT_FALSE(IsTemporaryLeft(board_.path())) << c.what << ", look " << n;
+    }
   }
 }
 
