@@ -860,11 +860,11 @@ bool IsTextThenCtrlZ(const std::string& bytes, const std::string& text) {
 // (EIO) landing after or on each file call of the rewrite in turn (the
 // lock, the writes, the syncs, the cut): both
 // names then hold the old text or the whole new one, each followed at most
-// by Ctrl-Z, never the new text with the old one's tail. A new text longer
-// than the old is written over the old one padded first; a shorter one is
-// padded itself and the file cut after. SIGTERM at any of those points waits
-// until the rewrite is done: the new text exactly, then the run ends with
-// 255.
+// by Ctrl-Z, never the new text with the old one's tail. The old text is
+// padded with Ctrl-Z first (to the new length, or one byte past its end),
+// then the new text goes over it; a shorter one is padded itself and the
+// file cut after. SIGTERM at any of those points waits until the rewrite is
+// done: the new text exactly, then the run ends with 255.
 TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
   struct {
     const char* what;
@@ -876,7 +876,8 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
        {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
       {"new text shorter",
        std::string(9000, 'o'),
-       {"flock:1", "pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
+       {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2", "ftruncate:1",
+        "fsync:3"}},
   };
   WriteBoard();
   for (const auto& c : cases) {
@@ -918,6 +919,36 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
         ExpectLogUnchanged();
       }
     }
+  }
+}
+
+// A size limit (RLIMIT_FSIZE of 1,024 bytes, as `ulimit -f 1` sets) below
+// the end of a hard-linked bulletin, or below the end of the longer new
+// text: the room is claimed before the new text goes in, so the run stops
+// with 101 and both names hold the old text, untouched.
+TEST_F(FileSafety, ASizeLimitInPlaceLeavesTheOldTextUntouched) {
+  WriteBoard();
+  ASSERT_GT(Asc(10).size(), 1024u);
+  for (const size_t old_size : {4000u, 1000u}) {
+    std::string old_text;
+    while (old_text.size() < old_size) {
+      old_text += "old line " + std::to_string(old_text.size()) + "\r\n";
+    }
+    old_text.resize(old_size);
+    WriteFileBytes(Path("LASTCALL.ASC"), old_text);
+    unlink(Path("SHOWN.ASC").c_str());
+    ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()), 0);
+    RunOptions options;
+    options.directory = board_.path();
+    options.file_size_limit = 1024;
+    const RunResult result = RunQuolvarn(options);
+    ExpectFailureLine(result.output, 101);
+    EXPECT_EQ(result.exit_code, 101) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), old_text) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("SHOWN.ASC")), old_text) << old_size;
+    EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << old_size;
+    EXPECT_FALSE(IsTemporaryLeft(board_.path())) << old_size;
+    ExpectLogUnchanged();
   }
 }
 
