@@ -141,29 +141,38 @@ class RealUserSystem final : public UserSystem {
   int SetUser(uid_t uid) override { return setuid(uid) == 0 ? 0 : errno; }
 };
 
-// Whose QUOLVARN.CFG a folder of root's holds: the owner of a name of it
-// (in any capitalisation, the exact one first) or of what that name leads
-// to, when that is not root. False when every one is root's, or there is
-// none.
+// Whether `name` in the current folder is another user's: the name itself
+// (a link of that user's) or what it leads to.
+bool IsOthers(UserSystem& system, const std::string& name, uid_t& uid,
+              gid_t& gid) {
+  return (system.OwnerOf(name, false, uid, gid) == 0 && uid != 0) ||
+         (system.OwnerOf(name, true, uid, gid) == 0 && uid != 0);
+}
+
+// Whose QUOLVARN.CFG a folder of root's holds, when it is not root's: the
+// name as written, which is the one read when it is there, else any name
+// of it in other capitals (the exact-case lookup first spares the common
+// run a listing of the folder). False when it is root's, or not there.
 bool SettingsOwner(UserSystem& system, uid_t& uid, gid_t& gid,
                    std::string& whose) {
+  const std::string exact(kSettingsName);
+  if (system.OwnerOf(exact, false, uid, gid) == 0) {
+    if (uid == 0 && (system.OwnerOf(exact, true, uid, gid) != 0 || uid == 0)) {
+      return false;
+    }
+    whose = "the settings file " + Quoted(exact);
+    return true;
+  }
   std::vector<std::string> names;
   // A folder that cannot be listed gives the settings to nobody but root:
   // reading them then fails the same way.
   if (system.Names(names) != 0) return false;
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) {
-              return (a == kSettingsName) != (b == kSettingsName)
-                         ? a == kSettingsName
-                         : a < b;
-            });
+  std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (!SameIgnoringCase(name, kSettingsName)) continue;
-    for (const bool follow : {false, true}) {
-      if (system.OwnerOf(name, follow, uid, gid) == 0 && uid != 0) {
-        whose = "the settings file " + Quoted(name);
-        return true;
-      }
+    if (SameIgnoringCase(name, kSettingsName) &&
+        IsOthers(system, name, uid, gid)) {
+      whose = "the settings file " + Quoted(name);
+      return true;
     }
   }
   return false;
@@ -182,8 +191,11 @@ UserSwitch SwitchToBoardUser(UserSystem& system) {
         std::string(std::strerror(error));
     return done;
   }
-  done.whose = "the current folder";
-  if (uid == 0 && !SettingsOwner(system, uid, gid, done.whose)) return done;
+  if (uid != 0) {
+    done.whose = "the current folder";
+  } else if (!SettingsOwner(system, uid, gid, done.whose)) {
+    return done;  // root's own board
+  }
 
   std::string name;
   gid_t primary = 0;
