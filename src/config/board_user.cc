@@ -157,11 +157,11 @@ bool SettingsOwner(UserSystem& system, uid_t& uid, gid_t& gid,
                    std::string& whose) {
   const std::string exact(kSettingsName);
   if (system.OwnerOf(exact, false, uid, gid) == 0) {
-    if (uid == 0 && (system.OwnerOf(exact, true, uid, gid) != 0 || uid == 0)) {
-      return false;
-    }
-    whose = "the settings file " + Quoted(exact);
-    return true;
+    // Root's own name is looked at once more, after links.
+    const bool others =
+        uid != 0 || (system.OwnerOf(exact, true, uid, gid) == 0 && uid != 0);
+    if (others) whose = "the settings file " + Quoted(exact);
+    return others;
   }
   std::vector<std::string> names;
   // A folder that cannot be listed gives the settings to nobody but root:
