@@ -72,6 +72,46 @@ void ForEachEntry(const char* path, Each each) {
   std::fclose(file);
 }
 
+}  // namespace
+
+bool FindUserIn(const char* passwd, const char* group, uid_t uid,
+                std::string& name, gid_t& gid, std::vector<gid_t>& groups) {
+  bool found = false;
+  ForEachEntry(passwd, [&](const std::vector<std::string_view>& f) {
+    unsigned long id = 0, primary = 0;
+    if (f.size() < 4 || f[0].empty() || !Number(f[2], id) || id != uid ||
+        !Number(f[3], primary)) {
+      return false;
+    }
+    name = f[0];
+    gid = static_cast<gid_t>(primary);
+    found = true;
+    return true;
+  });
+  if (!found) return false;
+  groups = {gid};
+  ForEachEntry(group, [&](const std::vector<std::string_view>& f) {
+    unsigned long id = 0;
+    if (f.size() < 4 || !Number(f[2], id)) return false;
+    std::string_view members = f[3];
+    while (!members.empty()) {
+      const size_t comma = members.find(',');
+      if (members.substr(0, comma) == name) {
+        if (std::find(groups.begin(), groups.end(), id) == groups.end()) {
+          groups.push_back(static_cast<gid_t>(id));
+        }
+        break;
+      }
+      if (comma == std::string_view::npos) break;
+      members.remove_prefix(comma + 1);
+    }
+    return false;
+  });
+  return true;
+}
+
+namespace {
+
 class RealUserSystem final : public UserSystem {
  public:
   uid_t EffectiveUser() override { return geteuid(); }
@@ -101,38 +141,7 @@ class RealUserSystem final : public UserSystem {
   }
   bool FindUser(uid_t uid, std::string& name, gid_t& gid,
                 std::vector<gid_t>& groups) override {
-    bool found = false;
-    ForEachEntry("/etc/passwd", [&](const std::vector<std::string_view>& f) {
-      unsigned long id = 0, group = 0;
-      if (f.size() < 4 || f[0].empty() || !Number(f[2], id) || id != uid ||
-          !Number(f[3], group)) {
-        return false;
-      }
-      name = f[0];
-      gid = static_cast<gid_t>(group);
-      found = true;
-      return true;
-    });
-    if (!found) return false;
-    groups = {gid};
-    ForEachEntry("/etc/group", [&](const std::vector<std::string_view>& f) {
-      unsigned long id = 0;
-      if (f.size() < 4 || !Number(f[2], id)) return false;
-      std::string_view members = f[3];
-      while (!members.empty()) {
-        const size_t comma = members.find(',');
-        if (members.substr(0, comma) == name) {
-          if (std::find(groups.begin(), groups.end(), id) == groups.end()) {
-            groups.push_back(static_cast<gid_t>(id));
-          }
-          break;
-        }
-        if (comma == std::string_view::npos) break;
-        members.remove_prefix(comma + 1);
-      }
-      return false;
-    });
-    return true;
+    return FindUserIn("/etc/passwd", "/etc/group", uid, name, gid, groups);
   }
   int SetGroups(const std::vector<gid_t>& groups) override {
     return setgroups(groups.size(), groups.data()) == 0 ? 0 : errno;

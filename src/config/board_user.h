@@ -37,6 +37,14 @@ class UserSystem {
   virtual int SetUser(uid_t uid) = 0;
 };
 
+// The user `uid` in the user database files `passwd` and `group` (laid out
+// as /etc/passwd and /etc/group): the first entry of the uid gives the name
+// and the primary group; the groups are that one and every group whose
+// members list the name, as initgroups finds them. False when no entry has
+// the uid.
+bool FindUserIn(const char* passwd, const char* group, uid_t uid,
+                std::string& name, gid_t& gid, std::vector<gid_t>& groups);
+
 // How the switch went: nothing to do (not root, or root's own board),
 // done, or failed with the reason.
 struct UserSwitch {

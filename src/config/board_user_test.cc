@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_binary.h"
+
 namespace quolvarn {
 namespace {
 
@@ -240,6 +242,45 @@ TEST(BoardUser, AFailedStepIsTheFailureWithTheUserAndTheReason) {
             "cannot tell whose the current folder is, to run as that user: "
             "Input/output error");
   EXPECT_EQ(unseen.calls, (std::vector<std::string>{"geteuid", "stat ."}));
+}
+
+// The user database as initgroups reads it: the first entry of the uid,
+// the primary group and every group that lists the name among its members
+// (whole names only), each once; lines that are not entries pass.
+TEST(BoardUser, TheUserDatabaseGivesTheNameAndEveryGroup) {
+  testing::TempDir dir;
+  testing::WriteFileBytes(dir.Join("passwd"),
+                          "root:x:0:0:root:/root:/bin/sh\n"
+                          "broken line\n"
+                          "odd:x:1000x:100::/:/bin/sh\n"
+                          "bbs:x:1000:100:Board:/srv/bbs:/bin/sh\n"
+                          "bbs-again:x:1000:200::/:/bin/sh\n"
+                          "last:x:1001:101::/:/bin/sh");
+  testing::WriteFileBytes(dir.Join("group"),
+                          "users:x:100:\n"
+                          "dialout:x:20:sysop,bbs\n"
+                          "bbs2s:x:30:bbs2,xbbs\n"
+                          "users-again:x:100:bbs\n"
+                          "audio:x:44:bbs,sysop\n"
+                          "no-gid:x::bbs\n");
+  const std::string passwd = dir.Join("passwd"), group = dir.Join("group");
+  std::string name;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+  ASSERT_TRUE(
+      FindUserIn(passwd.c_str(), group.c_str(), 1000, name, gid, groups));
+  EXPECT_EQ(name, "bbs");
+  EXPECT_EQ(gid, 100u);
+  EXPECT_EQ(groups, (std::vector<gid_t>{100, 20, 44}));
+  // The last line without its line end.
+  ASSERT_TRUE(
+      FindUserIn(passwd.c_str(), group.c_str(), 1001, name, gid, groups));
+  EXPECT_EQ(name, "last");
+  EXPECT_EQ(groups, (std::vector<gid_t>{101}));
+  EXPECT_FALSE(
+      FindUserIn(passwd.c_str(), group.c_str(), 4242, name, gid, groups));
+  EXPECT_FALSE(FindUserIn(dir.Join("none").c_str(), group.c_str(), 1000, name,
+                          gid, groups));
 }
 
 }  // namespace
