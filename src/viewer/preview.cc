@@ -7,6 +7,7 @@
 #include "base/random_source.h"
 #include "bulletin/both_bulletins.h"
 #include "bulletin/bulletin_file.h"
+#include "config/board_user.h"
 #include "report/program_end.h"
 #include "text/quoting.h"
 #include "viewer/headless_console.h"
@@ -44,6 +45,7 @@ std::optional<std::vector<ShownFile>> PreviewBulletins(
   bool finished = false;
   BulletinsMade result = BulletinsMade::kBoth;
   const ProgramExit end = EndOf([&] {
+    WorkAsTheBoardsUser();  // as the run would, before the settings are read
     result =
         MakeBothBulletins(screen.console, run_diagnostics, random, bulletin);
     finished = true;
