@@ -84,6 +84,10 @@ constexpr std::array<uint64_t, 256> kInkBytes = [] {
   return masks;
 }();
 
+// A glyph that no code of the board begins with, shown after each piece
+// of text to find the colours it leaves.
+constexpr char kColourProbe = 'x';
+
 // Cell sizes of the text window's sizes 0 to 4.
 constexpr std::array<RipPoint, 5> kCellSizes = {
     {{8, 8}, {7, 8}, {8, 14}, {7, 14}, {16, 14}}};
@@ -143,7 +147,7 @@ class RipTextWindow {
         piece = 0;
         // The board's rules may change the colours at a line feed, before
         // it goes out: a scroll clears the new row in them.
-        ShowBoardText(console_, "\n", unkept_);
+        ShowPiece("\n", /*take=*/false);
         LineFeed();
       } else if (c == '\r') {
         column_ = 0;
@@ -162,34 +166,67 @@ class RipTextWindow {
   // sends, in order.
   class RunOutput final : public BoardOutput {
    public:
-    explicit RunOutput(RipTextWindow& window) : window_(window) {}
+    RunOutput(RipTextWindow& window, bool take)
+        : window_(window), take_(take) {}
     void Cleared(const Console& console) override {
-      window_.TakeCells(console);
+      if (!take_) return;
+      window_.TakeCells(&console.cell(1, 1), Written(console));
+      // Cleared in the colours of that moment, which the piece may have
+      // changed.
+      window_.attr_ = console.text_attr();
       window_.ClearWindow();
     }
 
    private:
     RipTextWindow& window_;
+    bool take_;
   };
 
   void ShowRun(std::string_view run) {
-    if (run.empty()) return;
-    // Every cell up to the cursor is written by the run, but for those a
+    if (!run.empty()) ShowPiece(run, /*take=*/true);
+  }
+
+  // Shows `text` by the board's rules on the console from its top left,
+  // its glyphs taken into the window when `take`. Each piece is shown as a
+  // file of its own, which starts in colour 7 (and may end in it): the
+  // colours the last piece left are set first, and a glyph after the
+  // piece shows the colours it leaves (blink is not kept: the picture
+  // draws it steady).
+  void ShowPiece(std::string_view text, bool take) {
+    piece_.clear();
+    const int background = (attr_ >> 4) & 0x07;
+    const int foreground = attr_ & 0x0F;
+    piece_ += '|';
+    piece_ += static_cast<char>('0' + (16 + background) / 10);
+    piece_ += static_cast<char>('0' + (16 + background) % 10);
+    piece_ += '|';
+    piece_ += static_cast<char>('0' + foreground / 10);
+    piece_ += static_cast<char>('0' + foreground % 10);
+    piece_ += text;
+    piece_ += kColourProbe;
+    // Every cell up to the cursor is written by the piece, but for those a
     // TAB passes over: they are blanked first.
-    if (run.find('\t') != std::string_view::npos) {
+    if (text.find('\t') != std::string_view::npos) {
       console_.ClearScreen();
     } else {
       console_.MoveCursor(1, 1);
     }
-    RunOutput output(*this);
-    ShowBoardText(console_, run, output);
-    TakeCells(console_);
+    RunOutput output(*this, take);
+    ShowBoardText(console_, piece_, output);
+    const int count = Written(console_);
+    if (count == 0) return;  // the probe did not show: colours as they were
+    const Cell* cells = &console_.cell(1, 1);
+    attr_ = cells[count - 1].attr;
+    if (take) TakeCells(cells, count - 1);
   }
 
-  void TakeCells(const Console& console) {
-    const int count = (console.cursor_row() - 1) * Console::kColumns +
-                      console.cursor_column() - 1;
-    const Cell* cells = &console.cell(1, 1);
+  // Cells written since the console's top left.
+  static int Written(const Console& console) {
+    return (console.cursor_row() - 1) * Console::kColumns +
+           console.cursor_column() - 1;
+  }
+
+  void TakeCells(const Cell* cells, int count) {
     for (int i = 0; i < count; ++i) Put(cells[i]);
   }
 
@@ -270,7 +307,7 @@ class RipTextWindow {
 
   // Rows y0 up to y1 of the window in the current background.
   void FillRows(int y0, int y1) {
-    const auto paper = static_cast<uint8_t>((console_.text_attr() >> 4) & 0x07);
+    const auto paper = static_cast<uint8_t>((attr_ >> 4) & 0x07);
     const size_t width = static_cast<size_t>(columns_ * cell_width_);
     for (int y = y0; y < y1; ++y) {
       std::memset(&pixels_[static_cast<size_t>(y * kRipWidth + left_)], paper,
@@ -283,7 +320,8 @@ class RipTextWindow {
   ScriptedKeys keys_;
   VirtualClock clock_{/*record_sleeps=*/false};
   Console console_;
-  BoardOutput unkept_;
+  uint8_t attr_ = 0x07;     // the colours the text has come to
+  std::string piece_;       // what the console is given, reused
   int left_ = 0, top_ = 0;  // pixels
   int columns_ = 80, rows_ = 43;
   int cell_width_ = 8, cell_height_ = 8;

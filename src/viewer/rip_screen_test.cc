@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "viewer/screen_picture.h"
 #include "viewer/vga_font.h"
 
 namespace quolvarn {
@@ -209,6 +210,30 @@ TEST(RipScreen, TextGoesIntoTheWindowInTheBoardsColours) {
   EXPECT_TRUE(CellShows(*screen, 1, 2, 'C', 12, 0));
   EXPECT_TRUE(CellShows(*screen, 2, 2, 'D', 12, 1));
   EXPECT_TRUE(CellShows(*screen, 3, 1, ' ', 0, 0));
+}
+
+TEST(RipScreen, TextColoursAreTheBoardsOwn) {
+  // Colours set on one line and kept on the next, backgrounds, the
+  // board's other colour codes, line feeds and a clear: the window shows
+  // each cell as the board's display rules leave it on a screen of text.
+  for (const std::string text :
+       {"|12Red|17 on blue\r\nkept\r\n|03^1scheme |20|14yellow on red\r\n"
+        "\r\n|07plain |15\r\nwhite|09\r\n|16end",
+        "|12before|17\r\n|20%CLcleared |09x|\r\n|16end"}) {
+    const auto screen = DrawRipBulletin(std::string(kPreamble) + text);
+    // The model's rows from its last clear.
+    const ScreenPicture model = PictureOfBoardText(text);
+    ASSERT_GE(model.rows.size(), 7u);
+    for (size_t row = 0; row < 7; ++row) {
+      for (size_t column = 0; column < 40; ++column) {
+        const Cell& cell = model.rows[row][column];
+        EXPECT_TRUE(CellShows(*screen, static_cast<int>(column) + 1,
+                              static_cast<int>(row) + 1, cell.glyph,
+                              cell.attr & 0x0F, (cell.attr >> 4) & 0x07))
+            << "row " << row + 1 << " column " << column + 1 << " of " << text;
+      }
+    }
+  }
 }
 
 TEST(RipScreen, TextWrapsAfterColumn81) {
