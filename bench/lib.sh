@@ -190,7 +190,7 @@ check() {
     echo "ok    $1: $2 (limit $3)"
     record "$1" "$2" "$3" "ok"
   else
-    echo "${BENCH_MISS_WORD:-FAIL}  $1: ${2:-nothing measured} (limit $3)"
+    echo "FAIL  $1: ${2:-nothing measured} (limit $3)"
     record "$1" "${2:-nothing measured}" "$3" "FAIL"
     return 1
   fi
@@ -214,42 +214,10 @@ check_ratio() {
     echo "ok    $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "ok"
   else
-    echo "${BENCH_MISS_WORD:-FAIL}  $1: $2 / $3 = $figure (limit $4)"
+    echo "FAIL  $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "FAIL"
     return 1
   fi
-}
-
-# target_ratio NAME A B LIMIT: check_ratio for a limit the program does not
-# meet yet. `make bench` fails on it as on any other; with
-# BENCH_OPEN_TARGETS=1 (CI, which gates on the limits that hold) a miss is
-# recorded as "open" and does not fail the run.
-target_ratio() {
-  if BENCH_TABLE= BENCH_MISS_WORD=miss check_ratio "$@"; then
-    record "$1" "$(ratio "$2" "$3")" "$4" "ok"
-    return 0
-  fi
-  open_target "$1" "$(ratio "$2" "$3" 2>/dev/null)" "$4"
-}
-
-# target NAME VALUE LIMIT: the same for check.
-target() {
-  if BENCH_TABLE= BENCH_MISS_WORD=miss check "$@"; then
-    record "$1" "$2" "$3" "ok"
-    return 0
-  fi
-  open_target "$1" "$2" "$3"
-}
-
-# A missed target: a failure, or with BENCH_OPEN_TARGETS=1 an open row.
-open_target() {
-  if [ "${BENCH_OPEN_TARGETS:-0}" = 1 ]; then
-    echo "open  $1: not met yet; not failing this run (BENCH_OPEN_TARGETS=1)"
-    record "$1" "${2:-nothing measured}" "$3" "open"
-    return 0
-  fi
-  record "$1" "${2:-nothing measured}" "$3" "FAIL"
-  return 1
 }
 
 # A copy of the sample board in a new temporary folder; prints its path.
