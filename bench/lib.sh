@@ -20,6 +20,12 @@
 #                          and nothing else, built with the release flags and
 #                          the C library linked the way the program it is
 #                          held against links it
+# png_floor_binary         the floor of a PNG picture: bench/png_floor.c,
+#                          libpng encoding given pixels at given settings,
+#                          built with the release flags and libpng linked
+#                          dynamically, as the normal viewer loads it
+# png_pixels PNG OUT       the pixels and settings of the picture PNG, in
+#                          the file png_floor reads
 # peak_rss_kib CMD...      peak resident memory of CMD in KiB
 # check, check_ratio       a figure against its limit, recorded for the table
 #                          that run.sh prints at the end
@@ -49,12 +55,6 @@ floor_binary() {
   echo "$out"
 }
 
-# png_floor_binary         the floor of a PNG picture: bench/png_floor.c,
-#                          libpng encoding given pixels at given settings,
-#                          built with the release flags and libpng linked
-#                          dynamically, as the normal viewer loads it
-# png_pixels PNG OUT       the pixels and settings of the picture PNG, in
-#                          the file png_floor reads
 png_floor_binary() {
   out="$BUILD/bench-png-floor"
   if [ ! -x "$out" ] || [ "$bench_here/png_floor.c" -nt "$out" ]; then
@@ -66,7 +66,7 @@ png_floor_binary() {
   echo "$out"
 }
 
-# The settings are read from the picture itself: its header (size, bit
+# png_pixels: the settings are read from the picture itself: its header (size, bit
 # depth, colour type), its palette, the filter of its rows (one filter on
 # every row: that one; else libpng's choice among all) and the zlib level
 # its stream's header names (the cheapest level of that class: 1, 2, 6 or
