@@ -61,10 +61,8 @@ listings() {
   }
   opened=$(grep -c 'getdents64(.*) = 0$' "$board/trace.txt" || true)
   reads=$(grep -c 'getdents64(' "$board/trace.txt" || true)
-  names=0
-  for folder in $(sed -n 's/^[0-9]* *getdents64([0-9]*<\(.*\)>,.* = 0$/\1/p' "$board/trace.txt"); do
-    names=$((names + $(ls -A "$folder" | wc -l)))
-  done
+  names=$(sed -n 's/^[0-9]* *getdents64([0-9]*<\(.*\)>,.* = 0$/\1/p' "$board/trace.txt" |
+    while IFS= read -r folder; do ls -A "$folder"; done | wc -l)
   rm -f "$board/trace.txt"
   echo "$opened $reads $names"
 }
