@@ -116,6 +116,10 @@ add_dependencies(programs quolvarn-docs)
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+# The sysop's guide the README points to, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/board.md ${PROJECT_SOURCE_DIR}/doc/faq.md
+              ${PROJECT_SOURCE_DIR}/doc/file-safety.md ${PROJECT_SOURCE_DIR}/doc/viewer.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT docs)
 # The licence, and that of the glyphs of quolvarn-view's VGA font.
 set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
