@@ -249,6 +249,9 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   WriteFileBytes(board.dir().Join("huge.asc"),
                  std::string(10 * 1024 * 1024, 'x'));
 
+  // A file found is named as the system found it, after its links.
+  const std::string real =
+      std::filesystem::canonical(board.dir().path()).string();
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -256,19 +259,29 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   } cases[] = {
       {{"missing.asc"},
        1,
-       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
-      {{"."}, 1, "quolvarn-view: \".\": Is a directory\n"},
+       "quolvarn-view: cannot read \"missing.asc\": No such file or "
+       "directory (error 2)\n"},
+      {{"."},
+       1,
+       "quolvarn-view: cannot read \"" + real +
+           "\": Is a directory (error 5)\n"},
       {{"huge.asc"},
        1,
-       "quolvarn-view: \"huge.asc\": larger than 1048576 bytes, more than any "
-       "bulletin or caller log holds\n"},
+       "quolvarn-view: cannot read \"" + real +
+           "/huge.asc\": File too large (error 101)\n"
+           "quolvarn-view: \"" +
+           real +
+           "/huge.asc\" holds more than 1048576 bytes, more than any "
+           "bulletin, list of callers or settings file\n"},
       {{"--callers", "missing.dat"},
        1,
-       "quolvarn-view: \"missing.dat\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"missing.dat\": No such file or "
+       "directory (error 2)\n"},
       // The other files are still shown.
       {{"missing.asc", "LASTCALL.ASC"},
        1,
-       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"missing.asc\": No such file or "
+       "directory (error 2)\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = board.View(c.args);
@@ -338,7 +351,9 @@ TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
     const std::string shown =
         std::filesystem::canonical(folder).string() + "/LASTCALL.ASC";
     EXPECT_EQ(run.errors,
-              "quolvarn-view: \"LASTCALL.ASC\": access denied: the link \"" +
+              "quolvarn-view: cannot read \"" + shown +
+                  "\": access denied\n"
+                  "quolvarn-view: the link \"" +
                   shown + "\" belongs to the user \"nobody\" and leads to \"" +
                   std::filesystem::canonical(folders.root_file()).string() +
                   "\" of the user \"root\": a link is followed only when it "
@@ -523,9 +538,11 @@ TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   const RunResult result = RunProgram(QUOLVARN_VIEW_BINARY, options);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_TRUE(result.errors.starts_with(
-      "quolvarn-view: \"QUOLVARN.CFG\": No such file or directory"))
-      << result.errors;
+  EXPECT_EQ(result.errors,
+            "quolvarn-view: cannot read the configuration file "
+            "\"QUOLVARN.CFG\": No such file or directory (error 2)\n"
+            "quolvarn-view: name the files to show, or run in the board's "
+            "directory\n");
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ bool EndsWith(std::string_view name, std::string_view extension) {
 DosError BulletinFile::Create(const std::string& written,
                               std::optional<FileId> never) {
   if (made_ == nullptr) return file_.Create(written, never);
+  failed_ = CreateInMemory(written, never);
+  return failed_;
+}
+
+DosError BulletinFile::CreateInMemory(const std::string& written,
+                                      std::optional<FileId> never) {
   making_ = false;
   notices_.clear();
   last_errno_ = 0;
@@ -110,7 +116,7 @@ DosError BulletinFile::FailInMemory(int error_number) {
 }
 
 DosError BulletinFile::Append(std::string_view bytes, bool line) {
-  if (!making_) return dos::kFileNotOpen;
+  if (!making_) return failed_ = dos::kFileNotOpen;
   std::string& text = made_->back().text;
   text.append(bytes);
   if (line) text.append("\r\n");
@@ -143,6 +149,10 @@ int BulletinFile::last_errno() const {
 }
 const std::string& BulletinFile::path() const {
   return made_ == nullptr ? file_.path() : path_;
+}
+FileStatus BulletinFile::status() const {
+  if (made_ == nullptr) return file_.status();
+  return {failed_, last_errno_, path_, notices_};
 }
 
 std::string_view BulletinObject(const BulletinFile& bulletin) {

@@ -22,6 +22,7 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "report/program_end.h"
 #include "terminal/terminal.h"
 #include "text/quoting.h"
@@ -61,6 +62,18 @@ std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
   return path;
 }
 
+// A file that could not be read, told as quolvarn tells it; Ctrl-C while
+// the read waited ends the program.
+void TellUnread(std::string_view object, const FileStatus& status,
+                std::vector<std::string> remedies, Diagnostics& diagnostics) {
+  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
+  for (const std::string& line :
+       FileFailureReport(Reading("read", object), status, std::move(remedies),
+                         "quolvarn-view")) {
+    diagnostics.Report(line);
+  }
+}
+
 struct Input {
   std::string name;
   std::string text;  // as the board shows it: RIPscrip lines left out
@@ -72,11 +85,12 @@ struct Input {
 bool LoadBoardSettings(Settings& settings, Diagnostics& diagnostics) {
   const std::string path = BoardPath(kConfigFileName, diagnostics);
   std::string bytes;
-  const std::string reason = ReadViewInput(path, bytes);
-  if (!reason.empty()) {
-    diagnostics.Report(ShownName(path) + ": " + reason +
-                       " (name the files to show, or run in the board's "
-                       "directory)");
+  const FileStatus read =
+      ReadWholeFile(path, bytes, {.as_it_stands = true, .regular_only = true});
+  if (!read.ok()) {
+    TellUnread("the configuration file", read,
+               {"name the files to show, or run in the board's directory"},
+               diagnostics);
     return false;
   }
   ParsedSettings parsed = ParseSettings(bytes);
@@ -99,9 +113,8 @@ std::vector<Input> ReadInputs(const std::vector<std::string>& files,
   std::vector<Input> inputs;
   for (const std::string& file : files) {
     std::string bytes;
-    const std::string reason = ReadViewInput(file, bytes);
-    if (!reason.empty()) {
-      diagnostics.Report(ShownName(file) + ": " + reason);
+    if (const FileStatus read = ReadWholeFile(file, bytes); !read.ok()) {
+      TellUnread("", read, {}, diagnostics);
       code = kExitTrouble;
       continue;
     }
@@ -361,7 +374,7 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   }
   OutputDestination destination;
   if (options.callers) {
-    if (!destination.Open(options.output_file, diagnostics)) {
+    if (!destination.Open(options.output_file, diagnostics, files)) {
       return kExitTrouble;
     }
     return ShowCallers(options, inputs, destination, diagnostics, code);
@@ -391,8 +404,13 @@ int ShowBulletins(const ViewOptions& options, const std::vector<Input>& inputs,
   if (text_options.output == ViewOutput::kAutomatic) {
     text_options.output = ViewOutput::kPlain;
   }
+  // The files shown are never written over; a preview's are in memory.
+  std::vector<std::string> shown;
+  if (!options.preview) {
+    for (const Input& input : inputs) shown.push_back(input.name);
+  }
   OutputDestination destination;
-  if (!destination.Open(options.output_file, diagnostics)) {
+  if (!destination.Open(options.output_file, diagnostics, shown)) {
     return kExitTrouble;
   }
   // Ctrl-C while standard output waits ends the program in main.
