@@ -668,8 +668,8 @@ TEST_F(FileSafety, ABulletinFifoWithoutAReaderStopsTheRun) {
 // not made yet that would be found as one of them in other capitals (the
 // settings in quolvarn.cfg, the bulletin a link to QUOLVARN.CFG), nor one
 // to the log in other capitals. The run stops with 5 before a byte is
-// written to it, and the link stays as it was. (The links are this test's user's own:
-// running as root does not matter.)
+// written to it, and the link stays as it was. (The links are this test's
+// user's own: running as root does not matter.)
 TEST_F(FileSafety, NoNameMakesABulletinTheSettingsOrTheLog) {
   const struct {
     const char* settings;
@@ -696,7 +696,7 @@ TEST_F(FileSafety, NoNameMakesABulletinTheSettingsOrTheLog) {
     const RunResult result = RunQuolvarn(options);
     EXPECT_EQ(result.exit_code, 5) << c.leads_to;
     ExpectFailureLine(result.output, 5);
-    EXPECT_NE(result.errors.find(std::string("would be read as ") + c.told),
+    EXPECT_NE(result.errors.find(std::string("would be found as ") + c.told),
               std::string::npos)
         << result.errors;
     struct stat st;

@@ -82,6 +82,12 @@ void KeepOwnerAndGroup(int fd, const struct stat& old,
   }
 }
 
+std::string Joined(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  return path.append(name);
+}
+
 }  // namespace
 
 std::string GuardedFile::Told() const {
@@ -206,16 +212,25 @@ OutputFile::Step OutputFile::RefuseLink() {
   return Refused(LinkRefusal(link));
 }
 
+// `other` is the guarded file's name beside the target that differs from
+// it only in capitals, when that is why; else the target is the guarded
+// file itself, or named as one is.
 OutputFile::Step OutputFile::RefuseGuarded(const GuardedFile& guarded,
-                                           bool by_capitals) {
+                                           std::string_view other) {
   shown_path_ = target_.Path();
-  return Refused(
-      Quoted(shown_path_) + (by_capitals ? " would be read as " : " is ") +
-      guarded.Told() +
-      (by_capitals ? " (the same name but for capitals, where every name is "
-                     "found in any capitalisation)"
-                   : " (the same file under another name or through a link)") +
-      ", which quolvarn never writes");
+  std::string why = Quoted(shown_path_);
+  if (!other.empty()) {
+    why += " would be found as " + guarded.what + " " +
+           Quoted(Joined(FolderPath(), other)) +
+           " is (names are found in any capitalisation)";
+  } else if (!guarded.id) {
+    why += " is named as " + guarded.what + " is (" +
+           Quoted(guarded.any_capitals) + " in any capitals)";
+  } else {
+    why += " is " + guarded.Told() +
+           " (the same file under another name or through a link)";
+  }
+  return Refused(why + ", which quolvarn never writes");
 }
 
 // The target, existing or not yet made, after its links: neither a guarded
@@ -227,15 +242,16 @@ OutputFile::Step OutputFile::CheckGuards(
   const FileId id = IdOf(target_.status);
   bool any_id = false;
   for (const GuardedFile& file : guarded) {
-    if (target_.exists && file.id == id) return RefuseGuarded(file, false);
+    if (target_.exists && file.id == id) return RefuseGuarded(file, {});
     if (!file.any_capitals.empty() &&
         EqualIgnoringAsciiCase(target_.base, file.any_capitals)) {
-      return RefuseGuarded(file, true);
+      return RefuseGuarded(file, {});
     }
     any_id |= file.id.has_value();
   }
   if (!any_id) return Started();
   const GuardedFile* found = nullptr;
+  std::string other;
   ForEachNameIn(target_.folder.get(), listings_, [&](std::string_view name) {
     if (found != nullptr || name == target_.base ||
         !EqualIgnoringAsciiCase(name, target_.base)) {
@@ -248,8 +264,9 @@ OutputFile::Step OutputFile::CheckGuards(
     for (const GuardedFile& file : guarded) {
       if (file.id == IdOf(st)) found = &file;
     }
+    if (found != nullptr) other = name;
   });
-  return found != nullptr ? RefuseGuarded(*found, true) : Started();
+  return found != nullptr ? RefuseGuarded(*found, other) : Started();
 }
 
 // Opens the existing target for writing without changing it: a file that
@@ -443,6 +460,10 @@ void OutputFile::End() {
   in_memory_.shrink_to_fit();
   target_ = FileTarget();
   ended_ = true;
+}
+
+std::string OutputFile::FolderPath() const {
+  return PathOfDescriptor(target_.folder.get());
 }
 
 std::string OutputFile::Path() const {

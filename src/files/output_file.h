@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/descriptor.h"
@@ -98,7 +99,8 @@ class OutputFile {
   FileStatus SystemStatus(int error) const;
   Step Unresolved(int error);
   Step RefuseLink();
-  Step RefuseGuarded(const GuardedFile& guarded, bool by_capitals);
+  Step RefuseGuarded(const GuardedFile& guarded, std::string_view other);
+  std::string FolderPath() const;
   Step CheckGuards(const std::vector<GuardedFile>& guarded);
   [[nodiscard]] Step CheckOtherNames(const struct stat& st);
   [[nodiscard]] Step Probe(Descriptor& probe, struct stat& st);

@@ -54,7 +54,7 @@ bool OutputDestination::Open(const std::string& name, Diagnostics& diagnostics,
   for (const std::string& file : shown) {
     if (file == "-") continue;
     if (const std::optional<FileId> id = IdOfPath(file)) {
-      guarded.push_back({*id, "a file shown", file});
+      guarded.push_back({*id, "a file being shown"});
     }
   }
   const FileStatus begun = file_.Begin(name, guarded);
