@@ -65,18 +65,14 @@ DosError BulletinFile::CreateInMemory(const std::string& written,
     return FailInMemory(error);
   }
   path_ = target.Path();
+  std::vector<GuardedFile> guarded = never_;
+  if (never) guarded.push_back({*never, "the caller log"});
+  if (std::string why = RefusalOfGuarded(target, guarded, listings_);
+      !why.empty()) {
+    notices_.push_back(std::move(why));
+    return dos::kAccessDenied;
+  }
   if (target.exists) {
-    std::vector<GuardedFile> guarded = never_;
-    if (never) guarded.push_back({*never, "the caller log"});
-    const FileId id = IdOf(target.status);
-    for (const GuardedFile& file : guarded) {
-      if (file.id == id) {
-        notices_.push_back(Quoted(path_) + " is " + file.Told() +
-                           " (the same file under another name or through a "
-                           "link), which quolvarn never writes");
-        return dos::kAccessDenied;
-      }
-    }
     if (S_ISDIR(target.status.st_mode)) return FailInMemory(EISDIR);
     if (S_ISREG(target.status.st_mode) &&
         faccessat(target.folder.get(), target.base.c_str(), W_OK, AT_EACCESS) !=

@@ -165,8 +165,10 @@ OutputFile::Step OutputFile::Attempt(const std::string& name,
   if (const int error = ResolveTarget(name, target_); error != 0) {
     return Unresolved(error);
   }
-  if (Step step = CheckGuards(guarded); step.kind != Step::Kind::kStarted) {
-    return step;
+  if (std::string why = RefusalOfGuarded(target_, guarded, listings_);
+      !why.empty()) {
+    shown_path_ = target_.Path();
+    return Refused(std::move(why));
   }
   if (!target_.exists) return StartTemporary(nullptr);
   if (S_ISDIR(target_.status.st_mode)) return Failed(EISDIR);
@@ -212,16 +214,17 @@ OutputFile::Step OutputFile::RefuseLink() {
   return Refused(LinkRefusal(link));
 }
 
-// `other` is the guarded file's name beside the target that differs from
-// it only in capitals, when that is why; else the target is the guarded
-// file itself, or named as one is.
-OutputFile::Step OutputFile::RefuseGuarded(const GuardedFile& guarded,
-                                           std::string_view other) {
-  shown_path_ = target_.Path();
-  std::string why = Quoted(shown_path_);
+namespace {
+
+// Why `target` is refused as `guarded`: `other` is the guarded file's name
+// beside the target that differs from it only in capitals, when that is
+// why; else the target is the guarded file itself, or named as one is.
+std::string GuardRefusal(const FileTarget& target, const GuardedFile& guarded,
+                         std::string_view other) {
+  std::string why = Quoted(target.Path());
   if (!other.empty()) {
     why += " would be found as " + guarded.what + " " +
-           Quoted(Joined(FolderPath(), other)) +
+           Quoted(Joined(PathOfDescriptor(target.folder.get()), other)) +
            " is (names are found in any capitalisation)";
   } else if (!guarded.id) {
     why += " is named as " + guarded.what + " is (" +
@@ -230,35 +233,36 @@ OutputFile::Step OutputFile::RefuseGuarded(const GuardedFile& guarded,
     why += " is " + guarded.Told() +
            " (the same file under another name or through a link)";
   }
-  return Refused(why + ", which quolvarn never writes");
+  return why + ", which quolvarn never writes";
 }
 
-// The target, existing or not yet made, after its links: neither a guarded
-// file itself nor a name of its folder that a look in any capitalisation
-// could take for one.
-OutputFile::Step OutputFile::CheckGuards(
-    const std::vector<GuardedFile>& guarded) {
-  if (guarded.empty()) return Started();
-  const FileId id = IdOf(target_.status);
+}  // namespace
+
+std::string RefusalOfGuarded(const FileTarget& target,
+                             const std::vector<GuardedFile>& guarded,
+                             FolderListings* listings) {
+  if (guarded.empty()) return {};
+  const FileId id = IdOf(target.status);
   bool any_id = false;
   for (const GuardedFile& file : guarded) {
-    if (target_.exists && file.id == id) return RefuseGuarded(file, {});
+    if (target.exists && file.id == id) return GuardRefusal(target, file, {});
     if (!file.any_capitals.empty() &&
-        EqualIgnoringAsciiCase(target_.base, file.any_capitals)) {
-      return RefuseGuarded(file, {});
+        EqualIgnoringAsciiCase(target.base, file.any_capitals)) {
+      return GuardRefusal(target, file, {});
     }
     any_id |= file.id.has_value();
   }
-  if (!any_id) return Started();
+  if (!any_id) return {};
+  // Another capitalisation of the name, beside it, that is a guarded file.
   const GuardedFile* found = nullptr;
   std::string other;
-  ForEachNameIn(target_.folder.get(), listings_, [&](std::string_view name) {
-    if (found != nullptr || name == target_.base ||
-        !EqualIgnoringAsciiCase(name, target_.base)) {
+  ForEachNameIn(target.folder.get(), listings, [&](std::string_view name) {
+    if (found != nullptr || name == target.base ||
+        !EqualIgnoringAsciiCase(name, target.base)) {
       return;
     }
     struct stat st;
-    if (fstatat(target_.folder.get(), std::string(name).c_str(), &st, 0) != 0) {
+    if (fstatat(target.folder.get(), std::string(name).c_str(), &st, 0) != 0) {
       return;
     }
     for (const GuardedFile& file : guarded) {
@@ -266,7 +270,7 @@ OutputFile::Step OutputFile::CheckGuards(
     }
     if (found != nullptr) other = name;
   });
-  return found != nullptr ? RefuseGuarded(*found, other) : Started();
+  return found != nullptr ? GuardRefusal(target, *found, other) : "";
 }
 
 // Opens the existing target for writing without changing it: a file that
@@ -460,10 +464,6 @@ void OutputFile::End() {
   in_memory_.shrink_to_fit();
   target_ = FileTarget();
   ended_ = true;
-}
-
-std::string OutputFile::FolderPath() const {
-  return PathOfDescriptor(target_.folder.get());
 }
 
 std::string OutputFile::Path() const {

@@ -41,6 +41,13 @@ struct GuardedFile {
 
 class FolderListings;
 
+// Why `target` (found by ResolveTarget, made or not yet) may not be
+// written as one of `guarded`, for the operator; "" when it may. Names of
+// its folder are looked at in `listings` when given.
+std::string RefusalOfGuarded(const FileTarget& target,
+                             const std::vector<GuardedFile>& guarded,
+                             FolderListings* listings);
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -99,9 +106,6 @@ class OutputFile {
   FileStatus SystemStatus(int error) const;
   Step Unresolved(int error);
   Step RefuseLink();
-  Step RefuseGuarded(const GuardedFile& guarded, std::string_view other);
-  std::string FolderPath() const;
-  Step CheckGuards(const std::vector<GuardedFile>& guarded);
   [[nodiscard]] Step CheckOtherNames(const struct stat& st);
   [[nodiscard]] Step Probe(Descriptor& probe, struct stat& st);
   void CleanFolderOnce();
