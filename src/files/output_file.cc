@@ -1,6 +1,5 @@
 #include "files/output_file.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <time.h>
@@ -37,18 +36,8 @@ void ForEachNameIn(int folder, FolderListings* listings,
     (void)listings->ForEachNameOf(folder, "", each_name);
     return;
   }
-  const int fd = OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    (void)CloseFd(fd);
-    return;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each_name(name);
-  }
-  closedir(dir);
+  FolderListings once;
+  (void)once.ForEachNameOf(folder, "", each_name);
 }
 
 // The file creation mask, left as it was.
@@ -252,8 +241,9 @@ std::string RefusalOfGuarded(const FileTarget& target,
     }
     any_id |= file.id.has_value();
   }
-  if (!any_id) return {};
-  // Another capitalisation of the name, beside it, that is a guarded file.
+  // A name that is there already is found as it is found now; only a new
+  // name can become another capitalisation of a guarded file's, beside it.
+  if (!any_id || target.exists) return {};
   const GuardedFile* found = nullptr;
   std::string other;
   ForEachNameIn(target.folder.get(), listings, [&](std::string_view name) {
@@ -389,9 +379,6 @@ FileStatus OutputFile::Append(const char* data, size_t size) {
 }
 
 FileStatus OutputFile::Finish(const std::function<void()>& waiting) {
-  // The path is the target's while it is known: taken before the end
-  // forgets it.
-  const std::string path = Path();
   int error = 0;
   switch (way_) {
     case Way::kTemporary:
@@ -404,8 +391,10 @@ FileStatus OutputFile::Finish(const std::function<void()>& waiting) {
       error = FinishThrough();
       break;
   }
-  if (error == 0) return {};
-  return SystemFailure(error, path);
+  // The target is known until the end: a failure names it first.
+  FileStatus status = SystemStatus(error);
+  Abandon();
+  return status;
 }
 
 // Everything reaches the disk, then the temporary file takes the target's
@@ -417,14 +406,10 @@ int OutputFile::FinishTemporary() {
                              target_.folder.get(), target_.base.c_str()) != 0) {
     error = errno;
   }
-  if (error != 0) {
-    Abandon();
-    return error;
-  }
+  if (error != 0) return error;  // the temporary goes at the end
   temp_name_.clear();
   error = SyncFolder(target_.folder.get());
   const int close_error = fd_.Reset();
-  End();
   return error != 0 ? error : close_error;
 }
 
@@ -436,14 +421,12 @@ int OutputFile::FinishInPlace(const std::function<void()>& waiting) {
   if (error == 0) error = RewriteInPlace(fd_.get(), in_memory_);
   // Closing lets the lock go.
   const int close_error = fd_.Reset();
-  End();
   return error != 0 ? error : close_error;
 }
 
 int OutputFile::FinishThrough() {
   const int error = SyncWritten(fd_.get());
   const int close_error = fd_.Reset();
-  End();
   return error != 0 ? error : close_error;
 }
 

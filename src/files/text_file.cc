@@ -124,7 +124,9 @@ DosError TextFile::OpenRead(const std::string& written, ReadRules rules) {
         return result;
       }
       mode_ = Mode::kRead;
-      return CheckKind(rules);
+      struct stat st;
+      if (StatOf(reading_.get(), st) != 0) return Fail(errno);
+      return CheckKind(rules, st);
     }
   } else {
     ResetForOpen(ResolveBoardPath(written, status_.notices, listings_));
@@ -139,11 +141,9 @@ DosError TextFile::OpenRead(const std::string& written, ReadRules rules) {
     return Refuse(target.refused.path, LinkRefusal(target.refused));
   }
   mode_ = Mode::kRead;
-  if (rules.regular_only) {
-    const int flags = fcntl(reading_.get(), F_GETFL);
-    if (flags >= 0) fcntl(reading_.get(), F_SETFL, flags & ~O_NONBLOCK);
-  }
-  return CheckKind(rules);
+  // What is read then is a regular file, or /dev/null: neither waits, so
+  // the descriptor keeps O_NONBLOCK. A folder was refused by the open.
+  return CheckKind(rules, target.status);
 }
 
 // Standard input, or a file of this program's own opened by its name:
@@ -157,11 +157,9 @@ DosError TextFile::OpenAsItStands(const std::string& name) {
   return dos::kOk;
 }
 
-// What the open file is: a folder is no file to read, and where only a
+// What the open file is (`st`): a folder is no file to read, and where only a
 // regular file may be read, a device or FIFO is refused.
-DosError TextFile::CheckKind(ReadRules rules) {
-  struct stat st;
-  if (StatOf(reading_.get(), st) != 0) return Fail(errno);
+DosError TextFile::CheckKind(ReadRules rules, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) {
     const DosError result = Fail(EISDIR);
     (void)reading_.Reset();

@@ -140,7 +140,7 @@ class TextFile {
   DosError RefuseName(const std::string& written);
   DosError Refuse(std::string path, std::string why);
   [[nodiscard]] DosError OpenAsItStands(const std::string& name);
-  [[nodiscard]] DosError CheckKind(ReadRules rules);
+  [[nodiscard]] DosError CheckKind(ReadRules rules, const struct stat& st);
   void ResetForOpen(const std::string& name);
   [[nodiscard]] DosError FlushBuffer();
   [[nodiscard]] DosError WriteSlow(std::string_view bytes);
