@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -188,14 +189,14 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
   ExpectLogUnchanged();
 }
 
-// Root's run in a board folder that belongs to the board's user (here
-// nobody), the way root's cron runs it: a link of the board's user is
-// followed only to what that user owns (or to a device everybody may write,
-// such as /dev/null), whether it stands for a bulletin or for a folder on
-// the way; a link to root's file in root's 0700 folder stops the run with 5
-// before anything is written, and standard error names the link, its owner
-// and the rule. (Before, the rule held only in sticky folders that everybody
-// may write to, and this run followed the board user's link.)
+// Root's run in a folder of root's that everybody may add to (sticky, as
+// /tmp is), with root's own settings and log, so that root stays root: a
+// link of another user (here nobody) is followed only to what that user
+// owns (or to a device everybody may write, such as /dev/null), whether it
+// stands for a bulletin or for a folder on the way; a link to root's file
+// in root's 0700 folder stops the run with 5 before anything is written,
+// and standard error names the link, its owner and the rule. (In a folder
+// of the board's user, root's run is that user's: RootWorksAsTheBoardsUser.)
 TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
@@ -220,7 +221,8 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
        "display", false, false, true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC");
+    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& secret = folders.secret();
     const std::string& root_file = folders.root_file();
@@ -272,15 +274,17 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   }
 }
 
-// The rule holds for the files the run reads as well: the board's user's
-// link to root's file as laston.dat would put what that file holds into a
-// bulletin everybody reads. Root's run stops with 5 before a bulletin is
-// touched, and standard error names the link, its owner and the rule.
+// The rule holds for the files the run reads as well: another user's link
+// to root's file as laston.dat in root's shared folder would put what that
+// file holds into a bulletin everybody reads. Root's run stops with 5
+// before a bulletin is touched, and standard error names the link, its
+// owner and the rule.
 TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
   }
-  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records");
+  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records",
+                                 BoardFolder::kRootsShared);
   const std::string& board = folders.board();
   const std::string& root_file = folders.root_file();
   WriteConfig("LASTCALL", 10, board);
@@ -307,9 +311,10 @@ TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
 
 // A second name of a file is a link too: where the system lets the board's
 // user give root's file a name in the board's folder (fs.protected_hardlinks
-// off; here root makes the name), root's run does not rewrite it in place
-// and stops with 5; a second name of the board user's own bulletin (its
-// display folder's) is rewritten under both names.
+// off; here root makes the name), root's run, which is that user's there,
+// may not rewrite it and stops with 5 before anything is written; a second
+// name of the board user's own bulletin (its display folder's) is rewritten
+// under both names.
 TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -339,23 +344,22 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
         std::filesystem::canonical(board).string() + "/LASTCALL.ASC";
     EXPECT_EQ(result.errors,
               "quolvarn: cannot create the .ASC bulletin \"" + shown +
-                  "\": access denied\n"
-                  "quolvarn: \"" +
+                  "\": Permission denied (error 5)\n"
+                  "quolvarn: the user \"nobody\" may not write the file \"" +
                   shown +
-                  "\" has other names and belongs to the user \"root\", in a "
-                  "folder of the user \"nobody\": such a file is rewritten "
-                  "only in a folder of its owner, of root or of the user "
-                  "running quolvarn\n");
+                  "\": give that user write permission on it (chmod, chown) "
+                  "or run quolvarn as its owner\n");
     EXPECT_EQ(ReadFileBytes(file), "the old text");
     EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP"));
   }
 }
 
-// The link rule holds on the file as opened: when the board's user swaps
-// the file its link leads to for a link to root's file, or for a hard link
-// of it, in the instant between the check and the open for writing (here
-// the fault library makes the swap at that open), root's run looks at the
-// name anew, writes nothing, stops with 5 and says which link it refused.
+// The link rule holds on the file as opened: when another user swaps the
+// file that user's link leads to for a link to root's file, or for a hard
+// link of it, in the instant between the check and the open for writing
+// (here the fault library makes the swap at that open), root's run in
+// root's shared folder looks at the name anew, writes nothing, stops with 5
+// and says which link it refused.
 TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -368,7 +372,8 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
       {"swapped for a hard link of root's file", true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "passwd");
+    const BoardUsersFolder folders("root's own file", "passwd",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& root_file = folders.root_file();
     const std::string own = folders.NobodysFolder("own");
@@ -898,11 +903,11 @@ bool IsTextThenCtrlZ(const std::string& bytes, const std::string& text) {
 // (EIO) landing after or on each file call of the rewrite in turn (the
 // lock, the writes, the syncs, the cut): both
 // names then hold the old text or the whole new one, each followed at most
-// by Ctrl-Z, never the new text with the old one's tail. A new text longer
-// than the old is written over the old one padded first; a shorter one is
-// padded itself and the file cut after. SIGTERM at any of those points waits
-// until the rewrite is done: the new text exactly, then the run ends with
-// 255.
+// by Ctrl-Z, never the new text with the old one's tail. The old text is
+// padded with Ctrl-Z first (to the new length, or one byte past its end),
+// then the new text goes over it; a shorter one is padded itself and the
+// file cut after. SIGTERM at any of those points waits until the rewrite is
+// done: the new text exactly, then the run ends with 255.
 TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
   struct {
     const char* what;
@@ -914,7 +919,8 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
        {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
       {"new text shorter",
        std::string(9000, 'o'),
-       {"flock:1", "pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
+       {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2", "ftruncate:1",
+        "fsync:3"}},
   };
   WriteBoard();
   for (const auto& c : cases) {
@@ -956,6 +962,36 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
         ExpectLogUnchanged();
       }
     }
+  }
+}
+
+// A size limit (RLIMIT_FSIZE of 1,024 bytes, as `ulimit -f 1` sets) below
+// the end of a hard-linked bulletin, or below the end of the longer new
+// text: the room is claimed before the new text goes in, so the run stops
+// with 101 and both names hold the old text, untouched.
+TEST_F(FileSafety, ASizeLimitInPlaceLeavesTheOldTextUntouched) {
+  WriteBoard();
+  ASSERT_GT(Asc(10).size(), 1024u);
+  for (const size_t old_size : {4000u, 1000u}) {
+    std::string old_text;
+    while (old_text.size() < old_size) {
+      old_text += "old line " + std::to_string(old_text.size()) + "\r\n";
+    }
+    old_text.resize(old_size);
+    WriteFileBytes(Path("LASTCALL.ASC"), old_text);
+    unlink(Path("SHOWN.ASC").c_str());
+    ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()), 0);
+    RunOptions options;
+    options.directory = board_.path();
+    options.file_size_limit = 1024;
+    const RunResult result = RunQuolvarn(options);
+    ExpectFailureLine(result.output, 101);
+    EXPECT_EQ(result.exit_code, 101) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), old_text) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("SHOWN.ASC")), old_text) << old_size;
+    EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << old_size;
+    EXPECT_FALSE(IsTemporaryLeft(board_.path())) << old_size;
+    ExpectLogUnchanged();
   }
 }
 
@@ -1070,6 +1106,56 @@ TEST_F(FileSafety, TheFolderIsSyncedAfterEachRename) {
     }
     EXPECT_EQ(pending, "") << c.what << ": the last rename not synced";
     EXPECT_EQ(renamed, c.renamed) << c.what;
+  }
+}
+
+// A look at a file that fails (EIO made by strace at each stat-family call
+// of a run in turn, the looks at a fresh temporary file among them) leaves
+// no temporary file behind, whether the run then stops or goes on: for the
+// bulletins and for the QUOLVARN.CFG that the form writes.
+TEST_F(FileSafety, AFailedLookAtAnyPointLeavesNoTemporary) {
+  const char* const kStrace = "/usr/bin/strace";
+  RunOptions probe;
+  probe.directory = board_.path();
+  probe.args = {"-o", "/dev/null", "/bin/true"};
+  if (access(kStrace, X_OK) != 0 || RunProgram(kStrace, probe).exit_code != 0) {
+    GTEST_SKIP() << "no strace that may trace here, to make the looks fail";
+  }
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {"a run", {}, ""},
+      {"the form", {"MAKECFG"}, std::string(12, '\r')},
+  };
+  for (const auto& c : cases) {
+    const auto traced = [&](const std::string& inject) {
+      WriteBoard();
+      for (const char* name : {"LASTCALL.ASC", "LASTCALL.RIP"}) {
+        unlink(Path(name).c_str());
+      }
+      TempDir logs;
+      RunOptions options;
+      options.directory = board_.path();
+      options.input = c.input;
+      // The sanitizer build's leak check cannot work under a tracer.
+      options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+      options.args = {"-f",           "-qq", "-e",
+                      "trace=%%stat", "-o",  logs.Join("trace")};
+      if (!inject.empty()) options.args.push_back("-e" + inject);
+      options.args.push_back(QUOLVARN_BINARY);
+      options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+      RunProgram(kStrace, options);
+      const std::string trace = ReadFileBytes(logs.Join("trace"));
+      return static_cast<int>(std::count(trace.begin(), trace.end(), '\n'));
+    };
+    const int looks = traced("");
+    ASSERT_GT(looks, 10) << c.what;
+    for (int n = 1; n <= looks; ++n) {
+      traced("inject=%%stat:error=EIO:when=" + std::to_string(n));
+      EXPECT_FALSE(IsTemporaryLeft(board_.path())) << c.what << ", look " << n;
+    }
   }
 }
 
