@@ -132,7 +132,8 @@ TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before");
   EXPECT_EQ(rows[1],
-            "quolvarn-view: \"missing.asc\": No such file or directory");
+            "quolvarn-view: cannot read \"missing.asc\": No such file or "
+            "directory (error 2)");
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
