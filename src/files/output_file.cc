@@ -391,10 +391,10 @@ FileStatus OutputFile::Finish(const std::function<void()>& waiting) {
       error = FinishThrough();
       break;
   }
-  // The target is known until the end: a failure names it first.
-  FileStatus status = SystemStatus(error);
+  // A failure to finish names the file as the caller wrote it, not the
+  // target's folder as opened.
   Abandon();
-  return status;
+  return SystemStatus(error);
 }
 
 // Everything reaches the disk, then the temporary file takes the target's

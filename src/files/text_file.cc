@@ -324,6 +324,8 @@ DosError TextFile::FinishWrite() {
   mode_ = Mode::kClosed;
   if (!written.ok()) {
     output_.Abandon();
+    // Named, as a failure to finish is, by the file as the caller wrote it.
+    written.path = CurrentPath();
     return Failed(std::move(written));
   }
   FileStatus finished = output_.Finish([this] {
