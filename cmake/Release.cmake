@@ -12,7 +12,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view quolvarn-mklog)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
