@@ -147,10 +147,14 @@ TEST(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
   }
   ViewerBoard board;
   // The sample bulletin, and one that starts with an empty line (the line
-  // end HTML drops after <pre> must not take it) and holds every glyph.
+  // end HTML drops after <pre> must not take it) and holds every glyph
+  // but those of the bytes that the board or the terminal acts on.
   std::string glyphs = "\r\n|12|17<&>|16|07 ";
   for (int code = 1; code < 256; ++code) {
-    if (code == 7 || code == 8 || code == 10 || code == 13) continue;
+    if (code == 7 || code == 8 || code == 9 || code == 10 || code == 12 ||
+        code == 13 || code == 0x13 || code == 0x1A || code == 0x1B) {
+      continue;
+    }
     glyphs += static_cast<char>(code);
   }
   glyphs += "|09|20 on red\r\n";

@@ -1,7 +1,5 @@
 #include "viewer/html_page.h"
 
-#include <string.h>
-
 #include <array>
 #include <cstring>
 #include <memory>
@@ -218,28 +216,45 @@ void HtmlPageWriter::End() {
   out_.clear();
 }
 
+namespace {
+
+// Hands the page the rows taken after the last clear of the text; those
+// before it leave the picture.
+class RowsAfterLastClear final : public BoardOutput {
+ public:
+  RowsAfterLastClear(HtmlPageWriter& page, int clears)
+      : page_(page), clears_left_(clears) {}
+  bool KeepsRows() const override { return true; }
+  void TakeRow(const Console& console, int row) override {
+    if (clears_left_ == 0) page_.Row(&console.cell(1, row));
+  }
+  void Cleared(const Console&) override {
+    if (clears_left_ > 0) --clears_left_;
+  }
+
+ private:
+  HtmlPageWriter& page_;
+  int clears_left_;
+};
+
+// Whether the text holds a byte that can begin a clear: "%" before a C,
+// FF, or ESC.
+bool MayClear(std::string_view text) {
+  if (text.find_first_of("\x0C\x1B") != std::string_view::npos) return true;
+  for (size_t at = text.find('%'); at != std::string_view::npos;
+       at = text.find('%', at + 1)) {
+    if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'c') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void WriteHtmlPicture(Console& console, std::string_view text,
                       HtmlPageWriter& page) {
-  // The picture holds the rows since the last %CL: what comes before it is
-  // shown without keeping any row (each "%CL" in the text is a clear).
-  size_t last_clear = std::string_view::npos;
-  for (size_t end = text.size(); end > 0;) {
-    const void* percent = memrchr(text.data(), '%', end);
-    if (percent == nullptr) break;
-    const size_t at =
-        static_cast<size_t>(static_cast<const char*>(percent) - text.data());
-    if (text.substr(at).starts_with("%CL")) {
-      last_clear = at;
-      break;
-    }
-    end = at;
-  }
-  BoardOutput unkept;
-  if (last_clear != std::string_view::npos) {
-    ShowBoardText(console, text.substr(0, last_clear + 3), unkept);
-    text.remove_prefix(last_clear + 3);
-  }
-  HtmlRowsOutput rows(page);
+  // The picture holds the rows since the last clear: the clears are
+  // counted first, so that no row before the last one is written.
+  RowsAfterLastClear rows(page, MayClear(text) ? ClearsIn(text) : 0);
   page.BeginPicture();
   ShowBoardText(console, text, rows);
   TakeWholeScreen(console, rows);
