@@ -68,7 +68,8 @@ constexpr std::array<bool, 256> kSpecial = [] {
 // Where the next byte of kSpecial stands in [from, end), or `end`. A
 // bulletin has a bar every few bytes: sixteen bytes are looked at a time,
 // those below 32 and the three code bytes picked out first.
-size_t NextSpecial(const uint8_t* data, size_t from, size_t end) {
+[[gnu::always_inline]] inline size_t NextSpecial(const uint8_t* data,
+                                                 size_t from, size_t end) {
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i bar = _mm_set1_epi8('|');
@@ -95,12 +96,6 @@ size_t NextSpecial(const uint8_t* data, size_t from, size_t end) {
     if (kSpecial[data[i]]) return i;
   }
   return end;
-}
-
-// Makes the PC attribute `attr` the console's colours.
-void UseAttr(Console& console, uint8_t attr) {
-  console.SetTextColor((attr & 0x0F) + ((attr & 0x80) != 0 ? 16 : 0));
-  console.SetBackgroundColor((attr >> 4) & 0x07);
 }
 
 uint8_t SchemeColour(int number) {
@@ -132,8 +127,9 @@ class RowTaker final : public ScrollWatcher {
 // paging) and the caller's terminal (TAB, FF, ESC [ sequences).
 class Showing {
  public:
-  Showing(Console& console, BoardOutput& output)
-      : console_(console), output_(output) {}
+  // `count_only`: nothing is drawn, only the clears reach the output.
+  Showing(Console& console, BoardOutput& output, bool count_only)
+      : console_(console), output_(output), count_only_(count_only) {}
 
   // False when a pause ended the showing.
   bool Show(std::string_view text);
@@ -142,7 +138,8 @@ class Showing {
   enum class Escape { kNone, kEscape, kSequence };
 
   // A run of bytes without codes, sent to the terminal.
-  void Send(const uint8_t* bytes, size_t size);
+  [[gnu::always_inline]] inline void Send(const uint8_t* bytes, size_t size);
+  void SendInSequence(const uint8_t* bytes, size_t size);
   void SendText(std::string_view text) {
     Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
@@ -153,6 +150,8 @@ class Showing {
   void TerminalByte(uint8_t byte);
   void Sequence(uint8_t final_byte);
   void Clear();
+  // Makes the PC attribute `attr` the console's colours.
+  [[gnu::always_inline]] inline void SetAttr(uint8_t attr);
   // False when the pause ends the showing.
   bool Pause();
   // The code at `code` (within a piece that ends at `end`): how many bytes
@@ -162,6 +161,7 @@ class Showing {
 
   Console& console_;
   BoardOutput& output_;
+  const bool count_only_;
   bool raw_ = false;   // the file sent ESC, 0x16 or 0x19
   bool quit_ = false;  // a pause ended the showing
   int lines_ = 0;      // line feeds since the last clear or pause
@@ -172,13 +172,19 @@ class Showing {
   int saved_row_ = 1;
 };
 
-void Showing::Send(const uint8_t* bytes, size_t size) {
+inline void Showing::Send(const uint8_t* bytes, size_t size) {
   if (size == 0) return;
   if (escape_ == Escape::kNone) {
-    console_.Write(
-        std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (!count_only_) {
+      console_.Write(
+          std::string_view(reinterpret_cast<const char*>(bytes), size));
+    }
     return;
   }
+  SendInSequence(bytes, size);
+}
+
+void Showing::SendInSequence(const uint8_t* bytes, size_t size) {
   // Inside an escape sequence, byte by byte until it ends.
   size_t i = 0;
   for (; i < size && escape_ != Escape::kNone; ++i) TerminalByte(bytes[i]);
@@ -196,7 +202,7 @@ void Showing::TerminalByte(uint8_t byte) {
     // ESC without "[": its glyph, then the byte as any other.
     escape_ = Escape::kNone;
     const char glyph = static_cast<char>(kEscape);
-    console_.Write(std::string_view(&glyph, 1));
+    if (!count_only_) console_.Write(std::string_view(&glyph, 1));
   } else if (escape_ == Escape::kSequence) {
     if (IsDigit(static_cast<char>(byte))) {
       if (parameter_count_ == 0) parameter_count_ = 1;
@@ -224,6 +230,7 @@ void Showing::TerminalByte(uint8_t byte) {
       escape_ = Escape::kEscape;
       return;
     case kTab: {
+      if (count_only_) return;
       const int column = std::min(
           ((console_.cursor_column() - 1) / 8 + 1) * 8 + 1, Console::kColumns);
       console_.MoveCursor(column, console_.cursor_row());
@@ -233,6 +240,7 @@ void Showing::TerminalByte(uint8_t byte) {
       Clear();
       return;
     default: {
+      if (count_only_) return;
       const char glyph = static_cast<char>(byte);
       console_.Write(std::string_view(&glyph, 1));
     }
@@ -241,6 +249,10 @@ void Showing::TerminalByte(uint8_t byte) {
 
 void Showing::Sequence(uint8_t final_byte) {
   const int count = parameter_count_;
+  if (count_only_) {
+    if (final_byte == 'J' && count > 0 && parameters_[0] == 2) Clear();
+    return;
+  }
   auto parameter = [this, count](int i, int otherwise) {
     const int value = i < count ? parameters_[static_cast<size_t>(i)] : 0;
     return value == 0 ? otherwise : value;
@@ -330,7 +342,7 @@ void Showing::Sequence(uint8_t final_byte) {
           attr &= 0x8F;
         }
       }
-      UseAttr(console_, attr);
+      SetAttr(attr);
       break;
     }
     default:  // not one this terminal knows: left out
@@ -339,9 +351,26 @@ void Showing::Sequence(uint8_t final_byte) {
 }
 
 void Showing::Clear() {
+  if (count_only_) {
+    output_.Cleared(console_);
+    return;
+  }
   if (output_.KeepsRows()) TakeRowsOnScreen(console_, output_);
   output_.Cleared(console_);
   console_.ClearScreen();
+}
+
+inline void Showing::SetAttr(uint8_t attr) {
+  if (count_only_) return;
+  const uint8_t now = console_.text_attr();
+  // One call where the other half stays: SetTextColor keeps the
+  // background, SetBackgroundColor the foreground and blink.
+  if ((now & 0x8F) != (attr & 0x8F)) {
+    console_.SetTextColor((attr & 0x0F) + ((attr & 0x80) != 0 ? 16 : 0));
+  }
+  if ((now & 0x70) != (attr & 0x70)) {
+    console_.SetBackgroundColor((attr >> 4) & 0x07);
+  }
 }
 
 bool Showing::Pause() {
@@ -352,7 +381,7 @@ bool Showing::Pause() {
 
 bool Showing::SendLineFeed() {
   if (!raw_ && (console_.text_attr() & 0xF0) != 0) {
-    UseAttr(console_, SchemeColour(1));
+    SetAttr(SchemeColour(1));
   }
   const uint8_t line_feed = kLineFeed;
   Send(&line_feed, 1);
@@ -369,26 +398,22 @@ size_t Showing::Code(const uint8_t* code, const uint8_t* end, bool& stop) {
       const int colour = (at(1) - '0') * 10 + (at(2) - '0');
       const uint8_t attr = console_.text_attr();
       if (colour <= 15) {
-        UseAttr(console_, static_cast<uint8_t>((attr & 0xF0) | colour));
+        SetAttr(static_cast<uint8_t>((attr & 0xF0) | colour));
       } else if (colour <= 23) {
-        UseAttr(console_,
-                static_cast<uint8_t>((attr & 0x0F) | ((colour - 16) << 4)));
+        SetAttr(static_cast<uint8_t>((attr & 0x0F) | ((colour - 16) << 4)));
       }
       return 3;
     }
     case '^':
       if (left < 2 || !IsDigit(at(1))) return 0;
-      UseAttr(console_, SchemeColour(at(1) - '0' + 1));
+      SetAttr(SchemeColour(at(1) - '0' + 1));
       return 2;
     case kSchemeByte:
       if (left < 2 || code[1] > kLastSchemeByte) return 0;
-      UseAttr(console_, SchemeColour(code[1]));
+      SetAttr(SchemeColour(code[1]));
       return 2;
     case kTab:
       return 0;
-    case kLineFeed:
-      stop = !SendLineFeed();
-      return 1;
     case kEndOfFile:
       stop = true;
       return 1;
@@ -444,10 +469,11 @@ size_t Showing::Code(const uint8_t* code, const uint8_t* end, bool& stop) {
 }
 
 bool Showing::Show(std::string_view text) {
-  UseAttr(console_, kPlainAttr);
+  SetAttr(kPlainAttr);
   const auto* const data = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
   size_t piece = 0;
+  size_t start = 0;  // of the bytes not sent yet, which may run over pieces
   bool stop = false;
   while (piece < size && !stop) {
     // The piece: to its line feed, or 255 bytes.
@@ -459,14 +485,26 @@ bool Showing::Show(std::string_view text) {
             : static_cast<size_t>(static_cast<const uint8_t*>(line_feed) -
                                   data) +
                   1;
-    size_t start = piece;  // of the bytes not sent yet
     size_t at = NextSpecial(data, piece, end);
     while (at < end) {
       const uint8_t byte = data[at];
-      const bool edge = at == piece || at + 1 == end;
+      if (byte == kLineFeed) {  // the piece's last byte
+        if (!raw_ && (console_.text_attr() & 0xF0) != 0) {
+          Send(data + start, at - start);
+          SetAttr(SchemeColour(1));
+          start = at;
+        }
+        if (!raw_ && ++lines_ >= kLinesBetweenPauses) {
+          Send(data + start, end - start);
+          start = end;
+          stop = !Pause();
+        }
+        break;
+      }
       Send(data + start, at - start);
+      start = at;
       size_t taken = 0;
-      if (byte == kTab && edge) {
+      if (byte == kTab && (at == piece || at + 1 == end)) {
         SendText(kTabBlanks);
         taken = 1;
       } else if (byte == kGroupSeparator && at + 1 == end) {
@@ -476,23 +514,22 @@ bool Showing::Show(std::string_view text) {
         if (stop) break;
       }
       if (taken == 0) {
-        // No code: the byte goes to the terminal as it is.
+        // No code: the byte goes to the terminal as it is, those it acts on
+        // at once, the others with the text after them.
         if (byte < 32) {
           TerminalByte(byte);
-        } else {
-          Send(data + at, 1);
+          ++start;
         }
         taken = 1;
+      } else {
+        start += taken;
       }
-      at += taken;
-      start = at;
-      at = NextSpecial(data, at, end);
+      at = NextSpecial(data, at + taken, end);
     }
-    if (stop) break;
-    Send(data + start, end - start);
     piece = end;
   }
-  UseAttr(console_, kPlainAttr);
+  if (!stop) Send(data + start, size - start);
+  SetAttr(kPlainAttr);
   return !quit_;
 }
 
@@ -501,7 +538,7 @@ bool Showing::Show(std::string_view text) {
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output) {
   const RowTaker taker(console, output);
-  Showing showing(console, output);
+  Showing showing(console, output, /*count_only=*/false);
   return showing.Show(text);
 }
 
@@ -549,7 +586,8 @@ int ClearsIn(std::string_view text) {
   VirtualClock clock(/*record_sleeps=*/false);
   Console console(display, keys, clock);
   Counter counter;
-  ShowBoardText(console, text, counter);
+  Showing showing(console, counter, /*count_only=*/true);
+  showing.Show(text);
   return counter.clears;
 }
 

@@ -240,12 +240,12 @@ class RowsAfterLastClear final : public BoardOutput {
 // Whether the text holds a byte that can begin a clear: "%" before a C,
 // FF, or ESC.
 bool MayClear(std::string_view text) {
-  if (text.find_first_of("\x0C\x1B") != std::string_view::npos) return true;
   for (size_t at = text.find('%'); at != std::string_view::npos;
        at = text.find('%', at + 1)) {
     if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'c') return true;
   }
-  return false;
+  return text.find('\x0C') != std::string_view::npos ||
+         text.find('\x1B') != std::string_view::npos;
 }
 
 }  // namespace
