@@ -23,16 +23,21 @@ constexpr std::string_view kPageStart =
     "initial-scale=1\">\n"
     "<title>";
 
-// Cells of exactly 9 by 16 CSS pixels: the font's glyphs are whole pixels
-// at 16 px, the line is as high as the cell, and the picture starts on a
-// whole pixel, so that neither the glyphs nor the backgrounds show seams.
-// Wide windows get the picture twice or three times as large.
+// Cells of 9 by 16 CSS pixels: the font's glyphs are whole pixels at 16
+// px, the line is as high as the cell, and the picture starts on a whole
+// pixel, so that neither the glyphs nor the backgrounds show seams. Wide
+// windows get the picture twice or three times as large. A page narrower
+// than 720 pixels (a phone, or a window with its scroll bar) gets the
+// picture as wide as the page, the cells still 9 by 16: the font size is
+// a 45th of the body's width (80 cells of 9/16 of it).
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000;color:#aaa}\n"
-    "body{padding:16px 0}\n"
+    "body{padding:16px 0;container-type:inline-size}\n"
     "pre{margin:0 0 16px;margin-left:0;"
     "margin-left:max(0px,round(down,(100% - 720px)/2,1px));"
-    "width:720px;font:16px/16px \"Quolvarn VGA\",monospace;"
+    "width:720px;width:min(720px,100%);"
+    "font:16px/16px \"Quolvarn VGA\",monospace;"
+    "font-size:min(16px,100cqw / 45);line-height:min(16px,100cqw / 45);"
     "font-kerning:none;font-variant-ligatures:none;letter-spacing:0;"
     "-webkit-font-smoothing:none;text-rendering:optimizeSpeed}\n"
     "@media (min-width:1472px){pre{width:1440px;font-size:32px;"

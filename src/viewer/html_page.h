@@ -1,8 +1,8 @@
 // The bulletin as a self-contained web page for the board's web site: each
 // picture of the screen in a <pre>, cell by cell in the 16 VGA colours on
 // the 8 backgrounds, drawn in the VGA font embedded in the page (cells of 9
-// by 16 CSS pixels, scaled by whole numbers to wide windows), as text that
-// can be selected and copied.
+// by 16 CSS pixels, scaled by whole numbers to wide windows and down to the
+// width of a phone), as text that can be selected and copied.
 #ifndef QUOLVARN_VIEWER_HTML_PAGE_H_
 #define QUOLVARN_VIEWER_HTML_PAGE_H_
 
