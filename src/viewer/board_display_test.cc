@@ -53,8 +53,8 @@ struct CellAttr {
 
 struct RuleCase {
   std::string name;  // of a bulletin in RuleBulletins()
-  std::vector<std::string> rows;
-  std::vector<CellAttr> attrs;
+  std::vector<std::string> rows = {};
+  std::vector<CellAttr> attrs = {};
   int cursor_column = 0;  // 0: not checked
   int cursor_row = 0;
 };
@@ -178,8 +178,11 @@ TEST(BoardDisplay, ClearsPausesAndPagesReachTheOutput) {
   auto first = [&lines](int n) {
     return lines.substr(0, lines.find("p" + std::to_string(n + 1) + "\r"));
   };
-  auto rows = [](int from, int to, std::vector<std::string> before = {}) {
+  // `before`, the rows p`from` to p`to`, `after`.
+  auto rows = [](int from, int to, std::vector<std::string> before = {},
+                 const std::vector<std::string>& after = {}) {
     for (int i = from; i <= to; ++i) before.push_back("p" + std::to_string(i));
+    before.insert(before.end(), after.begin(), after.end());
     return before;
   };
   struct Case {
@@ -192,9 +195,10 @@ TEST(BoardDisplay, ClearsPausesAndPagesReachTheOutput) {
        {"a", "<clear>", "b", "<clear>", "c"}},
       // After 24 line feeds since the start, the last clear or pause; the
       // rows leave the screen later, as the 25th line feed scrolls.
-      {first(24) + "x", rows(1, 24, {"<pause at 1,25>"})},
+      {first(24) + "x", rows(1, 24, {"<pause at 1,25>"}, {"x"})},
       // ... and again after 24 more, once 24 rows have scrolled away.
-      {first(48), rows(25, 48, rows(1, 24, {"<pause at 1,25>"}))},
+      {first(48),
+       rows(25, 48, rows(1, 24, {"<pause at 1,25>"}, {"<pause at 1,25>"}))},
       {"a\r\n%CL" + first(29),
        rows(1, 29, {"a", "<clear>", "<pause at 1,25>"})},
       {"%PA" + first(25), rows(1, 25, {"<pause at 1,1>", "<pause at 1,25>"})},
@@ -202,8 +206,6 @@ TEST(BoardDisplay, ClearsPausesAndPagesReachTheOutput) {
       {"\x1b[m" + first(29), rows(1, 29)},
       {"\x19" + first(29), rows(2, 29, {"\x19p1"})},
   };
-  cases[2].events.push_back("x");
-  cases[3].events.insert(cases[3].events.begin() + 25, "<pause at 1,25>");
   for (const Case& c : cases) {
     Screen screen;
     Recorder recorder;
@@ -309,7 +311,9 @@ TEST(BoardDisplay, PauseWaitsForAKeyAndLeavesThePictureAsItWas) {
     EXPECT_EQ(TrimmedRowText(screen.console, 1), c.row) << c.keys;
     EXPECT_EQ(screen.console.cell(5, 1).attr, 0x1E) << c.keys;
     // The text after the pause in the colours before it.
-    if (c.goes_on) EXPECT_EQ(screen.console.cell(2, 1).attr, 0x0A) << c.keys;
+    if (c.goes_on) {
+      EXPECT_EQ(screen.console.cell(2, 1).attr, 0x0A) << c.keys;
+    }
   }
 }
 
