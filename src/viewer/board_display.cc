@@ -150,6 +150,8 @@ class Showing {
   void TerminalByte(uint8_t byte);
   void Sequence(uint8_t final_byte);
   void Clear();
+  // |00 to |99.
+  [[gnu::always_inline]] inline void PipeColour(int colour);
   // Makes the PC attribute `attr` the console's colours.
   [[gnu::always_inline]] inline void SetAttr(uint8_t attr);
   // False when the pause ends the showing.
@@ -360,6 +362,15 @@ void Showing::Clear() {
   console_.ClearScreen();
 }
 
+inline void Showing::PipeColour(int colour) {
+  const uint8_t attr = console_.text_attr();
+  if (colour <= 15) {
+    SetAttr(static_cast<uint8_t>((attr & 0xF0) | colour));
+  } else if (colour <= 23) {
+    SetAttr(static_cast<uint8_t>((attr & 0x0F) | ((colour - 16) << 4)));
+  }
+}
+
 inline void Showing::SetAttr(uint8_t attr) {
   if (count_only_) return;
   const uint8_t now = console_.text_attr();
@@ -393,17 +404,8 @@ size_t Showing::Code(const uint8_t* code, const uint8_t* end, bool& stop) {
   const size_t left = static_cast<size_t>(end - code);  // with the code byte
   const auto at = [code](size_t i) { return static_cast<char>(code[i]); };
   switch (code[0]) {
-    case '|': {
-      if (left < 3 || !IsDigit(at(1)) || !IsDigit(at(2))) return 0;
-      const int colour = (at(1) - '0') * 10 + (at(2) - '0');
-      const uint8_t attr = console_.text_attr();
-      if (colour <= 15) {
-        SetAttr(static_cast<uint8_t>((attr & 0xF0) | colour));
-      } else if (colour <= 23) {
-        SetAttr(static_cast<uint8_t>((attr & 0x0F) | ((colour - 16) << 4)));
-      }
-      return 3;
-    }
+    case '|':  // not a colour: the loop takes those
+      return 0;
     case '^':
       if (left < 2 || !IsDigit(at(1))) return 0;
       SetAttr(SchemeColour(at(1) - '0' + 1));
@@ -476,19 +478,15 @@ bool Showing::Show(std::string_view text) {
   size_t start = 0;  // of the bytes not sent yet, which may run over pieces
   bool stop = false;
   while (piece < size && !stop) {
-    // The piece: to its line feed, or 255 bytes.
-    const size_t most = std::min(size - piece, kPieceBytes);
-    const void* line_feed = std::memchr(data + piece, kLineFeed, most);
-    const size_t end =
-        line_feed == nullptr
-            ? piece + most
-            : static_cast<size_t>(static_cast<const uint8_t*>(line_feed) -
-                                  data) +
-                  1;
+    // The piece: to its line feed, or 255 bytes. The line feed is found
+    // with the codes; no code looks past it, as none takes a line feed but
+    // 0x13, which ends the piece with it.
+    size_t end = std::min(size, piece + kPieceBytes);
     size_t at = NextSpecial(data, piece, end);
     while (at < end) {
       const uint8_t byte = data[at];
-      if (byte == kLineFeed) {  // the piece's last byte
+      if (byte == kLineFeed) {
+        end = at + 1;
         if (!raw_ && (console_.text_attr() & 0xF0) != 0) {
           Send(data + start, at - start);
           SetAttr(SchemeColour(1));
@@ -503,6 +501,15 @@ bool Showing::Show(std::string_view text) {
       }
       Send(data + start, at - start);
       start = at;
+      // Pipe colours, most of the codes, first.
+      if (byte == '|' && at + 2 < end &&
+          IsDigit(static_cast<char>(data[at + 1])) &&
+          IsDigit(static_cast<char>(data[at + 2]))) {
+        PipeColour((data[at + 1] - '0') * 10 + (data[at + 2] - '0'));
+        start = at + 3;
+        at = NextSpecial(data, start, end);
+        continue;
+      }
       size_t taken = 0;
       if (byte == kTab && (at == piece || at + 1 == end)) {
         SendText(kTabBlanks);
@@ -512,6 +519,9 @@ bool Showing::Show(std::string_view text) {
       } else {
         taken = Code(data + at, data + end, stop);
         if (stop) break;
+        if (byte == kSchemeByte && taken == 2 && data[at + 1] == kLineFeed) {
+          end = at + 2;
+        }
       }
       if (taken == 0) {
         // No code: the byte goes to the terminal as it is, those it acts on

@@ -242,15 +242,24 @@ class RowsAfterLastClear final : public BoardOutput {
   int clears_left_;
 };
 
-// Whether the text holds a byte that can begin a clear: "%" before a C,
-// FF, or ESC.
-bool MayClear(std::string_view text) {
+// The clears of the text where they are plain from its bytes: none when
+// nothing in it can begin one ("%" before a C, FF, ESC), one when the only
+// such thing is a %CL at its very start (as in every bulletin quolvarn
+// writes); -1 when the text has to be shown to tell.
+int PlainClears(std::string_view text) {
+  if (text.find('\x0C') != std::string_view::npos ||
+      text.find('\x1B') != std::string_view::npos) {
+    return -1;
+  }
+  int candidates = 0;
   for (size_t at = text.find('%'); at != std::string_view::npos;
        at = text.find('%', at + 1)) {
-    if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'c') return true;
+    if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'c') {
+      if (at != 0 || ++candidates > 1) return -1;
+      if (text.size() < 3 || (text[2] | 0x20) != 'l') return -1;
+    }
   }
-  return text.find('\x0C') != std::string_view::npos ||
-         text.find('\x1B') != std::string_view::npos;
+  return candidates;
 }
 
 }  // namespace
@@ -259,7 +268,8 @@ void WriteHtmlPicture(Console& console, std::string_view text,
                       HtmlPageWriter& page) {
   // The picture holds the rows since the last clear: the clears are
   // counted first, so that no row before the last one is written.
-  RowsAfterLastClear rows(page, MayClear(text) ? ClearsIn(text) : 0);
+  const int plain = PlainClears(text);
+  RowsAfterLastClear rows(page, plain >= 0 ? plain : ClearsIn(text));
   page.BeginPicture();
   ShowBoardText(console, text, rows);
   TakeWholeScreen(console, rows);
