@@ -1,14 +1,15 @@
 // quolvarn-view on a real terminal (tmux): the sample bulletin and one
 // bulletin for each of the board's display rules drawn cell for cell as
 // the console model holds them, pauses that wait for a key (the board's
-// own after 24 lines) and page through the files, q and Ctrl-C, and the
-// terminal as it was after.
+// own after 24 lines) and page through the files, q and Ctrl-C, the
+// terminal as it was after, and names in headings that cannot steer it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/dac_palette.h"
+#include "tests/support/caller_records.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/small_bulletins.h"
@@ -198,7 +199,8 @@ TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before");
   EXPECT_EQ(rows[1],
-            "quolvarn-view: \"missing.asc\": No such file or directory");
+            "quolvarn-view: cannot read \"missing.asc\": No such file or "
+            "directory (error 2)");
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 
@@ -213,6 +215,46 @@ TEST(ViewerOnTerminal, InputFromAPipeDoesNotWait) {
   const std::string screen = session.Capture();
   EXPECT_NE(screen.find("Pixel Pilgrim"), std::string::npos) << screen;
   EXPECT_EQ(screen.find(std::string(kPausePrompt)), std::string::npos);
+}
+
+TEST(ViewerOnTerminal, NamesInHeadingsCannotSteerTheTerminal) {
+  // A file name that would set the terminal's title and turn the text red.
+  ViewerBoard board;
+  const std::string name = "t\x1b]0;TITLE\x07\x1b[31mred.ASC";
+  WriteFileBytes(board.dir().Join("first.ASC"), "one\r\n");
+  WriteFileBytes(board.dir().Join(name), "two\r\n");
+  const std::string escaped = "t\\x1B]0;TITLE\\x07\\x1B[31mred.ASC";
+  for (const char* form : {"--plain", "--ansi", "--cp437"}) {
+    TmuxSession session(ViewerOn(board, {form, "first.ASC", name}));
+    ASSERT_EQ(session.WaitForExit(), 0) << form;
+    const std::vector<std::string> rows = SplitRows(session.Capture());
+    ASSERT_GE(rows.size(), 4u) << form;
+    EXPECT_EQ(rows[0], "==> first.ASC <==") << form;
+    EXPECT_EQ(rows[2], "==> " + escaped + " <==") << form;
+    // Nothing after the heading is red.
+    const std::vector<std::string> coloured =
+        SplitRows(session.Capture(/*escapes=*/true));
+    ASSERT_GE(coloured.size(), 4u) << form;
+    EXPECT_EQ(coloured[3].find("31m"), std::string::npos) << form;
+  }
+  // Into a pipe or a file the name stands as it is, also when the file is
+  // named from a terminal; so do the handles of the callers' list.
+  const RunResult piped = board.View({"--plain", "first.ASC", name});
+  EXPECT_NE(piped.output.find("==> " + name + " <==\n"), std::string::npos);
+  WriteFileBytes(board.dir().Join("laston.dat"),
+                 CallerLogBytes({{"2400", "\x1B]0;owned\x07", "1:00pm", 1}}));
+  const RunResult list = board.View({"--callers", "--list", "laston.dat"});
+  for (const auto& [args, expected] :
+       {std::pair{std::vector<std::string>{"--plain", "first.ASC", name},
+                  piped.output},
+        std::pair{std::vector<std::string>{"--callers", "--list", "laston.dat"},
+                  list.output}}) {
+    std::vector<std::string> to_file = {"-o", "out"};
+    to_file.insert(to_file.end(), args.begin(), args.end());
+    TmuxSession session(ViewerOn(board, to_file));
+    ASSERT_EQ(session.WaitForExit(), 0) << args[0];
+    EXPECT_EQ(board.Read("out"), expected) << args[0];
+  }
 }
 
 }  // namespace
