@@ -12,7 +12,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view quolvarn-mklog)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
@@ -116,6 +116,10 @@ add_dependencies(programs quolvarn-docs)
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+# The sysop's guide the README points to, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/board.md ${PROJECT_SOURCE_DIR}/doc/faq.md
+              ${PROJECT_SOURCE_DIR}/doc/file-safety.md ${PROJECT_SOURCE_DIR}/doc/viewer.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT docs)
 # The licence, and that of the glyphs of quolvarn-view's VGA font.
 set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}

@@ -619,54 +619,97 @@ TEST_F(FileSafety, ANulInASettingThatNamesFilesStopsWith3) {
   ExpectLogUnchanged();
 }
 
-// A FIFO as QUOLVARN.CFG makes the run wait for a writer, and a link to an
-// endless device makes it read for ever: each break signal ends the run
-// with 255, and the bulletins stay as they were.
-TEST_F(FileSafety, BreakEndsAWaitOnTheConfiguration) {
-  WriteFileBytes(Path("laston.dat"), CallerLogBytes(kTenCallers));
-  WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
-  ASSERT_EQ(mkfifo(Path("QUOLVARN.CFG").c_str(), 0644), 0);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    StartedRun run(board_.path());
-    ASSERT_TRUE(WaitUntil([&] {
-      return CatchesSignal(run.pid(), signal) &&
-             WaitsInSystemCall(run.pid(), SYS_openat);
-    }));
-    kill(run.pid(), signal);
-    EXPECT_EQ(run.Wait(), 255) << signal;
-    EXPECT_EQ(run.Output(), "") << signal;
+// The settings and the caller log are read from regular files only: a FIFO
+// is not waited for and a link to an endless device is not read for ever;
+// the run stops with 5 at once, naming the file and what it is, the
+// bulletins as they were. (The links are this test's user's own, followed
+// under the link rule whoever runs it: running as root does not matter.)
+TEST_F(FileSafety, ADeviceOrAFifoIsNeitherTheSettingsNorTheLog) {
+  for (const std::string name : {"QUOLVARN.CFG", "laston.dat"}) {
+    for (const bool fifo : {true, false}) {
+      WriteBoard();
+      WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
+      ASSERT_EQ(unlink(Path(name).c_str()), 0);
+      if (fifo) {
+        ASSERT_EQ(mkfifo(Path(name).c_str(), 0644), 0);
+      } else {
+        ASSERT_EQ(symlink("/dev/zero", Path(name).c_str()), 0);
+      }
+      const RunResult result = Run();
+      EXPECT_EQ(result.exit_code, 5) << name << fifo;
+      ExpectFailureLine(result.output, 5);
+      const std::string what =
+          "\"" + name + "\"" +
+          (fifo ? " is a FIFO"
+                : " leads to \"/dev/zero\", is a character "
+                  "device") +
+          ", which is not read";
+      EXPECT_NE(result.errors.find(what), std::string::npos) << result.errors;
+      EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
+      EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+      ASSERT_EQ(unlink(Path(name).c_str()), 0);
+    }
   }
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
-  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+}
 
-  unlink(Path("QUOLVARN.CFG").c_str());
-  if (mknod(Path("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
-    GTEST_SKIP() << "mknod refused here (" << std::strerror(errno)
-                 << "): no endless device for QUOLVARN.CFG";
-  }
-  ASSERT_EQ(symlink("zero", Path("QUOLVARN.CFG").c_str()), 0);
-  StartedRun run(board_.path());
-  // Well into the endless first line.
-  ASSERT_TRUE(WaitUntil([&] { return BytesRead(run.pid()) > (1u << 20); }));
-  kill(run.pid(), SIGTERM);
-  EXPECT_EQ(run.Wait(), 255);
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
+// A FIFO as a bulletin that no program reads does not hold the run: it is
+// given a second to find its reader, then the run stops with 152 and says
+// that nobody reads it, no temporary left. (Root or not does not matter.)
+TEST_F(FileSafety, ABulletinFifoWithoutAReaderStopsTheRun) {
+  WriteBoard();
+  ASSERT_EQ(mkfifo(Path("LASTCALL.ASC").c_str(), 0644), 0);
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 152);
+  ExpectFailureLine(result.output, 152);
+  EXPECT_NE(result.errors.find("is a FIFO that no program reads"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+  EXPECT_FALSE(IsTemporaryLeft(board_.path()));
   ExpectLogUnchanged();
 }
 
-// A FIFO cannot give records by position: the run does not wait for its
-// writer but stops at the first read, the bulletins as they were.
-TEST_F(FileSafety, AFifoCallerLogStopsWithoutWaiting) {
-  WriteConfig("LASTCALL");
-  WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
-  ASSERT_EQ(mkfifo(Path("laston.dat").c_str(), 0644), 0);
-  const RunResult result = Run();
-  ExpectFailureLine(result.output, 162);
-  EXPECT_EQ(result.exit_code, 162);
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
-  EXPECT_EQ(
-      Names(board_.path()),
-      (std::set<std::string>{"LASTCALL.ASC", "QUOLVARN.CFG", "laston.dat"}));
+// No name makes a bulletin the settings or the log: not a link to a file
+// not made yet that would be found as one of them in other capitals (the
+// settings in quolvarn.cfg, the bulletin a link to QUOLVARN.CFG), nor one
+// to the log in other capitals. The run stops with 5 before a byte is
+// written to it, and the link stays as it was. (The links are this test's
+// user's own: running as root does not matter.)
+TEST_F(FileSafety, NoNameMakesABulletinTheSettingsOrTheLog) {
+  const struct {
+    const char* settings;
+    const char* bulletin;
+    const char* leads_to;
+    const char* told;
+  } cases[] = {
+      {"quolvarn.cfg", "LASTCALL.ASC", "QUOLVARN.CFG", "the settings file"},
+      {"QUOLVARN.CFG", "LASTCALL.ASC", "Quolvarn.Cfg", "the settings file"},
+      {"QUOLVARN.CFG", "LASTCALL.RIP", "LASTON.DAT", "the caller log"},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    WriteConfig("LASTCALL", 10, board.path());
+    if (std::string(c.settings) != "QUOLVARN.CFG") {
+      ASSERT_EQ(rename(board.Join("QUOLVARN.CFG").c_str(),
+                       board.Join(c.settings).c_str()),
+                0);
+    }
+    WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(kTenCallers));
+    ASSERT_EQ(symlink(c.leads_to, board.Join(c.bulletin).c_str()), 0);
+    RunOptions options;
+    options.directory = board.path();
+    const RunResult result = RunQuolvarn(options);
+    EXPECT_EQ(result.exit_code, 5) << c.leads_to;
+    ExpectFailureLine(result.output, 5);
+    EXPECT_NE(result.errors.find(std::string("would be found as ") + c.told),
+              std::string::npos)
+        << result.errors;
+    struct stat st;
+    ASSERT_EQ(lstat(board.Join(c.bulletin).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.bulletin;
+    EXPECT_FALSE(FileExists(board.Join(c.leads_to))) << c.leads_to;
+    EXPECT_FALSE(IsTemporaryLeft(board.path())) << c.leads_to;
+  }
 }
 
 // A bulletin with a second name (the display folder's) is rewritten in

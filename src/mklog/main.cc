@@ -8,16 +8,12 @@
 // handle|baud|time|new, the first line becoming record 0, the newest
 // caller. Each record is laid out as the host keeps it
 // (callers/caller_record.h), every byte the program does not read zero.
-// The log is written through the file layer that writes the bulletins: it
-// changes only when complete, a device or FIFO is written through, a link
-// is followed under the link rule, a hard link, the owner, group and mode
-// are kept.
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+// The list is read, and the log written, through the file layer that
+// quolvarn reads and writes with: a link is followed under the link rule;
+// the log changes only when complete, a device or FIFO is written through,
+// a hard link, the owner, group and mode are kept.
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +25,7 @@
 #include "callers/caller_record.h"
 #include "files/files.h"
 #include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "report/program_end.h"
 #include "text/quoting.h"
 
@@ -38,10 +35,9 @@ namespace {
 constexpr int kExitMade = 0;
 constexpr int kExitTrouble = 1;  // a list or a log that could not be made
 constexpr int kExitUsage = 2;
-
-// No list of callers comes near this: a log holds a few hundred records.
-// The same limit as quolvarn-view's.
-constexpr size_t kMaxListBytes = 1024 * 1024;
+// A list that a link not to be followed leads to, refused as quolvarn
+// refuses such a file.
+constexpr int kExitRefused = DosNumber(DosError::kAccessDenied);
 
 constexpr char kUsage[] =
     "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n"
@@ -70,55 +66,29 @@ std::string ListName(const std::string& list) {
   return list == "-" ? "standard input" : Quoted(list);
 }
 
-// Opens the list for reading; a FIFO waits here for its writer, until
-// Ctrl-Break. A descriptor, or -1 with errno set.
-int OpenList(const std::string& list) {
-  if (list == "-") return STDIN_FILENO;
-  for (;;) {
-    const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR || BreakRequested()) return fd;
+// Tells the operator what failed, as quolvarn tells it; Ctrl-C while it
+// waited ends the program.
+void TellFailure(const FileTask& task, const FileStatus& status,
+                 Diagnostics& diagnostics) {
+  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
+  for (const std::string& line :
+       FileFailureReport(task, status, {}, "quolvarn-mklog")) {
+    diagnostics.Report(line);
   }
-}
-
-// The whole list, at most kMaxListBytes of it: 0 or an errno (EFBIG for a
-// longer one, EINTR when Ctrl-Break ended a wait).
-int ReadList(const std::string& list, std::string& bytes) {
-  const int fd = OpenList(list);
-  if (fd < 0) return errno;
-  struct stat st;
-  int error = 0;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else {
-    error = ReadAll(fd, kMaxListBytes, bytes);
-  }
-  if (fd != STDIN_FILENO) close(fd);
-  return error;
-}
-
-// Why the list could not be read, for the operator.
-std::string ReadFailure(const std::string& list, int error) {
-  std::string line = "cannot read the list " + ListName(list) + ": ";
-  if (error == EFBIG) {
-    return line + "it holds more than " + std::to_string(kMaxListBytes) +
-           " bytes, more than any list of callers (a caller log holds a few "
-           "hundred records)";
-  }
-  return line + std::strerror(error);
 }
 
 // Writes `bytes` as the log `name`, telling the operator what failed.
 bool WriteLog(const std::string& name, std::string_view bytes,
               Diagnostics& diagnostics) {
   TextFile file;
-  const char* what = "make the caller log";
+  const char* what = "make";
   DosError result = file.Create(name);
   if (result == dos::kOk) {
-    what = "write the caller log";
+    what = "write";
     result = file.Write(bytes);
   }
   if (result == dos::kOk) {
-    what = "finish the caller log";
+    what = "finish";
     result = file.Close();
   }
   if (result == dos::kOk) {
@@ -127,23 +97,19 @@ bool WriteLog(const std::string& name, std::string_view bytes,
     for (const std::string& notice : file.notices()) diagnostics.Report(notice);
     return true;
   }
-  if (result == dos::kBreak) EndProgram(kBreakExitCode);
-  diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
-  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-  if (std::string remedy =
-          WriteAccessRemedy(file.path(), file.last_errno(), "quolvarn-mklog");
-      !remedy.empty()) {
-    diagnostics.Report(remedy);
-  }
+  TellFailure(Writing(what, "the caller log"), file.status(), diagnostics);
   return false;
 }
 
 int MakeLog(const CommandLine& command_line, Diagnostics& diagnostics) {
   std::string list;
-  if (const int error = ReadList(command_line.list, list); error != 0) {
-    if (error == EINTR) EndProgram(kBreakExitCode);
-    diagnostics.Report(ReadFailure(command_line.list, error));
-    return kExitTrouble;
+  if (const FileStatus read = ReadWholeFile(command_line.list, list);
+      !read.ok()) {
+    TellFailure(Reading("read", "the list"), read, diagnostics);
+    // Only the link rule refuses with 5 and no errno.
+    return read.error == dos::kAccessDenied && read.system_error == 0
+               ? kExitRefused
+               : kExitTrouble;
   }
   const CallerListParse parse = ParseCallerList(list);
   if (parse.bad_line != 0) {

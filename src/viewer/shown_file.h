@@ -5,8 +5,10 @@
 #define QUOLVARN_VIEWER_SHOWN_FILE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files/file_status.h"
 #include "report/diagnostics.h"
 
 namespace quolvarn {
@@ -37,7 +39,14 @@ std::string ShownName(const std::string& name);
 struct ReadFiles {
   std::vector<ShownFile> files;  // those that could be read, in order
   bool all_read = true;
+  bool from_disk = false;  // read from their files (not made in memory)
 };
+
+// A file that could not be read, `object` ("the configuration file", or ""
+// for a file shown), told as quolvarn tells it, with `remedies`; Ctrl-C
+// while the read waited ends the program.
+void TellUnread(std::string_view object, const FileStatus& status,
+                std::vector<std::string> remedies, Diagnostics& diagnostics);
 
 // Reads every file of `names` in turn, as bulletins or as they stand (caller
 // logs); one that cannot be read is said and left out. Ctrl-C while a read

@@ -27,6 +27,14 @@ constexpr int kExitUsage = 2;
 
 ProgramExit EndWith(bool all_done) { return {all_done ? 0 : kExitTrouble, {}}; }
 
+// The files read from disk, which -o never writes.
+std::vector<std::string> NamesRead(const ReadFiles& read) {
+  std::vector<std::string> names;
+  if (!read.from_disk) return names;
+  for (const ShownFile& file : read.files) names.push_back(file.name);
+  return names;
+}
+
 // Standard output is a terminal, and the output goes there.
 bool WritesToTerminal(const ViewOptions& options) {
   return options.output_file.empty() && isatty(STDOUT_FILENO) == 1;
@@ -35,7 +43,7 @@ bool WritesToTerminal(const ViewOptions& options) {
 ProgramExit ShowCallers(const ViewOptions& options, const ReadFiles& logs,
                         Diagnostics& diagnostics) {
   OutputDestination destination;
-  if (!destination.Open(options.output_file, diagnostics)) {
+  if (!destination.Open(options.output_file, diagnostics, NamesRead(logs))) {
     return EndWith(false);
   }
   const bool listed = WriteCallersOutput(
@@ -48,11 +56,11 @@ ProgramExit ShowCallers(const ViewOptions& options, const ReadFiles& logs,
 
 // The bulletins as text, a page or a picture, each from a console of its
 // own with no pause waited for.
-ProgramExit WriteBulletins(const ViewOptions& options,
-                           const std::vector<ShownFile>& bulletins,
+ProgramExit WriteBulletins(const ViewOptions& options, const ReadFiles& read,
                            Diagnostics& diagnostics) {
+  const std::vector<ShownFile>& bulletins = read.files;
   OutputDestination destination;
-  if (!destination.Open(options.output_file, diagnostics)) {
+  if (!destination.Open(options.output_file, diagnostics, NamesRead(read))) {
     return EndWith(false);
   }
   bool made = true;
@@ -103,7 +111,7 @@ ProgramExit ShowBulletins(const ViewOptions& options, const ReadFiles& read,
           read, ShowOnTerminal(platform, read.files, waits, diagnostics));
     }
   }
-  return AfterReading(read, WriteBulletins(options, read.files, diagnostics));
+  return AfterReading(read, WriteBulletins(options, read, diagnostics));
 }
 
 ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
