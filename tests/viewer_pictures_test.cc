@@ -382,8 +382,8 @@ TEST(ViewerPictures, RipBulletinDrawnOnThePageAsInThePicture) {
   EXPECT_EQ(image.at(25, 20), 0x555555u);  // a mitre
   EXPECT_EQ(image.at(40, 20), 0xAAAAAAu);  // the face
 
-  // The page holds the same PNG inline, shown at 4:3 with square pixels,
-  // and the .ASC beside it as text.
+  // The page holds the same PNG inline (its shape in a browser is checked
+  // with Chromium), and the .ASC beside it as text.
   const RunResult page = board.View({"--html"});
   ASSERT_EQ(page.exit_code, 0) << page.errors;
   EXPECT_EQ(page.errors, "");
@@ -391,8 +391,6 @@ TEST(ViewerPictures, RipBulletinDrawnOnThePageAsInThePicture) {
   const size_t img = html.find("<img ");
   ASSERT_NE(img, std::string::npos);
   const std::string tag = html.substr(img, html.find('>', img) - img);
-  EXPECT_NE(tag.find("image-rendering:pixelated"), std::string::npos) << tag;
-  EXPECT_NE(tag.find("aspect-ratio:4/3"), std::string::npos) << tag;
   const std::string prefix = "src=\"data:image/png;base64,";
   const size_t data = tag.find(prefix);
   ASSERT_NE(data, std::string::npos);

@@ -52,6 +52,14 @@ constexpr std::string_view kStyle =
     "@keyframes k{50%{color:transparent}}\n"
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
 
+// A picture that is an image (a RIPscrip screen) is as wide as a screen of
+// text beside it, at 4:3, its pixels scaled without blending.
+constexpr std::string_view kImageStyle =
+    "img{display:block;margin:0 auto 16px;width:720px;max-width:100%;"
+    "height:auto;aspect-ratio:4/3;image-rendering:pixelated}\n"
+    "@media (min-width:1472px){img{width:1440px}}\n"
+    "@media (min-width:2208px){img{width:2160px}}\n";
+
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
@@ -192,6 +200,7 @@ void HtmlPageWriter::Begin(const std::vector<std::string>& names) {
   sink_.Put(VgaWebFontBase64());
   out_.assign(") format(\"woff\")}\n");
   out_ += kStyle;
+  out_ += kImageStyle;
   AppendColourClasses(out_);
   out_ += "</style>\n</head>\n<body>\n";
 }
@@ -218,10 +227,7 @@ void HtmlPageWriter::EndPicture(std::string_view note) {
 void HtmlPageWriter::Image(std::string_view png, std::string_view note) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out_ +=
-      "<img style=\"display:block;width:720px;max-width:100%;height:auto;"
-      "aspect-ratio:4/3;margin:0 auto 16px;image-rendering:pixelated\" "
-      "alt=\"The RIPscrip screen\" src=\"data:image/png;base64,";
+  out_ += "<img alt=\"The RIPscrip screen\" src=\"data:image/png;base64,";
   const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
   size_t at = out_.size();
   out_.resize(at + (png.size() + 2) / 3 * 4);
