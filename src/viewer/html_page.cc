@@ -232,15 +232,24 @@ void HtmlPageWriter::Image(std::string_view png, std::string_view note) {
   size_t at = out_.size();
   out_.resize(at + (png.size() + 2) / 3 * 4);
   char* to = out_.data();
-  for (size_t i = 0; i < png.size(); i += 3) {
-    const size_t left = png.size() - i;
-    const uint32_t group = uint32_t{bytes[i]} << 16 |
-                           (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
-                           (left > 2 ? bytes[i + 2] : 0);
-    to[at++] = kDigits[group >> 18];
-    to[at++] = kDigits[(group >> 12) & 63];
-    to[at++] = left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    to[at++] = left > 2 ? kDigits[group & 63] : '=';
+  size_t i = 0;
+  for (; i + 3 <= png.size(); i += 3) {
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = kDigits[(group >> 6) & 63];
+    to[at + 3] = kDigits[group & 63];
+    at += 4;
+  }
+  if (i < png.size()) {  // one or two bytes more
+    const bool two = i + 1 < png.size();
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | (two ? uint32_t{bytes[i + 1]} << 8 : 0);
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = two ? kDigits[(group >> 6) & 63] : '=';
+    to[at + 3] = '=';
   }
   out_ += "\">\n";
   if (!note.empty()) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "console/console.h"
@@ -134,6 +136,26 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   EXPECT_NE(page.find("BSD 2-Clause licence"), std::string::npos);
   // Cells of 9 by 16 px: the font's own size and a line as high.
   EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
+}
+
+TEST(HtmlPage, ImageIsItsPngInBase64WithItsNote) {
+  // Every length of the last group of three bytes.
+  for (const auto& [png, base64] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"a", "YQ=="},
+           {"ab", "YWI="},
+           {"abc", "YWJj"},
+           {std::string("\xFF\x00\xFE\x01", 4), "/wD+AQ=="}}) {
+    StringSink sink;
+    HtmlPageWriter page(sink);
+    page.Begin({"X.RIP"});
+    page.Image(png, "a <note>");
+    page.End();
+    EXPECT_NE(sink.text.find("src=\"data:image/png;base64," + base64 +
+                             "\">\n<p>a &lt;note&gt;</p>\n"),
+              std::string::npos)
+        << base64;
+  }
 }
 
 }  // namespace

@@ -247,20 +247,29 @@ class RipTextWindow {
   void DrawCell(int column, int row, const Cell& cell) {
     const SmallGlyph& glyph = SmallGlyphRows(cell.glyph);
     constexpr uint64_t kEveryByte = 0x0101010101010101;
-    const uint64_t ink = (cell.attr & 0x0F) * kEveryByte;
     const uint64_t paper = ((cell.attr >> 4) & 0x07) * kEveryByte;
+    // Paper everywhere, turned into ink where the glyph has it.
+    const uint64_t to_ink = ((cell.attr & 0x0F) * kEveryByte) ^ paper;
     const int x0 = left_ + column * cell_width_;
     const int y0 = top_ + row * cell_height_;
     auto row_of = [&](int y) {
-      const uint64_t mask = kInkBytes[glyph[static_cast<size_t>(y)]];
-      return (ink & mask) | (paper & ~mask);
+      return paper ^ (to_ink & kInkBytes[glyph[static_cast<size_t>(y)]]);
     };
     uint8_t* top = &pixels_[static_cast<size_t>(y0 * kRipWidth + x0)];
     // The cells of the sizes of 8 rows, each row a size the compiler knows.
     if (cell_height_ == kSmallGlyphHeight && cell_width_ == 7) {
       for (int y = 0; y < kSmallGlyphHeight; ++y) {
         const uint64_t pixels = row_of(y);
-        std::memcpy(top + y * kRipWidth, &pixels, 7);
+        uint8_t* line = top + y * kRipWidth;
+        if constexpr (std::endian::native == std::endian::little) {
+          // Bytes 0-3 and 3-6 of the row, in two stores.
+          const auto left = static_cast<uint32_t>(pixels);
+          const auto right = static_cast<uint32_t>(pixels >> 24);
+          std::memcpy(line, &left, sizeof left);
+          std::memcpy(line + 3, &right, sizeof right);
+        } else {
+          std::memcpy(line, &pixels, 7);
+        }
       }
       return;
     }
@@ -339,7 +348,20 @@ RipScreen::RipScreen()
 RipScreen::~RipScreen() = default;
 
 void RipScreen::LineIn(RipPoint from, RipPoint to, int colour) {
+  drawn_ = true;
   if (from.y > to.y) std::swap(from, to);  // drawn from top to bottom
+  // The rule draws a level line as a run, an upright one as a column.
+  if (from.y == to.y) {
+    Bar(from, to, colour);
+    return;
+  }
+  if (from.x == to.x) {
+    for (int y = std::max(from.y, 0); y <= std::min(to.y, kRipHeight - 1);
+         ++y) {
+      Plot(from.x, y, colour);
+    }
+    return;
+  }
   const int dx = std::abs(to.x - from.x);
   const int dy = to.y - from.y;
   const int step_x = to.x < from.x ? -1 : 1;
@@ -380,28 +402,38 @@ void RipScreen::FilledPolygon(const std::vector<RipPoint>& points, int fill,
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
-  std::vector<double> crossings;
+  drawn_ = true;
+  // The edges that cross rows: a horizontal one never counts.
+  struct Edge {
+    RipPoint a;
+    int dx, dy, low, high;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    const RipPoint& a = points[i];
+    const RipPoint& b = points[i + 1 < points.size() ? i + 1 : 0];
+    if (a.y == b.y) continue;
+    edges.push_back(
+        {a, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)});
+  }
+  std::vector<double> crossings(edges.size());
   for (int y = std::max(top, 0); y <= std::min(bottom, kRipHeight - 1); ++y) {
-    crossings.clear();
-    for (size_t i = 0; i < points.size(); ++i) {
-      const RipPoint& a = points[i];
-      const RipPoint& b = points[(i + 1) % points.size()];
+    size_t count = 0;
+    for (const Edge& edge : edges) {
       // Half-open: an edge holds its upper end and not its lower.
-      if (std::min(a.y, b.y) <= y && y < std::max(a.y, b.y)) {
-        crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) /
-                                      (b.y - a.y));
+      if (edge.low <= y && y < edge.high) {
+        // Sorted in as it is found: a row has a few.
+        const double x =
+            edge.a.x + static_cast<double>(y - edge.a.y) * edge.dx / edge.dy;
+        size_t j = count++;
+        for (; j > 0 && crossings[j - 1] > x; --j) {
+          crossings[j] = crossings[j - 1];
+        }
+        crossings[j] = x;
       }
     }
-    // A few crossings a row: sorted in place.
-    for (size_t i = 1; i < crossings.size(); ++i) {
-      const double crossing = crossings[i];
-      size_t j = i;
-      for (; j > 0 && crossings[j - 1] > crossing; --j) {
-        crossings[j] = crossings[j - 1];
-      }
-      crossings[j] = crossing;
-    }
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+    for (size_t i = 0; i + 1 < count; i += 2) {
       const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));
       const int to = std::min(kRipWidth - 1,
                               static_cast<int>(std::floor(crossings[i + 1])));
@@ -417,6 +449,7 @@ void RipScreen::FilledPolygon(const std::vector<RipPoint>& points, int fill,
 }
 
 void RipScreen::Bar(RipPoint a, RipPoint b, int colour) {
+  drawn_ = true;
   const int x0 = std::max(0, std::min(a.x, b.x));
   const int x1 = std::min(kRipWidth - 1, std::max(a.x, b.x));
   const int y0 = std::max(0, std::min(a.y, b.y));
@@ -464,15 +497,12 @@ void RipScreen::RunCommandLine(std::string_view line) {
 bool RipScreen::RunCommand(std::string_view name, std::string_view text) {
   Parameters parameters(text);
   if (name == "*") {
-    // A screen still black, as a fresh one is, is not written again.
-    uint64_t shown = 0;
-    constexpr size_t kSize = static_cast<size_t>(kRipWidth * kRipHeight);
-    for (size_t i = 0; i < kSize; i += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, &pixels_[i], sizeof eight);
-      shown |= eight;
+    // A screen that nothing was drawn on since it was black stays so.
+    if (drawn_) {
+      std::memset(pixels_.get(), 0,
+                  static_cast<size_t>(kRipWidth * kRipHeight));
     }
-    if (shown != 0) std::memset(pixels_.get(), 0, kSize);
+    drawn_ = false;
     window_->WholeScreen();
     return true;
   }
@@ -579,7 +609,11 @@ bool RipScreen::RunCommand(std::string_view name, std::string_view text) {
   return false;
 }
 
-void RipScreen::ShowText(std::string_view text) { window_->Show(text); }
+void RipScreen::ShowText(std::string_view text) {
+  if (text.empty()) return;
+  drawn_ = true;
+  window_->Show(text);
+}
 
 std::unique_ptr<RipScreen> DrawRipBulletin(std::string_view bytes) {
   auto screen = std::make_unique<RipScreen>();

@@ -80,6 +80,7 @@ class RipScreen {
     void operator()(uint8_t* pixels) const { std::free(pixels); }
   };
   std::unique_ptr<uint8_t[], Free> pixels_;
+  bool drawn_ = false;  // anything drawn since the screen was last black
   int colour_ = 15;
   int fill_colour_ = 15;
   // The button style: its flags, bevel width and colours.
