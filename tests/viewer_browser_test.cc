@@ -586,5 +586,90 @@ TEST(ViewerBrowser, ScreenshotShowsVgaCellsWithoutSeams) {
   }
 }
 
+TEST(ViewerBrowser, RipScreenShownAtFourToThreeWithSharpPixels) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) {
+    GTEST_SKIP() << "chromium is not installed, so the web page is not "
+                    "checked in a browser (install the Debian package "
+                    "\"chromium\")";
+  }
+  ViewerBoard board;
+  const RunResult page = board.View({"--html", "LASTCALL.RIP"});
+  ASSERT_EQ(page.exit_code, 0) << page.errors;
+  // As wide as a screen of text beside it: 720 pixels, twice that on a
+  // wide screen.
+  for (const int window : {800, 1600}) {
+    const int shown_width = window < 1472 ? 720 : 1440;
+    const std::string size = "--window-size=" + std::to_string(window) + "," +
+                             std::to_string(shown_width * 3 / 4 + 100);
+
+    // Where the browser puts the picture, and at what size.
+    TempDir browser;
+    std::string measured = page.output;
+    measured.insert(measured.rfind("</body>"), R"(<script>
+addEventListener('load', () => {
+const img = document.querySelector('img');
+const box = img.getBoundingClientRect();
+const out = document.createElement('div');
+out.id = 'box';
+out.textContent = [img.naturalWidth, img.naturalHeight, box.left, box.top,
+                   box.width, box.height].join(',');
+document.body.appendChild(out);
+});
+</script>
+)");
+    WriteFileBytes(browser.Join("page.html"), measured);
+    const RunResult dom =
+        RunChromium(chromium, browser,
+                    {"--force-device-scale-factor=1", size, "--dump-dom"});
+    ASSERT_EQ(dom.exit_code, 0) << dom.errors;
+    const std::string start = "<div id=\"box\">";
+    const size_t box = dom.output.find(start);
+    ASSERT_NE(box, std::string::npos) << dom.output.substr(0, 2000);
+    int natural_width = 0, natural_height = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(
+        sscanf(dom.output.c_str() + box + start.size(), "%d,%d,%lf,%lf,%lf,%lf",
+               &natural_width, &natural_height, &left, &top, &width, &height),
+        6);
+    EXPECT_EQ(natural_width, 640);
+    EXPECT_EQ(natural_height, 350);
+    EXPECT_EQ(width, shown_width);
+    EXPECT_EQ(height, shown_width * 3 / 4);
+
+    // A screenshot of the picture holds only the 16 colours: no pixel
+    // blended between two of them.
+    WriteFileBytes(browser.Join("page.html"), page.output);
+    const RunResult shot =
+        RunChromium(chromium, browser,
+                    {"--hide-scrollbars", "--force-device-scale-factor=1", size,
+                     "--screenshot=" + browser.Join("shot.png")});
+    ASSERT_EQ(shot.exit_code, 0) << shot.errors;
+    const RgbImage image = DecodePng(ReadFileBytes(browser.Join("shot.png")));
+    int blended = 0;
+    for (int y = static_cast<int>(top);
+         y < static_cast<int>(top + height) && y < image.height; ++y) {
+      for (int x = static_cast<int>(left); x < static_cast<int>(left + width);
+           ++x) {
+        const uint32_t pixel = image.at(x, y);
+        bool in_palette = false;
+        for (int i = 0; i < 16; ++i) in_palette |= pixel == VgaRgb(i);
+        if (!in_palette && ++blended <= 3) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                        << pixel;
+        }
+      }
+    }
+    // The grey face and the black panel where the drawing has them.
+    auto at = [&](int x, int y) {
+      return image.at(static_cast<int>(left + (x + 0.5) * width / 640),
+                      static_cast<int>(top + (y + 0.5) * height / 350));
+    };
+    EXPECT_EQ(at(40, 20), VgaRgb(7));
+    EXPECT_EQ(at(300, 250), VgaRgb(0));
+    EXPECT_EQ(at(320, 295), VgaRgb(7));
+  }
+}
+
 }  // namespace
 }  // namespace quolvarn::testing

@@ -121,8 +121,8 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
                              "==> LASTCALL.RIP <==\n" + PlainOf(asc));
   EXPECT_EQ(
       both.errors,
-      "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
-      "only the text\n");
+      "quolvarn-view: \"LASTCALL.RIP\": a RIPscrip screen, shown as its text "
+      "(--png and --html draw it)\n");
 
   // In ANSI text with the colours reset first, in CP437 with CR LF.
   EXPECT_EQ(
@@ -138,7 +138,7 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
             PlainOf(asc));
   const RunResult rip_in = board.View({"-"}, board.Read("LASTCALL.RIP"));
   EXPECT_EQ(rip_in.output, PlainOf(asc));
-  EXPECT_NE(rip_in.errors.find("standard input: the RIPscrip drawing"),
+  EXPECT_NE(rip_in.errors.find("standard input: a RIPscrip screen, shown as"),
             std::string::npos);
 }
 
@@ -192,8 +192,7 @@ TEST(ViewerEndToEnd, SampleBulletinAsAWebPage) {
   const RunResult rip = board.View({"--html"});
   EXPECT_NE(rip.output.find("<title>LASTCALL.ASC, LASTCALL.RIP</title>"),
             std::string::npos);
-  EXPECT_NE(rip.output.find("<p>The RIPscrip drawing is not shown"),
-            std::string::npos);
+  EXPECT_NE(rip.output.find("<img "), std::string::npos);
 }
 
 TEST(ViewerEndToEnd, CallerLogAsATableAndAsAList) {

@@ -172,8 +172,8 @@ TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   const std::string screen = session.Capture();
   EXPECT_EQ(screen.find(rip_prompt), std::string::npos) << screen;
   EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing "
-                        "is not shown"),
+  EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": a RIPscrip screen, "
+                        "shown as its text"),
             std::string::npos)
       << screen;
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());

@@ -52,6 +52,14 @@ constexpr std::string_view kStyle =
     "@keyframes k{50%{color:transparent}}\n"
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
 
+// A picture that is an image (a RIPscrip screen) is as wide as a screen of
+// text beside it, at 4:3, its pixels scaled without blending.
+constexpr std::string_view kImageStyle =
+    "img{display:block;margin:0 auto 16px;width:720px;max-width:100%;"
+    "height:auto;aspect-ratio:4/3;image-rendering:pixelated}\n"
+    "@media (min-width:1472px){img{width:1440px}}\n"
+    "@media (min-width:2208px){img{width:2160px}}\n";
+
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
@@ -192,6 +200,7 @@ void HtmlPageWriter::Begin(const std::vector<std::string>& names) {
   sink_.Put(VgaWebFontBase64());
   out_.assign(") format(\"woff\")}\n");
   out_ += kStyle;
+  out_ += kImageStyle;
   AppendColourClasses(out_);
   out_ += "</style>\n</head>\n<body>\n";
 }
@@ -208,6 +217,41 @@ void HtmlPageWriter::Row(const Cell* cells) {
 
 void HtmlPageWriter::EndPicture(std::string_view note) {
   out_ += "</pre>\n";
+  if (!note.empty()) {
+    out_ += "<p>";
+    AppendEscaped(out_, note);
+    out_ += "</p>\n";
+  }
+}
+
+void HtmlPageWriter::Image(std::string_view png, std::string_view note) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out_ += "<img alt=\"The RIPscrip screen\" src=\"data:image/png;base64,";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+  size_t at = out_.size();
+  out_.resize(at + (png.size() + 2) / 3 * 4);
+  char* to = out_.data();
+  size_t i = 0;
+  for (; i + 3 <= png.size(); i += 3) {
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = kDigits[(group >> 6) & 63];
+    to[at + 3] = kDigits[group & 63];
+    at += 4;
+  }
+  if (i < png.size()) {  // one or two bytes more
+    const bool two = i + 1 < png.size();
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | (two ? uint32_t{bytes[i + 1]} << 8 : 0);
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = two ? kDigits[(group >> 6) & 63] : '=';
+    to[at + 3] = '=';
+  }
+  out_ += "\">\n";
   if (!note.empty()) {
     out_ += "<p>";
     AppendEscaped(out_, note);

@@ -45,6 +45,9 @@ class HtmlPageWriter {
   void BeginPicture();
   void Row(const Cell* cells);  // a row of Console::kColumns cells
   void EndPicture(std::string_view note);
+  // A picture that is an image, the PNG `png` inline, shown at 4:3 as wide
+  // as a screen of text with its pixels kept square-edged; `note` under it.
+  void Image(std::string_view png, std::string_view note);
   void End();
 
  private:

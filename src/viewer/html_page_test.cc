@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "console/console.h"
@@ -127,10 +129,33 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   const size_t font = page.find("url(");
   EXPECT_EQ(page.substr(font, 28), "url(data:font/woff;base64,d0");
   EXPECT_EQ(page.find("url(", font + 1), std::string::npos);
-  EXPECT_NE(page.find("<!-- Font: glyphs of GNU Unifont"), std::string::npos);
-  EXPECT_NE(page.find("SIL Open Font License, Version 1.1"), std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "<!-- Font: the IBM VGA 8x16 and 8x8 glyphs as drawn by ansilove"),
+      std::string::npos);
+  EXPECT_NE(page.find("BSD 2-Clause licence"), std::string::npos);
   // Cells of 9 by 16 px: the font's own size and a line as high.
   EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
+}
+
+TEST(HtmlPage, ImageIsItsPngInBase64WithItsNote) {
+  // Every length of the last group of three bytes.
+  for (const auto& [png, base64] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"a", "YQ=="},
+           {"ab", "YWI="},
+           {"abc", "YWJj"},
+           {std::string("\xFF\x00\xFE\x01", 4), "/wD+AQ=="}}) {
+    StringSink sink;
+    HtmlPageWriter page(sink);
+    page.Begin({"X.RIP"});
+    page.Image(png, "a <note>");
+    page.End();
+    EXPECT_NE(sink.text.find("src=\"data:image/png;base64," + base64 +
+                             "\">\n<p>a &lt;note&gt;</p>\n"),
+              std::string::npos)
+        << base64;
+  }
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 namespace quolvarn {
 
 ShownFile BulletinAsShown(std::string name, std::string bytes) {
-  ShownFile file{std::move(name), std::move(bytes), false};
+  ShownFile file{std::move(name), std::move(bytes), false, {}};
   if (IsRipBulletin(file.name, file.text)) {
     file.rip = true;
+    file.rip_bytes = file.text;
     file.text = WithoutRipCommands(file.text);
   }
   return file;
@@ -47,7 +48,7 @@ ReadFiles ReadShownFiles(const std::vector<std::string>& names,
     }
     read.files.push_back(as_bulletins
                              ? BulletinAsShown(name, std::move(bytes))
-                             : ShownFile{name, std::move(bytes), false});
+                             : ShownFile{name, std::move(bytes), false, {}});
   }
   return read;
 }

@@ -13,17 +13,19 @@
 
 namespace quolvarn {
 
-// What is said of a RIPscrip bulletin, whose drawing is not shown: on
-// standard error, and under its picture on a page.
+// What is said of a RIPscrip bulletin where its drawing is not shown: on
+// standard error for the terminal and the text outputs, and under its text
+// on a page that cannot have the drawing.
 inline constexpr char kRipNote[] =
-    "the RIPscrip drawing is not shown, only the text";
+    "a RIPscrip screen, shown as its text (--png and --html draw it)";
 inline constexpr char kRipNoteForThePage[] =
-    "The RIPscrip drawing is not shown, only the text.";
+    "A RIPscrip screen, shown as its text: its drawing needs libpng.";
 
 struct ShownFile {
   std::string name;
   std::string text;  // as the board shows it: RIPscrip lines left out
   bool rip = false;
+  std::string rip_bytes;  // a RIPscrip bulletin as it stands, to be drawn
 };
 
 // The bulletin `name` with the bytes `bytes`: a RIPscrip one gives only its
