@@ -126,28 +126,54 @@ std::string NameLine(const std::string& name, bool ansi,
   return line;
 }
 
-int ShowCallers(const ViewOptions& options, std::vector<Input>& logs,
+// Each log as a table or a list. A log file is listed as it is read,
+// whatever its size; standard input or a FIFO is read whole first. The
+// advice goes with the first log that cannot be read.
+int ShowCallers(const ViewOptions& options,
+                const std::vector<std::string>& files,
+                const std::vector<std::string>& advice,
                 OutputDestination& destination, Diagnostics& diagnostics,
                 int code) {
   OutputSink& out = destination.sink();
-  for (const Input& log : logs) {
-    const std::string name = ShownName(log.name);
-    if (logs.size() > 1 && !options.list) out.Put(name + ":\n");
-    if (options.list) {
-      std::vector<std::string> problems;
-      out.Put(CallerListFile(log.text, problems,
-                             isatty(STDOUT_FILENO) == 1
-                                 ? ListBytes::kForTerminal
-                                 : ListBytes::kAsTheyStand));
-      for (const std::string& problem : problems) {
-        diagnostics.Report(name + ": " + problem);
+  CallerListing listing = {.as_list = options.list,
+                           .bytes = isatty(STDOUT_FILENO) == 1
+                                        ? ListBytes::kForTerminal
+                                        : ListBytes::kAsTheyStand};
+  bool advised = false;
+  for (const std::string& file : files) {
+    const std::string name = ShownName(file);
+    listing.heading = files.size() > 1 && !options.list ? name + ":\n" : "";
+    ListedLog listed;
+    std::string log;
+    if (!ListCallerLogFile(file, listing, out, listed)) {
+      if (const std::string reason = ReadViewInput(file, log);
+          !reason.empty()) {
+        diagnostics.Report(name + ": " + reason);
         code = kExitTrouble;
+        if (!advised) {
+          for (const std::string& line : advice) diagnostics.Report(line);
+          advised = true;
+        }
+        continue;
       }
-    } else {
-      out.Put(CallerTable(log.text));
+      out.Put(listing.heading);
+      if (options.list) {
+        out.Put(CallerListFile(log, listed.problems, listing.bytes));
+      } else {
+        out.Put(CallerTable(log));
+      }
+      listed.cut_off = CutOffNote(log);
     }
-    const std::string note = CutOffNote(log.text);
-    if (!note.empty()) diagnostics.Report(name + ": " + note);
+    for (const std::string& problem : listed.problems) {
+      diagnostics.Report(name + ": " + problem);
+      code = kExitTrouble;
+    }
+    if (!listed.read_failure.empty()) {
+      diagnostics.Report(name + ": " + listed.read_failure);
+      code = kExitTrouble;
+    }
+    if (!listed.cut_off.empty())
+      diagnostics.Report(name + ": " + listed.cut_off);
   }
   if (!destination.Finish(diagnostics)) code = kExitTrouble;
   return code;
@@ -354,17 +380,16 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   bool stdin_read = false;
   for (const std::string& file : files) stdin_read |= file == "-";
 
-  std::vector<Input> inputs =
-      ReadInputs(files, !options.callers, diagnostics, code);
-  if (inputs.size() < files.size()) {
-    for (const std::string& line : advice) diagnostics.Report(line);
-  }
-  OutputDestination destination;
   if (options.callers) {
+    OutputDestination destination;
     if (!destination.Open(options.output_file, diagnostics)) {
       return kExitTrouble;
     }
-    return ShowCallers(options, inputs, destination, diagnostics, code);
+    return ShowCallers(options, files, advice, destination, diagnostics, code);
+  }
+  std::vector<Input> inputs = ReadInputs(files, true, diagnostics, code);
+  if (inputs.size() < files.size()) {
+    for (const std::string& line : advice) diagnostics.Report(line);
   }
   return ShowBulletins(options, inputs, stdin_read, diagnostics, code);
 }
