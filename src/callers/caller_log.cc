@@ -60,7 +60,12 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
         remedies.push_back(std::move(remedy));
       }
     }
-    StopOnFile(result, Reading("open", kTheLog), log.file, std::move(remedies));
+    // Settings read as one line make no path: only their remedy is told.
+    const std::vector<std::string> no_notices;
+    StopOnFile(result, Reading("open", kTheLog),
+               {log.file.path(), log.file.last_errno(),
+                ReadAsOneLine(settings) ? no_notices : log.file.notices()},
+               std::move(remedies), nullptr, SourceSite::current());
   }
 }
 

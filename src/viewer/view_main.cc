@@ -370,8 +370,10 @@ int RunView(const ViewOptions& options, Diagnostics& diagnostics) {
     advice = options.callers ? DataDirectoryAdvice(settings)
                              : ScreenNameAdvice(settings);
     if (options.callers) {
-      files.push_back(
-          BoardPath(settings.data_directory + kCallerLogName, diagnostics));
+      // Settings read as one line make no path: only their remedy is told.
+      const std::string log = settings.data_directory + kCallerLogName;
+      files.push_back(ReadAsOneLine(settings) ? log
+                                              : BoardPath(log, diagnostics));
     } else {
       files.push_back(BoardPath(settings.screen_name + ".ASC", diagnostics));
       files.push_back(BoardPath(settings.screen_name + ".RIP", diagnostics));
