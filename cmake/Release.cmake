@@ -12,7 +12,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view quolvarn-mklog)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
@@ -50,9 +50,9 @@ foreach(program ${QUOLVARN_PROGRAMS})
   # in portable/.
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
-  # The portable quolvarn-view carries libpng and zlib, as the C library:
-  # the whole of libpng, since the viewer refers to it weakly (the normal
-  # program loads it when it draws a PNG picture).
+  # The portable quolvarn-view carries libpng and zlib, as the C library,
+  # and calls libpng as linked (the normal program loads it when it draws a
+  # PNG picture).
   if(program STREQUAL "quolvarn-view")
     find_library(QUOLVARN_PNG_ARCHIVE NAMES libpng16.a libpng.a)
     find_library(QUOLVARN_ZLIB_ARCHIVE NAMES libz.a)
@@ -62,8 +62,7 @@ foreach(program ${QUOLVARN_PROGRAMS})
         "(on Debian and Ubuntu: apt-get install libpng-dev zlib1g-dev), or "
         "configure with -DQUOLVARN_PORTABLE=OFF.")
     endif()
-    list(APPEND libraries "-Wl,--whole-archive" ${QUOLVARN_PNG_ARCHIVE}
-         "-Wl,--no-whole-archive" ${QUOLVARN_ZLIB_ARCHIVE} m)
+    list(APPEND libraries ${QUOLVARN_PNG_ARCHIVE} ${QUOLVARN_ZLIB_ARCHIVE} m)
   endif()
   add_executable(${program}-portable ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
@@ -72,6 +71,13 @@ foreach(program ${QUOLVARN_PROGRAMS})
       set_property(TARGET ${program}-portable PROPERTY ${property} ${value})
     endif()
   endforeach()
+  if(program STREQUAL "quolvarn-view")
+    get_target_property(definitions ${program}-portable COMPILE_DEFINITIONS)
+    list(TRANSFORM definitions REPLACE "^QUOLVARN_LINKED_LIBPNG=0$"
+         "QUOLVARN_LINKED_LIBPNG=1")
+    set_property(TARGET ${program}-portable PROPERTY COMPILE_DEFINITIONS
+                 ${definitions})
+  endif()
   target_link_libraries(${program}-portable PRIVATE ${libraries})
   target_link_options(${program}-portable PRIVATE -static)
   add_dependencies(programs ${program}-portable)
@@ -110,6 +116,10 @@ add_dependencies(programs quolvarn-docs)
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+# The sysop's guide the README points to, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/board.md ${PROJECT_SOURCE_DIR}/doc/faq.md
+              ${PROJECT_SOURCE_DIR}/doc/file-safety.md ${PROJECT_SOURCE_DIR}/doc/viewer.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT docs)
 # The licence, and that of the glyphs of quolvarn-view's VGA font.
 set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -213,33 +214,23 @@ TEST(MakeLog, AFifoIsWrittenThroughToItsReader) {
   EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
 }
 
-// A FIFO that nobody reads keeps the run waiting until Ctrl-C or SIGTERM,
-// which end it with 255 and nothing left behind.
-TEST(MakeLog, SigtermEndsTheWaitForAFifosReader) {
+// A FIFO that nobody reads is given a second to find its reader, then the
+// run ends with 1, saying that nobody reads it; nothing is left behind.
+TEST(MakeLog, AFifoWithoutAReaderIsNotWaitedFor) {
   TempDir dir;
   WriteFileBytes(dir.Join("callers.txt"), kList);
   ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    execl(QUOLVARN_MAKE_LASTON, QUOLVARN_MAKE_LASTON, "callers.txt",
-          "laston.dat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  EXPECT_TRUE(WaitUntil([&] {
-    return CatchesSignal(pid, SIGTERM) && WaitsInSystemCall(pid, SYS_openat);
-  }));
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const RunResult result = MakeLog(dir, {"callers.txt", "laston.dat"});
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string fifo =
+      std::filesystem::canonical(dir.path()).string() + "/laston.dat";
+  EXPECT_EQ(result.errors,
+            "quolvarn-mklog: cannot make the caller log \"" + fifo +
+                "\": No such device or address (error 152)\n"
+                "quolvarn-mklog: \"" +
+                fifo +
+                "\" is a FIFO that no program reads: nothing is written "
+                "there until one does (start its reader first)\n");
   EXPECT_EQ(Entries(dir.path()),
             (std::vector<std::string>{"callers.txt", "laston.dat"}));
   EXPECT_TRUE(S_ISFIFO(StatOf(dir.Join("laston.dat")).st_mode));
@@ -275,21 +266,19 @@ TEST(MakeLog, APlantedFileAtTheOldTemporaryNameIsLeftAlone) {
 TEST(MakeLog, RefusesAListBeyondItsLimit) {
   const struct {
     const char* script;
-    const char* list;
   } cases[] = {
-      {"exec \"$0\" /dev/zero laston.dat", "\"/dev/zero\""},
-      {"exec \"$0\" - laston.dat < /dev/zero", "standard input"},
+      {"exec \"$0\" /dev/zero laston.dat"},
+      {"exec \"$0\" - laston.dat < /dev/zero"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const RunResult result = MakeLogThroughShell(dir, c.script);
     EXPECT_EQ(result.exit_code, 1) << c.script;
-    EXPECT_EQ(result.errors, std::string("quolvarn-mklog: cannot read the "
-                                         "list ") +
-                                 c.list +
-                                 ": it holds more than 1048576 bytes, more "
-                                 "than any list of callers (a caller log "
-                                 "holds a few hundred records)\n")
+    EXPECT_EQ(result.errors,
+              "quolvarn-mklog: cannot read the list \"/dev/zero\": File too "
+              "large (error 101)\n"
+              "quolvarn-mklog: \"/dev/zero\" holds more than 1048576 bytes, "
+              "more than any bulletin, list of callers or settings file\n")
         << c.script;
     EXPECT_EQ(result.output, "") << c.script;
     EXPECT_TRUE(Entries(dir.path()).empty()) << c.script;

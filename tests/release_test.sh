@@ -41,6 +41,10 @@ expected_files() {
   done
   cat <<'EOF'
 share/doc/quolvarn/README.md
+share/doc/quolvarn/doc/board.md
+share/doc/quolvarn/doc/faq.md
+share/doc/quolvarn/doc/file-safety.md
+share/doc/quolvarn/doc/viewer.md
 share/doc/quolvarn/examples/board-event.sh
 share/doc/quolvarn/examples/board/QUOLVARN.CFG
 share/doc/quolvarn/examples/board/callers.txt

@@ -1,8 +1,9 @@
 // quolvarn-view's outputs read back as their receivers read them, against
 // the screen model: --ansi through a terminal that wraps late, --cp437
 // through one that wraps at once and through the ANSI-art renderer
-// ansilove, --png decoded pixel by pixel against the VGA font, on a table
-// of small bulletins that hold each case and on boards with long rows.
+// ansilove, --png decoded pixel by pixel against the VGA font, --plain
+// against the glyphs, on a table of small bulletins that hold each case
+// (one for each of the board's display rules) and on boards with long rows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "tests/support/screen_readers.h"
 #include "tests/support/small_bulletins.h"
 #include "tests/support/viewer_board.h"
+#include "text/cp437.h"
 #include "viewer/screen_picture.h"
 #include "viewer/vga_font.h"
 
@@ -175,10 +177,46 @@ std::string FromLastClear(const std::string& ansi) {
   return clear == std::string::npos ? ansi : ansi.substr(clear);
 }
 
+// The rows of plain text from its last clear (a form feed) on, as the
+// model's glyphs in UTF-8, each up to its last glyph that is not a blank,
+// the empty rows at the end left out.
+std::vector<std::string> PlainRows(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t start = text.rfind('\f');
+  start = start == std::string::npos ? 0 : start + 1;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    rows.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::vector<std::string> PlainRows(const std::vector<CellRow>& cells) {
+  std::vector<std::string> rows;
+  for (const CellRow& row : cells) {
+    size_t last = row.size();
+    while (last > 0 && IsBlank(row[last - 1].glyph, false)) --last;
+    std::string text;
+    for (size_t column = 0; column < last; ++column) {
+      text += Cp437ToUtf8(row[column].glyph);
+    }
+    rows.push_back(text);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
 void CheckOutputs(const ViewerBoard& board, const std::string& file,
                   const std::string& what, const std::string& ansilove) {
   const ScreenPicture picture = PictureOfBoardText(board.Read(file));
   const std::vector<CellRow> shown = ShownRows(picture);
+
+  const RunResult plain = board.View({"--plain", file});
+  ASSERT_EQ(plain.exit_code, 0) << plain.errors;
+  EXPECT_EQ(PlainRows(plain.output), PlainRows(shown)) << what << " --plain";
 
   const RunResult ansi = board.View({"--ansi", file});
   ASSERT_EQ(ansi.exit_code, 0) << ansi.errors;

@@ -35,6 +35,12 @@ bool EndsWith(std::string_view name, std::string_view extension) {
 DosError BulletinFile::Create(const std::string& written,
                               std::optional<FileId> never) {
   if (made_ == nullptr) return file_.Create(written, never);
+  failed_ = CreateInMemory(written, never);
+  return failed_;
+}
+
+DosError BulletinFile::CreateInMemory(const std::string& written,
+                                      std::optional<FileId> never) {
   making_ = false;
   notices_.clear();
   last_errno_ = 0;
@@ -59,18 +65,14 @@ DosError BulletinFile::Create(const std::string& written,
     return FailInMemory(error);
   }
   path_ = target.Path();
+  std::vector<GuardedFile> guarded = never_;
+  if (never) guarded.push_back({*never, "the caller log"});
+  if (std::string why = RefusalOfGuarded(target, guarded, listings_);
+      !why.empty()) {
+    notices_.push_back(std::move(why));
+    return dos::kAccessDenied;
+  }
   if (target.exists) {
-    std::vector<GuardedFile> guarded = never_;
-    if (never) guarded.push_back({*never, "the caller log"});
-    const FileId id = IdOf(target.status);
-    for (const GuardedFile& file : guarded) {
-      if (file.id == id) {
-        notices_.push_back(Quoted(path_) + " is " + file.Told() +
-                           " (the same file under another name or through a "
-                           "link), which quolvarn never writes");
-        return dos::kAccessDenied;
-      }
-    }
     if (S_ISDIR(target.status.st_mode)) return FailInMemory(EISDIR);
     if (S_ISREG(target.status.st_mode) &&
         faccessat(target.folder.get(), target.base.c_str(), W_OK, AT_EACCESS) !=
@@ -110,7 +112,7 @@ DosError BulletinFile::FailInMemory(int error_number) {
 }
 
 DosError BulletinFile::Append(std::string_view bytes, bool line) {
-  if (!making_) return dos::kFileNotOpen;
+  if (!making_) return failed_ = dos::kFileNotOpen;
   std::string& text = made_->back().text;
   text.append(bytes);
   if (line) text.append("\r\n");
@@ -143,6 +145,10 @@ int BulletinFile::last_errno() const {
 }
 const std::string& BulletinFile::path() const {
   return made_ == nullptr ? file_.path() : path_;
+}
+FileStatus BulletinFile::status() const {
+  if (made_ == nullptr) return file_.status();
+  return {failed_, last_errno_, path_, notices_};
 }
 
 std::string_view BulletinObject(const BulletinFile& bulletin) {

@@ -63,8 +63,11 @@ class BulletinFile {
   const std::vector<std::string>& notices() const;
   int last_errno() const;
   const std::string& path() const;
+  // The status of the last failure, as TextFile::status().
+  FileStatus status() const;
 
  private:
+  DosError CreateInMemory(const std::string& name, std::optional<FileId> never);
   DosError FailInMemory(int error_number);
   // In memory: `bytes`, then CR LF when `line`.
   DosError Append(std::string_view bytes, bool line);
@@ -76,7 +79,8 @@ class BulletinFile {
   std::string path_;
   std::vector<std::string> notices_;
   int last_errno_ = 0;
-  bool making_ = false;  // a bulletin in memory not closed yet
+  DosError failed_ = DosError::kOk;  // in memory: the last failure
+  bool making_ = false;              // a bulletin in memory not closed yet
   std::vector<GuardedFile> never_;
   FolderListings* listings_ = nullptr;
 };

@@ -61,11 +61,10 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
       }
     }
     // Settings read as one line make no path: only their remedy is told.
-    const std::vector<std::string> no_notices;
-    StopOnFile(result, Reading("open", kTheLog),
-               {log.file.path(), log.file.last_errno(),
-                ReadAsOneLine(settings) ? no_notices : log.file.notices()},
-               std::move(remedies), nullptr, SourceSite::current());
+    FileStatus status = log.file.status();
+    if (ReadAsOneLine(settings)) status.notices.clear();
+    StopOnFile(status, Reading("open", kTheLog), std::move(remedies), nullptr,
+               SourceSite::current());
   }
 }
 

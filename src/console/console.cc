@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/break_flag.h"
 #include "base/program_exit.h"
@@ -70,77 +65,15 @@ constexpr bool IsControlByte(uint8_t byte) {
   return byte < 14 && ((kControlBytes >> byte) & 1) != 0;
 }
 
-// PutGlyphs one byte at a time.
-size_t PutGlyphsOneByOne(const uint8_t* glyphs, size_t count, uint8_t attr,
-                         Cell* cells) {
+// Puts up to `count` glyphs in `attr` into `cells`, up to the first byte
+// that the console acts on instead of showing it; returns how many it put.
+size_t PutGlyphs(const uint8_t* glyphs, size_t count, uint8_t attr,
+                 Cell* cells) {
   size_t i = 0;
   for (; i < count && !IsControlByte(glyphs[i]); ++i) {
     cells[i] = Cell{glyphs[i], attr};
   }
   return i;
-}
-
-// Puts up to `count` glyphs in `attr` into `cells`, up to the first byte
-// that the console acts on instead of showing it; returns how many it put.
-[[gnu::always_inline]] inline size_t PutGlyphs(const uint8_t* glyphs,
-                                               size_t count, uint8_t attr,
-                                               Cell* cells) {
-#if defined(__SSE2__)
-  // Glyphs go by eight and sixteen while none of them is below 14 (where
-  // the bytes that act are); a run that does not fill its last eight ends
-  // with the eight before its end, over cells already put. Runs of four to
-  // seven go as the first four and the last four.
-  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-  const __m128i thirteen = _mm_set1_epi8(13);
-  const auto low = [thirteen](__m128i bytes) {
-    return _mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, thirteen), thirteen));
-  };
-  auto* out = reinterpret_cast<__m128i*>(cells);
-  if (count >= 8) {
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-      const __m128i sixteen =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + i));
-      if (low(sixteen) != 0) break;
-      _mm_storeu_si128(out + i / 8, _mm_unpacklo_epi8(sixteen, attrs));
-      _mm_storeu_si128(out + i / 8 + 1, _mm_unpackhi_epi8(sixteen, attrs));
-    }
-    for (; i + 8 <= count; i += 8) {
-      const __m128i eight =
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + i));
-      if ((low(eight) & 0xFF) != 0) {
-        return i + PutGlyphsOneByOne(glyphs + i, count - i, attr, cells + i);
-      }
-      _mm_storeu_si128(out + i / 8, _mm_unpacklo_epi8(eight, attrs));
-    }
-    if (i < count) {
-      const __m128i eight =
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + count - 8));
-      if ((low(eight) & 0xFF) != 0) {
-        return i + PutGlyphsOneByOne(glyphs + i, count - i, attr, cells + i);
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
-                       _mm_unpacklo_epi8(eight, attrs));
-    }
-    return count;
-  }
-  if (count >= 4) {
-    uint32_t first = 0, last = 0;
-    std::memcpy(&first, glyphs, 4);
-    std::memcpy(&last, glyphs + count - 4, 4);
-    const __m128i head = _mm_cvtsi32_si128(static_cast<int>(first));
-    const __m128i tail = _mm_cvtsi32_si128(static_cast<int>(last));
-    if ((low(_mm_unpacklo_epi32(head, tail)) & 0xFF) != 0) {
-      return PutGlyphsOneByOne(glyphs, count, attr, cells);
-    }
-    _mm_storel_epi64(out, _mm_unpacklo_epi8(head, attrs));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + count - 4),
-                     _mm_unpacklo_epi8(tail, attrs));
-    return count;
-  }
-#endif
-  return PutGlyphsOneByOne(glyphs, count, attr, cells);
 }
 
 }  // namespace

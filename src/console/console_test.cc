@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/break_flag.h"
 #include "base/program_exit.h"
@@ -108,6 +109,99 @@ TEST_F(ConsoleFixture, WritesEveryOtherByteAsItsGlyph) {
     EXPECT_EQ(console.cell(1 + i, 1).glyph, expected[i]) << i;
   }
   EXPECT_EQ(console.cursor_column(), 7);
+}
+
+// Glyphs in runs of every length around 4, 8 and 16 and across the row's
+// end, each in its own colours, over a screen of other colours: every
+// glyph lands in its cell, and no cell beside the run changes.
+TEST_F(ConsoleFixture, RunsOfGlyphsFillExactlyTheirCells) {
+  constexpr Cell kPaper{' ', 0x5A};
+  constexpr int kRow = 10;
+  int attr = 0x01;
+  for (int start : {1, 10, 60, 73, 77, 80}) {
+    for (int length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 80, 81}) {
+      console.SetTextColor(10);
+      console.SetBackgroundColor(5);
+      console.ClearScreen();
+      attr = (attr * 5 + 3) & 0xFF;
+      console.SetTextColor((attr & 0x0F) | (attr & 0x80 ? 16 : 0));
+      console.SetBackgroundColor((attr >> 4) & 0x07);
+      // Every byte from 14 up, none of which the console acts on.
+      std::string glyphs;
+      for (int i = 0; i < length; ++i) {
+        glyphs += static_cast<char>(14 + (start + i * 37) % 242);
+      }
+      console.MoveCursor(start, kRow);
+      console.Write(glyphs);
+      const int first = (kRow - 1) * Console::kColumns + start - 1;
+      const int end = first + length;
+      const std::string where =
+          std::to_string(length) + " from column " + std::to_string(start);
+      for (int at = 0; at < console.rows() * Console::kColumns; ++at) {
+        const Cell want = at >= first && at < end
+                              ? Cell{static_cast<uint8_t>(glyphs[at - first]),
+                                     console.text_attr()}
+                              : kPaper;
+        const int column = at % Console::kColumns + 1;
+        const int row = at / Console::kColumns + 1;
+        ASSERT_EQ(console.cell(column, row), want)
+            << where << ": cell " << column << "," << row;
+      }
+      EXPECT_EQ(console.cursor_column(), end % Console::kColumns + 1) << where;
+      EXPECT_EQ(console.cursor_row(), end / Console::kColumns + 1) << where;
+    }
+  }
+}
+
+// Runs cut by the bytes the console acts on, before and after the row's
+// end: the glyphs go on from where those bytes leave the cursor.
+TEST_F(ConsoleFixture, RunsGoOnWhereTheActingBytesLeaveTheCursor) {
+  const struct {
+    const char* name;
+    int column;
+    std::string bytes;
+    std::vector<std::string> rows;  // rows 10 on, from column 1
+    int end_column;
+    int end_row;
+  } cases[] = {
+      {"CR LF after the wrap",
+       70,
+       "abcdefghijklmn\r\nopq",
+       {std::string(69, ' ') + "abcdefghijk", "lmn", "opq"},
+       4,
+       12},
+      {"BS over the last glyph",
+       20,
+       "12345678\b9",
+       {std::string(19, ' ') + "12345679"},
+       28,
+       10},
+      {"LF keeps the column",
+       3,
+       "abcdefghi\njklmnopqrst",
+       {"  abcdefghi", std::string(11, ' ') + "jklmnopqrst"},
+       23,
+       11},
+      {"bytes below 14 that show",
+       5,
+       std::string("\0\1\2\3\4\5\6\t\v\f\x0e", 11),
+       {"    " + std::string("\0\1\2\3\4\5\6\t\v\f\x0e", 11)},
+       16,
+       10},
+  };
+  for (const auto& c : cases) {
+    console.ClearScreen();
+    console.MoveCursor(c.column, 10);
+    console.Write(c.bytes);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      const std::string row = Row(10 + static_cast<int>(i));
+      EXPECT_EQ(row.substr(0, c.rows[i].size()), c.rows[i]) << c.name;
+      EXPECT_EQ(row.find_first_not_of(' ', c.rows[i].size()), std::string::npos)
+          << c.name;
+    }
+    EXPECT_EQ(console.cursor_column(), c.end_column) << c.name;
+    EXPECT_EQ(console.cursor_row(), c.end_row) << c.name;
+  }
 }
 
 TEST_F(ConsoleFixture, BelSoundsAndLeavesNoGlyph) {

@@ -46,14 +46,14 @@ bool WriteLog(const std::string& name, std::string_view bytes,
               Diagnostics& diagnostics, std::string& written) {
   TextFile file;
   file.TellWaits([&](const std::string& line) { diagnostics.Report(line); });
-  const char* what = "make the caller log";
+  const char* what = "make";
   DosError result = file.Create(name);
   if (result == dos::kOk) {
-    what = "write the caller log";
+    what = "write";
     result = file.Write(bytes);
   }
   if (result == dos::kOk) {
-    what = "finish the caller log";
+    what = "finish";
     result = file.Close();
   }
   if (result == dos::kOk) {
@@ -63,14 +63,7 @@ bool WriteLog(const std::string& name, std::string_view bytes,
     written = file.name();
     return true;
   }
-  if (result == dos::kBreak) EndProgram(kBreakExitCode);
-  diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
-  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-  if (std::string remedy =
-          WriteAccessRemedy(file.path(), file.last_errno(), "quolvarn-mklog");
-      !remedy.empty()) {
-    diagnostics.Report(remedy);
-  }
+  TellFileFailure(Writing(what, "the caller log"), file.status(), diagnostics);
   return false;
 }
 
@@ -149,12 +142,10 @@ bool ReadOldLog(const std::string& name, std::vector<CallerRecord>& records,
   DosError result = file.Open(name, kCallerRecordSize);
   if (result == dos::kFileNotFound) return true;
   if (result == dos::kOk) {
-    struct stat st;
-    if (stat(file.path().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      diagnostics.Report("cannot add to " + Quoted(file.path()) +
-                         ": callers are added to a regular file only");
-      return false;
-    }
+    // The file layer opens regular files only: the size tells of a
+    // cut-off record.
+    struct stat st = {};
+    (void)stat(file.path().c_str(), &st);
     uint8_t bytes[kCallerRecordSize];
     for (int32_t index = 0;; ++index) {
       result = file.Seek(index);
@@ -174,14 +165,21 @@ bool ReadOldLog(const std::string& name, std::vector<CallerRecord>& records,
     }
   }
   if (result == dos::kOk) return true;
-  if (result == dos::kBreak) EndProgram(kBreakExitCode);
-  diagnostics.Report(CannotLine("read the caller log", file.path(),
-                                file.last_errno(), result));
-  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
+  TellFileFailure(Reading("read", "the caller log"), file.status(),
+                  diagnostics);
   return false;
 }
 
 }  // namespace
+
+void TellFileFailure(const FileTask& task, const FileStatus& status,
+                     Diagnostics& diagnostics) {
+  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
+  for (const std::string& line :
+       FileFailureReport(task, status, {}, "quolvarn-mklog")) {
+    diagnostics.Report(line);
+  }
+}
 
 int MakeLog(const std::string& log, const std::vector<CallerRecord>& records,
             bool force, Diagnostics& diagnostics) {

@@ -11,12 +11,19 @@
 #include <vector>
 
 #include "callers/caller_record.h"
+#include "files/file_status.h"
 #include "report/diagnostics.h"
+#include "report/failure_stop.h"
 
 namespace quolvarn {
 
 inline constexpr int kMklogDone = 0;
 inline constexpr int kMklogTrouble = 1;  // a list or a log not made
+
+// Tells the operator what failed, as quolvarn tells it; Ctrl-C while it
+// waited ends the program.
+void TellFileFailure(const FileTask& task, const FileStatus& status,
+                     Diagnostics& diagnostics);
 
 // The log `log` made of `records`; an existing file there (in whatever
 // capitalisation quolvarn would find it) is replaced only when `force`.

@@ -12,11 +12,10 @@
 // handle|baud|time|new, the first line becoming record 0, the newest
 // caller. Each record is laid out as the host keeps it
 // (callers/caller_record.h), every byte the program does not read zero.
-// The log is written through the file layer that writes the bulletins: it
-// changes only when complete, a device or FIFO is written through, a link
-// is followed under the link rule, a hard link, the owner, group and mode
-// are kept.
-#include <errno.h>
+// The list is read, and the log written, through the file layer that
+// quolvarn reads and writes with: a link is followed under the link rule;
+// the log changes only when complete, a device or FIFO is written through,
+// a hard link, the owner, group and mode are kept.
 #include <unistd.h>
 
 #include <string>
@@ -30,21 +29,27 @@
 #include "mklog/log_update.h"
 #include "mklog/mklog_command_line.h"
 #include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "report/program_end.h"
 
 namespace quolvarn {
 namespace {
 
 constexpr int kExitUsage = 2;
+// A list that a link not to be followed leads to, refused as quolvarn
+// refuses such a file.
+constexpr int kExitRefused = DosNumber(DosError::kAccessDenied);
 
-// The list's records, or false with the reason told.
-bool ReadRecords(const MklogCommandLine& command_line,
-                 std::vector<CallerRecord>& records, Diagnostics& diagnostics) {
+// The list's records, or the exit code of the failure, told.
+int ReadRecords(const MklogCommandLine& command_line,
+                std::vector<CallerRecord>& records, Diagnostics& diagnostics) {
   std::string list;
-  if (const int error = ReadList(command_line.list, list); error != 0) {
-    if (error == EINTR) EndProgram(kBreakExitCode);
-    diagnostics.Report(ReadFailure(command_line.list, error));
-    return false;
+  if (const FileStatus read = ReadList(command_line.list, list); !read.ok()) {
+    TellFileFailure(Reading("read", "the list"), read, diagnostics);
+    // Only the link rule refuses with 5 and no errno.
+    return read.error == dos::kAccessDenied && read.system_error == 0
+               ? kExitRefused
+               : kMklogTrouble;
   }
   CallerListParse parse = ParseCallerList(list, command_line.format);
   if (parse.bad_line != 0) {
@@ -54,10 +59,10 @@ bool ReadRecords(const MklogCommandLine& command_line,
       where += ", column " + std::to_string(parse.bad_column);
     }
     diagnostics.Report(where + ": " + parse.error);
-    return false;
+    return kMklogTrouble;
   }
   records = std::move(parse.records);
-  return true;
+  return kMklogDone;
 }
 
 int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
@@ -92,7 +97,10 @@ int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
       break;
   }
   std::vector<CallerRecord> records;
-  if (!ReadRecords(command_line, records, diagnostics)) return kMklogTrouble;
+  if (const int code = ReadRecords(command_line, records, diagnostics);
+      code != kMklogDone) {
+    return code;
+  }
   if (command_line.action == MklogAction::kAdd) {
     return AddToLog(command_line.log, records, command_line.keep, diagnostics);
   }

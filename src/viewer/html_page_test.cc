@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "console/console.h"
 #include "viewer/board_display.h"
+#include "viewer/output_sink.h"
 
 namespace quolvarn {
 namespace {
@@ -49,6 +50,51 @@ TEST(HtmlPage, EveryCellInItsColoursAfterTheLastClear) {
             "<span class=\"f12 b0\">!┌☺⌂\u00A0</span>"
             "<span class=\"f7 b0\">" +
                 std::string(70, ' ') + "</span>\n");
+}
+
+TEST(HtmlPage, PictureHoldsTheRowsAfterTheLastClear) {
+  struct Case {
+    std::string text;
+    std::string first_row;  // glyphs of the picture's first row, trimmed
+  } cases[] = {
+      {"gone\r\n%CLkept", "kept"},
+      {"%CLfirst\r\nsecond", "first"},
+      {"a%CLb%clc", "c"},
+      {"a\x0C"
+       "b",
+       "b"},
+      {"a\x1b[2Jb", "b"},
+      {"no clear", "no clear"},
+      // Not clears: 0x13 takes the "%", SUB ends the file first.
+      {"x\x13%CLy", "xCLy"},
+      {"x\x1A%CLy", "x"},
+  };
+  for (const Case& c : cases) {
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    VirtualClock clock;
+    Console console(display, keys, clock);
+    StringSink sink;
+    HtmlPageWriter page(sink);
+    page.Begin({"A.ASC"});
+    WriteHtmlPicture(console, c.text, page);
+    page.EndPicture("");
+    page.End();
+    std::string pre = PreOf(sink.text);
+    // The first row's glyphs, its spans left out.
+    std::string row;
+    bool in_tag = false;
+    for (const char ch : pre.substr(pre.find('\n') + 1)) {
+      if (ch == '\n') break;
+      if (ch == '<' || ch == '>') {
+        in_tag = ch == '<';
+        continue;
+      }
+      if (!in_tag) row += ch;
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, c.first_row) << c.text;
+  }
 }
 
 TEST(HtmlPage, BlinkingCellsCarryTheirOwnClass) {

@@ -1,6 +1,5 @@
 #include "viewer/png_picture.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <array>
@@ -12,37 +11,13 @@
 #include "console/dac_palette.h"
 #include "viewer/vga_font.h"
 
-// libpng and the dynamic linker's lookup are both optional at link time:
-// what the program does not carry is null, and is then loaded or said to be
-// missing.
-#pragma weak png_create_write_struct
-#pragma weak png_create_info_struct
-#pragma weak png_destroy_write_struct
-#pragma weak png_set_longjmp_fn
-#pragma weak png_longjmp
-#pragma weak png_get_io_ptr
-#pragma weak png_get_error_ptr
-#pragma weak png_set_user_limits
-#pragma weak png_set_write_fn
-#pragma weak png_set_IHDR
-#pragma weak png_set_PLTE
-#pragma weak png_set_filter
-#pragma weak png_set_compression_level
-#pragma weak png_write_info
-#pragma weak png_write_row
-#pragma weak png_write_end
-#pragma weak dlsym
-
-// The program's dynamic section, which the linker makes (and names) in a
-// dynamically linked program only: a static one has no dynamic linker to
-// load libpng with. Its address costs nothing at start, unlike that of a
-// function of the C library.
-extern "C" [[gnu::weak, gnu::visibility("hidden")]] const char _DYNAMIC[];
+#if !QUOLVARN_LINKED_LIBPNG
+#include <dlfcn.h>
+#endif
 
 namespace quolvarn {
 namespace {
 
-constexpr char kSharedPng[] = "libpng16.so.16";
 constexpr int kWidth = Console::kColumns * kVgaCellWidth;  // 720
 // Two pixels a byte; two cells are 18 pixels, 9 bytes.
 constexpr size_t kRowBytes = kWidth / 2;
@@ -96,10 +71,11 @@ void PackCellRow(const CellRow& row, uint8_t* lines) {
   }
 }
 
-// The libpng functions the writer calls. A program that carries libpng
-// (the portable one, the tests) calls its own; the normal program loads the
-// shared library only when a picture is asked for, so that no other run
-// pays for loading it (libpng binds all its symbols at load).
+// The libpng functions the writer calls, as one table: bound by the linker
+// in a program that carries libpng (the portable one, built with
+// QUOLVARN_LINKED_LIBPNG), looked up in the shared library by the normal
+// program, which loads it only when a picture is asked for, so that no
+// other run pays for loading it (libpng binds all its symbols at load).
 struct PngApi {
   decltype(&png_create_write_struct) create_write_struct;
   decltype(&png_create_info_struct) create_info_struct;
@@ -119,79 +95,75 @@ struct PngApi {
   decltype(&png_write_end) write_end;
 };
 
-// A linked libpng function, called through a forwarder of the program's
-// own. The program refers to the function only by a call, which the
-// dynamic linker binds at the first call, instead of by its address, which
-// it looks up at the start of every run, found or not: a run that draws no
-// picture pays nothing for libpng's names.
-template <auto kLinked>
-struct Forward;
-template <typename Result, typename... Args, Result (*kLinked)(Args...)>
-struct Forward<kLinked> {
-  static Result Call(Args... args) { return kLinked(args...); }
-};
-
-// Each function: the linked one, or from the shared library. The
-// forwarder's type may differ from the declared one in what does not
-// change a call (noreturn, restrict), which some compilers keep in it.
-template <typename Function, typename Forwarder>
-bool Take(bool linked, Forwarder forward, void* library, const char* name,
-          Function& to) {
-  to = linked ? reinterpret_cast<Function>(forward) : nullptr;
-  if (to == nullptr && library != nullptr) {
-    to = reinterpret_cast<Function>(dlsym(library, name));
-  }
-  return to != nullptr;
-}
-
 struct LoadedPng {
   PngApi api{};
   std::string error;  // empty when every function is there
 };
 
+#if QUOLVARN_LINKED_LIBPNG
+
+LoadedPng LoadPng() {
+  LoadedPng linked;
+  linked.api = {
+      .create_write_struct = png_create_write_struct,
+      .create_info_struct = png_create_info_struct,
+      .destroy_write_struct = png_destroy_write_struct,
+      .set_longjmp_fn = png_set_longjmp_fn,
+      .longjmp = png_longjmp,
+      .get_io_ptr = png_get_io_ptr,
+      .get_error_ptr = png_get_error_ptr,
+      .set_user_limits = png_set_user_limits,
+      .set_write_fn = png_set_write_fn,
+      .set_IHDR = png_set_IHDR,
+      .set_PLTE = png_set_PLTE,
+      .set_filter = png_set_filter,
+      .set_compression_level = png_set_compression_level,
+      .write_info = png_write_info,
+      .write_row = png_write_row,
+      .write_end = png_write_end,
+  };
+  return linked;
+}
+
+#else
+
+constexpr char kSharedPng[] = "libpng16.so.16";
+
+// One function of the table from the loaded library; false when it lacks it.
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
 LoadedPng LoadPng() {
   LoadedPng loaded;
-  void* library = nullptr;
-  const bool linked = &png_create_write_struct != nullptr;
-  if (!linked) {
-    // The loader is looked up rather than linked: a program that carries
-    // libpng (the portable one, linked statically) has no use for it, and
-    // a dynamically linked one has it in the C library.
-    using Open = void* (*)(const char*, int);
-    const Open open =
-        _DYNAMIC == nullptr
-            ? nullptr
-            : reinterpret_cast<Open>(dlsym(RTLD_DEFAULT, "dlopen"));
-    if (open == nullptr) {
-      loaded.error = "this program was built without libpng";
-      return loaded;
-    }
-    library = open(kSharedPng, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      loaded.error = std::string(kSharedPng) +
-                     " cannot be loaded (on Debian and Ubuntu: apt-get "
-                     "install libpng16-16)";
-      return loaded;
-    }
+  void* const library = dlopen(kSharedPng, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    loaded.error = std::string(kSharedPng) +
+                   " cannot be loaded (on Debian and Ubuntu: apt-get "
+                   "install libpng16-16)";
+    return loaded;
   }
   PngApi& api = loaded.api;
-#define QUOLVARN_TAKE(name) \
-  Take(linked, &Forward<png_##name>::Call, library, "png_" #name, api.name)
+#define QUOLVARN_FIND(name) Find(library, "png_" #name, api.name)
   const bool all =
-      QUOLVARN_TAKE(create_write_struct) && QUOLVARN_TAKE(create_info_struct) &&
-      QUOLVARN_TAKE(destroy_write_struct) && QUOLVARN_TAKE(set_longjmp_fn) &&
-      QUOLVARN_TAKE(longjmp) && QUOLVARN_TAKE(get_io_ptr) &&
-      QUOLVARN_TAKE(get_error_ptr) && QUOLVARN_TAKE(set_user_limits) &&
-      QUOLVARN_TAKE(set_write_fn) && QUOLVARN_TAKE(set_IHDR) &&
-      QUOLVARN_TAKE(set_PLTE) && QUOLVARN_TAKE(set_filter) &&
-      QUOLVARN_TAKE(set_compression_level) && QUOLVARN_TAKE(write_info) &&
-      QUOLVARN_TAKE(write_row) && QUOLVARN_TAKE(write_end);
-#undef QUOLVARN_TAKE
+      QUOLVARN_FIND(create_write_struct) && QUOLVARN_FIND(create_info_struct) &&
+      QUOLVARN_FIND(destroy_write_struct) && QUOLVARN_FIND(set_longjmp_fn) &&
+      QUOLVARN_FIND(longjmp) && QUOLVARN_FIND(get_io_ptr) &&
+      QUOLVARN_FIND(get_error_ptr) && QUOLVARN_FIND(set_user_limits) &&
+      QUOLVARN_FIND(set_write_fn) && QUOLVARN_FIND(set_IHDR) &&
+      QUOLVARN_FIND(set_PLTE) && QUOLVARN_FIND(set_filter) &&
+      QUOLVARN_FIND(set_compression_level) && QUOLVARN_FIND(write_info) &&
+      QUOLVARN_FIND(write_row) && QUOLVARN_FIND(write_end);
+#undef QUOLVARN_FIND
   if (!all) {
     loaded.error = std::string(kSharedPng) + " lacks a function it should have";
   }
   return loaded;
 }
+
+#endif
 
 // Loaded once, at the first picture, and never changed after.
 const LoadedPng& Png() {
@@ -222,14 +194,6 @@ void Flush(png_structp) {}
 
 void Warn(png_structp, png_const_charp) {}
 
-// The C library's longjmp, for libpng to call: handed over as a function
-// of the program's own, so that the dynamic linker does not look the C
-// library's up at every start (as it does a function whose address is
-// taken) but binds it at the first call, in a run that makes a picture.
-[[noreturn]] void JumpBack(jmp_buf place, int value) {
-  std::longjmp(place, value);
-}
-
 // The libpng calls, in a function of plain data only: an error comes back
 // through longjmp.
 bool Encode(const PngApi& api, PngJob& job) {
@@ -241,7 +205,7 @@ bool Encode(const PngApi& api, PngJob& job) {
   }
   png_infop info = api.create_info_struct(png);
   if (info == nullptr ||
-      setjmp(*api.set_longjmp_fn(png, JumpBack, sizeof(jmp_buf))) != 0) {
+      setjmp(*api.set_longjmp_fn(png, std::longjmp, sizeof(jmp_buf))) != 0) {
     if (job.error == nullptr) job.error = "out of memory";
     api.destroy_write_struct(&png, &info);
     return false;

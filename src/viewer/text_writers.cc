@@ -1,12 +1,7 @@
 #include "viewer/text_writers.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "text/cp437.h"
 
@@ -116,35 +111,12 @@ constexpr std::array<uint32_t, 256> kCp437Entries = [] {
 // in the high byte of `kept_bits` are clear (0x70 for ANSI text, where a
 // background shows). The low byte keeps the glyph's bits (0xFF).
 int ShownLength(const Cell* cells, uint16_t kept_bits) {
-#if defined(__SSE2__)
-  // Eight cells at a time from the end.
-  static_assert(Console::kColumns % 8 == 0);
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, glyph) == 0);
-  const __m128i kept = _mm_set1_epi16(static_cast<short>(kept_bits));
-  const __m128i space = _mm_set1_epi16(' ');
-  const __m128i no_break = _mm_set1_epi16(0xFF);
-  for (int end = Console::kColumns; end > 0; end -= 8) {
-    const __m128i eight = _mm_and_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + end - 8)),
-        kept);
-    const __m128i blank =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(eight, space),
-                                  _mm_cmpeq_epi16(eight, _mm_setzero_si128())),
-                     _mm_cmpeq_epi16(eight, no_break));
-    const auto shown =
-        static_cast<unsigned>(~_mm_movemask_epi8(blank) & 0xFFFF);
-    // Two bits a cell: the last cell shown holds the highest.
-    if (shown != 0) return end - 8 + (std::bit_width(shown) - 1) / 2 + 1;
-  }
-  return 0;
-#else
   int last = Console::kColumns;
   while (last >= 1 && IsBlankGlyph(cells[last - 1].glyph) &&
          (cells[last - 1].attr & (kept_bits >> 8)) == 0) {
     --last;
   }
   return last;
-#endif
 }
 
 }  // namespace
@@ -163,45 +135,7 @@ void PlainTextOutput::TakeRow(const Console& console, int row) {
   // Kept here: the row's bytes go where the compiler cannot tell them from
   // this object's members.
   const GlyphBytes table = glyphs_;
-  int i = 0;
-#if defined(__SSE2__)
-  // Printable ASCII (space to tilde) is its own byte in both encodings:
-  // eight cells at a time are taken up to the first that is not; eight
-  // that begin with one that is not go by the table, a code's bytes looked
-  // up once when all eight are the same.
-  const __m128i glyph_part = _mm_set1_epi16(0x00FF);
-  const __m128i below_space = _mm_set1_epi8(0x1F);
-  const __m128i delete_code = _mm_set1_epi8(0x7F);
-  while (i + 8 <= last) {
-    const __m128i pairs =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
-    const __m128i glyphs =
-        _mm_packus_epi16(_mm_and_si128(pairs, glyph_part), glyph_part);
-    const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(glyphs, below_space),
-                                        _mm_cmplt_epi8(glyphs, delete_code));
-    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii) & 0xFF);
-    if ((others & 1) != 0) {
-      // Box lines are runs of one glyph.
-      const uint8_t first = cells[i].glyph;
-      const __m128i same =
-          _mm_cmpeq_epi8(glyphs, _mm_set1_epi8(static_cast<char>(first)));
-      if ((_mm_movemask_epi8(same) & 0xFF) == 0xFF) {
-        at = table.PutRun(first, 8, at);
-        i += 8;
-        continue;
-      }
-      for (const int end = i + 8; i < end; ++i) {
-        at = table.Put(cells[i].glyph, at);
-      }
-      continue;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), glyphs);
-    const int ascii_run = others == 0 ? 8 : std::countr_zero(others);
-    at += ascii_run;
-    i += ascii_run;
-  }
-#endif
-  for (; i < last; ++i) at = table.Put(cells[i].glyph, at);
+  for (int i = 0; i < last; ++i) at = table.Put(cells[i].glyph, at);
   if (!WrapsByItself(encoding_, last)) {
     for (const char byte : LineEnd(encoding_)) *at++ = byte;
   }

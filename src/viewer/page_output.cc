@@ -1,0 +1,30 @@
+#include "viewer/page_output.h"
+
+#include <string>
+
+#include "viewer/headless_console.h"
+#include "viewer/html_page.h"
+#include "viewer/view_input.h"
+
+namespace quolvarn {
+
+void WritePageOutput(const std::vector<ShownFile>& bulletins, OutputSink& out,
+                     Diagnostics& diagnostics) {
+  HtmlPageWriter page(out);
+  std::vector<std::string> names;
+  for (const ShownFile& bulletin : bulletins) {
+    names.push_back(DisplayName(bulletin.name));
+  }
+  page.Begin(names);
+  for (const ShownFile& bulletin : bulletins) {
+    HeadlessConsole screen;
+    WriteHtmlPicture(screen.console, bulletin.text, page);
+    page.EndPicture(bulletin.rip ? kRipNoteForThePage : "");
+    if (bulletin.rip) {
+      diagnostics.Report(ShownName(bulletin.name) + ": " + kRipNote);
+    }
+  }
+  page.End();
+}
+
+}  // namespace quolvarn
