@@ -329,7 +329,7 @@ for page in $man_pages; do
   fi
   # The examples of the page call the program as cron must: by its path.
   if [ "$page" = quolvarn.1 ]; then
-    if grep -q "flock -w 60 .quolvarn.lock $prefix/bin/quolvarn\$" "$work/page.txt" &&
+    if grep -q "flock -w 60 -E 75 .quolvarn.lock $prefix/bin/quolvarn; " "$work/page.txt" &&
        ! grep -q 'lock quolvarn' "$work/page.txt"; then
       ok "$page: its cron example calls $prefix/bin/quolvarn"
     else
