@@ -186,6 +186,15 @@ TEST(MklogAdd, AddsToTheLogQuolvarnFinds) {
   EXPECT_EQ(Handles(ReadFileBytes(dir.Join("DATA/LASTON.DAT"))),
             (std::vector<std::string>{"Ann", "a", "b"}));
   EXPECT_EQ(Entries(dir.Join("DATA")), std::vector<std::string>{"LASTON.DAT"});
+  // A folder that is not there: the log cannot be made, and that is said.
+  const RunResult nowhere =
+      Mklog(dir, {"--add", "-", "nowhere/laston.dat"}, "Ann|2400|1:00pm|1\n");
+  EXPECT_EQ(nowhere.exit_code, 1);
+  EXPECT_TRUE(nowhere.errors.starts_with(
+      "quolvarn-mklog: cannot make the caller log \"nowhere/laston.dat\": No "
+      "such file or directory (error 3)\n"))
+      << nowhere.errors;
+  EXPECT_FALSE(FileExists(dir.Join("nowhere")));
 }
 
 // Nodes logging off at once: each add takes its turn, so every caller

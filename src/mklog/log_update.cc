@@ -135,12 +135,15 @@ class AddTurn {
 
 // The records of the log `name` as they stand, in order, read through the
 // file layer; false, told, when the log is there but cannot be read. A
-// missing log holds none; a cut-off last record is left out, told.
+// missing log (or folder) holds none; a cut-off last record is left out, told.
 bool ReadOldLog(const std::string& name, std::vector<CallerRecord>& records,
                 Diagnostics& diagnostics) {
   RecordFile file;
   DosError result = file.Open(name, kCallerRecordSize);
-  if (result == dos::kFileNotFound) return true;
+  // No log yet, or not even its folder: making it tells what fails.
+  if (result == dos::kFileNotFound || result == dos::kPathNotFound) {
+    return true;
+  }
   if (result == dos::kOk) {
     // The file layer opens regular files only: the size tells of a
     // cut-off record.
