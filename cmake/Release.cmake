@@ -127,7 +127,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
 # The examples and the manual pages name the installed program by its path,
 # which is known only when they are installed.
 set(QUOLVARN_EXAMPLES quolvarn.cron quolvarn.service quolvarn.timer
-                      quolvarn.path board-event.sh)
+                      quolvarn.path quolvarn@.service quolvarn@.path
+                      board-event.sh)
 install(CODE "
   set(QUOLVARN_EXAMPLES_SOURCE \"${PROJECT_SOURCE_DIR}/doc/examples\")
   set(QUOLVARN_EXAMPLES \"${QUOLVARN_EXAMPLES}\")

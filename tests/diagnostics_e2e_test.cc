@@ -133,6 +133,23 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        "was read as line 1 (Data Directory): it needs CR LF line ends\n"
        "quolvarn: convert it with unix2dos QUOLVARN.CFG, or write a new one "
        "with quolvarn MAKECFG\n"},
+      // The folder that the whole file names would be missing: no word of
+      // making it, only the file's own mistake and its remedy.
+      {"LF-only line ends, the bulletins in a folder",
+       [](const Board& b, RunOptions&) {
+         b.Folder("DATA");
+         b.Write("DATA/laston.dat", LogOf(10));
+         b.Write("QUOLVARN.CFG",
+                 Config("DATA/", "MISC/LASTCALL", "10", "1", "\n"));
+       },
+       3,
+       "quolvarn: cannot open the caller log \"DATA/\\x0AMISC/LASTCALL\\x0A15"
+       "\\x0A01\\x0A11\\x0A14\\x0A10\\x0A12\\x0A16\\x0A09\\x0A10\\x0A1"
+       "\\x0Alaston.dat\": No such file or directory (error 3)\n"
+       "quolvarn: QUOLVARN.CFG has lines that end in LF alone, so all of it "
+       "was read as line 1 (Data Directory): it needs CR LF line ends\n"
+       "quolvarn: convert it with unix2dos QUOLVARN.CFG, or write a new one "
+       "with quolvarn MAKECFG\n"},
       {"a caller log shorter than the bulletin",
        [](const Board& b, RunOptions&) {
          b.Write("laston.dat", LogOf(3) + std::string(50, 'x'));

@@ -134,7 +134,8 @@ TEST(MakeLog, WritesItsLogThroughTheFileLayer) {
     TempDir dir;
     WriteFileBytes(dir.Join("callers.txt"), kList);
     const std::string name = c.prepare(dir);
-    const RunResult result = MakeLog(dir, {"callers.txt", name});
+    // -f: most cases stand for a log that is there already.
+    const RunResult result = MakeLog(dir, {"-f", "callers.txt", name});
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
     EXPECT_EQ(result.errors, "") << c.what;
     EXPECT_EQ(result.output, name + ": 2 callers\n") << c.what;
@@ -171,7 +172,8 @@ TEST(MakeLog, WarnsWhenItWritesANameBesideAnotherCapitalisation) {
   WriteFileBytes(dir.Join("callers.txt"), kList);
   WriteFileBytes(dir.Join("LASTON.DAT"), "old");
   WriteFileBytes(dir.Join("laston.dat"), "older!");
-  const RunResult beside = MakeLog(dir, {"callers.txt", "laston.dat"});
+  const RunResult beside =
+      MakeLog(dir, {"--force", "callers.txt", "laston.dat"});
   ASSERT_EQ(beside.exit_code, 0) << beside.errors;
   EXPECT_EQ(ReadFileBytes(dir.Join("LASTON.DAT")), "old");
   EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")), Log());
@@ -330,12 +332,14 @@ TEST(MakeLog, RefusesABadLineAndWritesNothing) {
     std::string line;
     std::string error;
   } cases[] = {
-      {std::string(70, 'H') + "|2400|1:00pm|0", "handle longer than 69"},
-      {"Bob|115200|1:00pm|0", "baud longer than 5"},
-      {"Bob|2400|12:00:00 am|0", "time longer than 10"},
-      {"Bob|2400|1:00pm|256", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm|yes", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm", "expected handle|baud|time|new"},
+      {std::string(70, 'H') + "|2400|1:00pm|0",
+       "column 1: handle longer than 69"},
+      {"Bob|115200|1:00pm|0", "column 2: baud longer than 5"},
+      {"Bob|2400|12:00:00 am|0", "column 3: time longer than 10"},
+      {"Bob|2400|1:00pm|256", "column 4: new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm|yes", "column 4: new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm",
+       ": expected handle|baud|time|new (4 columns), found 3"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -343,7 +347,8 @@ TEST(MakeLog, RefusesABadLineAndWritesNothing) {
     const RunResult result = MakeLog(dir, {"callers.txt", "laston.dat"});
     EXPECT_EQ(result.exit_code, 1) << c.line;
     EXPECT_TRUE(result.errors.starts_with(
-        "quolvarn-mklog: \"callers.txt\", line 2: " + c.error))
+        std::string("quolvarn-mklog: \"callers.txt\", line 2") +
+        (c.error.starts_with(":") ? "" : ", ") + c.error))
         << c.line << ": " << result.errors;
     EXPECT_FALSE(FileExists(dir.Join("laston.dat"))) << c.line;
   }
@@ -409,13 +414,34 @@ TEST(MakeLog, CommandLine) {
     std::string output_start;
     std::string errors_start;
   } cases[] = {
-      {{"-h"}, 0, "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n", ""},
-      {{"--help"}, 0, "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n", ""},
+      {{"-h"}, 0, "usage: quolvarn-mklog [-f] ", ""},
+      {{"--help"}, 0, "usage: quolvarn-mklog [-f] ", ""},
       {{"-V"}, 0, "quolvarn-mklog " QUOLVARN_VERSION "\n", ""},
       {{"--version"}, 0, "quolvarn-mklog " QUOLVARN_VERSION "\n", ""},
       {{}, 2, "", "usage: quolvarn-mklog"},
-      {{"-x"}, 2, "", "usage: quolvarn-mklog"},
+      {{"-x", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: unknown option \"-x\"\nusage: quolvarn-mklog"},
       {{"a", "b", "c"}, 2, "", "usage: quolvarn-mklog"},
+      {{"--keep", "3", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --keep goes with --add\n"},
+      {{"--add", "--keep", "0", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --keep needs a number of records from 1"},
+      {{"--add", "-f", "a", "b"}, 2, "", "quolvarn-mklog: --add keeps"},
+      {{"--separator", "ab", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --separator needs one character"},
+      {{"--fields=handle,speed", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --fields \"handle,speed\": column 2 is \"speed\""},
+      {{"a", "b", "--fields"}, 2, "", "quolvarn-mklog: --fields needs a value"},
   };
   for (const auto& c : cases) {
     TempDir dir;

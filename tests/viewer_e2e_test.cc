@@ -529,6 +529,8 @@ TEST(ViewerEndToEnd, ConfigurationMistakesGetTheirRemedy) {
     const RunResult result = board.View(c.args);
     EXPECT_EQ(result.exit_code, 1) << c.remedy;
     EXPECT_NE(result.errors.find(c.remedy), std::string::npos) << result.errors;
+    // A file read as one line names no folder to make.
+    EXPECT_EQ(result.errors.find("mkdir"), std::string::npos) << result.errors;
   }
 }
 

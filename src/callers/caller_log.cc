@@ -60,7 +60,11 @@ void OpenCallerLog(CallerLog& log, const Settings& settings) {
         remedies.push_back(std::move(remedy));
       }
     }
-    StopOnFile(result, Reading("open", kTheLog), log.file, std::move(remedies));
+    // Settings read as one line make no path: only their remedy is told.
+    FileStatus status = log.file.status();
+    if (ReadAsOneLine(settings)) status.notices.clear();
+    StopOnFile(status, Reading("open", kTheLog), std::move(remedies), nullptr,
+               SourceSite::current());
   }
 }
 

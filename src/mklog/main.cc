@@ -1,7 +1,11 @@
 // quolvarn-mklog: makes a caller log (laston.dat) from a readable list, so
-// that boards, colours and caller counts can be tried without a host system.
+// that boards, colours and caller counts can be tried without a host
+// system, and keeps the log of a board whose software does not: each
+// logoff adds the caller to the top.
 //
-//   quolvarn-mklog CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
+//   quolvarn-mklog [-f] CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
+//   quolvarn-mklog --add [--keep N] CALLERS.TXT LASTON.DAT
+//   either with --separator C and --fields LIST for another program's list
 //   quolvarn-mklog -h | --help | -V | --version
 //
 // The list (callers/caller_list_text.h) holds one caller per line,
@@ -15,141 +19,92 @@
 #include <unistd.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/break_flag.h"
 #include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "callers/caller_list_text.h"
-#include "callers/caller_record.h"
-#include "files/files.h"
+#include "mklog/list_input.h"
+#include "mklog/log_update.h"
+#include "mklog/mklog_command_line.h"
 #include "report/diagnostics.h"
 #include "report/failure_stop.h"
 #include "report/program_end.h"
-#include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
 
-constexpr int kExitMade = 0;
-constexpr int kExitTrouble = 1;  // a list or a log that could not be made
 constexpr int kExitUsage = 2;
 // A list that a link not to be followed leads to, refused as quolvarn
 // refuses such a file.
 constexpr int kExitRefused = DosNumber(DosError::kAccessDenied);
 
-constexpr char kUsage[] =
-    "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n"
-    "  one caller per line: handle|baud|time|new\n";
-
-enum class Action { kMake, kHelp, kVersion, kMisused };
-
-struct CommandLine {
-  Action action = Action::kMisused;
-  std::string list = {};  // "-": standard input
-  std::string log = {};
-};
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.size() == 1) {
-    if (args[0] == "-h" || args[0] == "--help")
-      return {.action = Action::kHelp};
-    if (args[0] == "-V" || args[0] == "--version")
-      return {.action = Action::kVersion};
-  }
-  if (args.size() != 2) return {};
-  return {Action::kMake, args[0], args[1]};
-}
-
-std::string ListName(const std::string& list) {
-  return list == "-" ? "standard input" : Quoted(list);
-}
-
-// Tells the operator what failed, as quolvarn tells it; Ctrl-C while it
-// waited ends the program.
-void TellFailure(const FileTask& task, const FileStatus& status,
-                 Diagnostics& diagnostics) {
-  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
-  for (const std::string& line :
-       FileFailureReport(task, status, {}, "quolvarn-mklog")) {
-    diagnostics.Report(line);
-  }
-}
-
-// Writes `bytes` as the log `name`, telling the operator what failed.
-bool WriteLog(const std::string& name, std::string_view bytes,
-              Diagnostics& diagnostics) {
-  TextFile file;
-  const char* what = "make";
-  DosError result = file.Create(name);
-  if (result == dos::kOk) {
-    what = "write";
-    result = file.Write(bytes);
-  }
-  if (result == dos::kOk) {
-    what = "finish";
-    result = file.Close();
-  }
-  if (result == dos::kOk) {
-    // What finding the name told: another capitalisation beside it, a
-    // folder found in other capitals, as quolvarn tells them.
-    for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-    return true;
-  }
-  TellFailure(Writing(what, "the caller log"), file.status(), diagnostics);
-  return false;
-}
-
-int MakeLog(const CommandLine& command_line, Diagnostics& diagnostics) {
+// The list's records, or the exit code of the failure, told.
+int ReadRecords(const MklogCommandLine& command_line,
+                std::vector<CallerRecord>& records, Diagnostics& diagnostics) {
   std::string list;
-  if (const FileStatus read = ReadWholeFile(command_line.list, list);
-      !read.ok()) {
-    TellFailure(Reading("read", "the list"), read, diagnostics);
+  if (const FileStatus read = ReadList(command_line.list, list); !read.ok()) {
+    TellFileFailure(Reading("read", "the list"), read, diagnostics);
     // Only the link rule refuses with 5 and no errno.
     return read.error == dos::kAccessDenied && read.system_error == 0
                ? kExitRefused
-               : kExitTrouble;
+               : kMklogTrouble;
   }
-  const CallerListParse parse = ParseCallerList(list);
+  CallerListParse parse = ParseCallerList(list, command_line.format);
   if (parse.bad_line != 0) {
-    diagnostics.Report(ListName(command_line.list) + ", line " +
-                       std::to_string(parse.bad_line) + ": " + parse.error);
-    return kExitTrouble;
+    std::string where = ListName(command_line.list) + ", line " +
+                        std::to_string(parse.bad_line);
+    if (parse.bad_column != 0) {
+      where += ", column " + std::to_string(parse.bad_column);
+    }
+    diagnostics.Report(where + ": " + parse.error);
+    return kMklogTrouble;
   }
-  std::string log;
-  log.reserve(parse.records.size() * kCallerRecordSize);
-  for (const CallerRecord& record : parse.records) {
-    log += EncodeCallerRecord(record);
-  }
-  if (!WriteLog(command_line.log, log, diagnostics)) return kExitTrouble;
-  const size_t count = parse.records.size();
-  // A name sent to a terminal shows its control bytes, never obeys them.
-  const std::string shown =
-      isatty(STDOUT_FILENO) == 1 ? Escaped(command_line.log) : command_line.log;
-  WriteFully(STDOUT_FILENO, shown + ": " + std::to_string(count) +
-                                (count == 1 ? " caller\n" : " callers\n"));
-  return kExitMade;
+  records = std::move(parse.records);
+  return kMklogDone;
 }
 
 int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
-  const CommandLine command_line = ParseCommandLine(args);
+  const MklogCommandLine command_line = ParseMklogCommandLine(args);
   switch (command_line.action) {
-    case Action::kHelp:
-      WriteFully(STDOUT_FILENO, std::string(kUsage) +
-                                    "  \"-\" reads the list from standard "
-                                    "input\n");
-      return kExitMade;
-    case Action::kVersion:
+    case MklogAction::kHelp:
+      WriteFully(STDOUT_FILENO,
+                 std::string(kMklogUsage) +
+                     "  \"-\" reads the list from standard input\n"
+                     "  -f, --force      replace an existing log\n"
+                     "  --add            put the list's callers at the top "
+                     "of the log\n"
+                     "  --keep N         with --add: keep the newest N "
+                     "records\n"
+                     "  --separator C    the list's separator (default |)\n"
+                     "  --fields LIST    its columns in order, of handle, "
+                     "baud, time, new\n"
+                     "                   and - (skipped), "
+                     "comma-separated\n");
+      return kMklogDone;
+    case MklogAction::kVersion:
       WriteFully(STDOUT_FILENO, "quolvarn-mklog " QUOLVARN_VERSION "\n");
-      return kExitMade;
-    case Action::kMisused:
-      diagnostics.Echo(kUsage);
+      return kMklogDone;
+    case MklogAction::kMisused:
+      if (!command_line.misuse.empty()) {
+        diagnostics.Report(command_line.misuse);
+      }
+      diagnostics.Echo(kMklogUsage);
       return kExitUsage;
-    case Action::kMake:
+    case MklogAction::kMake:
+    case MklogAction::kAdd:
       break;
   }
-  return MakeLog(command_line, diagnostics);
+  std::vector<CallerRecord> records;
+  if (const int code = ReadRecords(command_line, records, diagnostics);
+      code != kMklogDone) {
+    return code;
+  }
+  if (command_line.action == MklogAction::kAdd) {
+    return AddToLog(command_line.log, records, command_line.keep, diagnostics);
+  }
+  return MakeLog(command_line.log, records, command_line.force, diagnostics);
 }
 
 }  // namespace

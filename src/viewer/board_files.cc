@@ -55,8 +55,10 @@ std::optional<BoardFiles> FindBoardFiles(bool callers,
   BoardFiles files;
   if (callers) {
     files.advice = DataDirectoryAdvice(*settings);
+    // Settings read as one line make no path: only their remedy is told.
+    const std::string log = settings->data_directory + kCallerLogName;
     files.names.push_back(
-        BoardPath(settings->data_directory + kCallerLogName, diagnostics));
+        ReadAsOneLine(*settings) ? log : BoardPath(log, diagnostics));
   } else {
     files.advice = ScreenNameAdvice(*settings);
     files.names.push_back(
