@@ -2,8 +2,8 @@
 # Runs the benchmark scripts of this folder against the release build and
 # prints their figures as one table at the end, followed by the figures
 # written down in bench/README.md. Each script prints its figures and fails
-# when a limit is missed; so does this one. Every row with a limit is a
-# limit: BENCH_OPEN_TARGETS, which CI still sets, changes nothing.
+# when a limit is missed; so does this one: every row with a limit is a
+# limit.
 #   sh bench/run.sh [BUILD [NAME...]]   NAME: run, portable, view, ... (the
 #                                       bench_NAME.sh scripts); all of them
 #                                       when none is named
