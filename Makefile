@@ -1,7 +1,10 @@
 # A thin front for CMake.
 #   make           the programs, their manual pages and the portable programs
-#   make demo      runs quolvarn on a copy of the sample board
-#   make test      every test in a normal and in a sanitizer build, the fuzzers
+#   make demo      installs what the build lacks (tools/install-packages.sh
+#                  build), then runs quolvarn on a copy of the sample board
+#   make test      installs what the tests lack (tools/install-packages.sh
+#                  test), then every test in a normal and in a sanitizer
+#                  build, the fuzzers
 #   make install   PREFIX=/usr/local (and DESTDIR=) the programs, stripped
 #   make package   the Debian package and the portable .tar.gz in build/
 #   make bench     benchmarks, the programs' cold build time among them;
@@ -19,34 +22,39 @@ WERROR       ?= OFF
 FUZZ_SECONDS ?= 20
 BENCH        ?=
 
+# Without CMake nothing is configured: say which package brings it.
+NEED_CMAKE = @command -v cmake >/dev/null 2>&1 || { \
+  echo "make needs CMake: as root, apt-get install cmake g++ make libpng-dev zlib1g-dev (or run tools/install-packages.sh build)" >&2; \
+  exit 1; }
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOLVARN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all programs build test test-tools test-normal test-asan fuzz demo \
-        install package bench clean
+.PHONY: all programs build test packages-build packages-test test-normal \
+        test-asan fuzz demo install package bench clean
 
 all: programs
 
 programs:
+	$(NEED_CMAKE)
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 # The programs and the test binary (BUILD_TESTING needs GoogleTest).
 build:
+	$(NEED_CMAKE)
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-tools test-normal test-asan fuzz
+# The packages first, then the builds that need them.
+test: packages-test
+	$(MAKE) test-normal test-asan fuzz
 
-# What the tests need beyond the compiler and GoogleTest, said up front.
-test-tools:
-	@missing=""; \
-	for tool in tmux python3 clang++; do \
-	  command -v $$tool >/dev/null 2>&1 || missing="$$missing $$tool"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "make test needs:$$missing (on Debian and Ubuntu: apt-get install tmux python3 clang libclang-rt-dev)" >&2; \
-	  exit 1; \
-	fi
+# What a fresh Debian or Ubuntu lacks, installed as root, through sudo, or
+# told as the apt-get line to run.
+packages-build:
+	sh tools/install-packages.sh build
+
+packages-test:
+	sh tools/install-packages.sh test
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -79,7 +87,8 @@ fuzz:
 	done; \
 	exit $$status
 
-demo: programs
+demo: packages-build
+	$(MAKE) programs
 	sh tools/demo.sh $(BUILD)
 
 install: programs

@@ -6,7 +6,10 @@
 # Then, in the same folder, the test suite's sources: the processor time
 # (user and system, every compiler and linker run) they take to build
 # against that of the programs' own sources (the library and the three
-# programs), which must stay within 2.5 times. Skipped, saying so, where
+# programs), which must stay within 2.5 times; each side's compiler flags
+# (those every one of its compile commands has, read from the build's
+# compile_commands.json) are named with the figure, since the test sources
+# are built with other flags than the programs'. Skipped, saying so, where
 # GoogleTest is not installed.
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -35,7 +38,10 @@ cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || {
   cat "$log"; exit 1
 }
 configured=$(now)
-programs_cpu=$(cpu_ms cmake --build "$dir" -j "$jobs" --target quolvarn quolvarn-view make_laston)
+# The log maker's target, by its name in this tree.
+mklog_target=$(cmake --build "$dir" --target help 2>/dev/null |
+  sed -n 's/^\.\.\. \(quolvarn-mklog\|make_laston\)$/\1/p' | head -1)
+programs_cpu=$(cpu_ms cmake --build "$dir" -j "$jobs" --target quolvarn quolvarn-view "${mklog_target:-quolvarn-mklog}")
 cpu_ms cmake --build "$dir" -j "$jobs" --target programs >/dev/null
 built=$(now)
 python3 -c 'import sys
@@ -49,5 +55,52 @@ if [ ! -d "$dir/CMakeFiles/quolvarn_tests.dir" ]; then
 fi
 tests_cpu=$(cpu_ms cmake --build "$dir" -j "$jobs" --target quolvarn_tests)
 echo "      processor time of a cold build: programs' sources $(seconds "$programs_cpu") s, test sources $(seconds "$tests_cpu") s"
-check_ratio "test sources / programs' sources, cold build processor time" \
+
+# flags SIDE: the flags all compile commands of one side share, "programs"
+# (every C++ target but the tests', the portable programs' and the fuzzers')
+# or "tests" (the test binary's), a precompiled header named as such
+flags() {
+  python3 - "$dir/compile_commands.json" "$1" <<'PY'
+import json, re, shlex, sys
+side = sys.argv[2]
+common = None
+for entry in json.load(open(sys.argv[1])):
+    words = shlex.split(entry["command"])
+    target = re.search(r"CMakeFiles/([^/]+)\.dir/", entry["command"])
+    target = target.group(1) if target else ""
+    if not entry["file"].endswith(".cc"):
+        continue
+    is_tests = target == "quolvarn_tests"
+    if side == "tests" and not is_tests:
+        continue
+    if side == "programs" and (is_tests or "portable" in target or "fuzz" in target):
+        continue
+    kept, skip = [], False
+    for word in words[1:]:
+        if skip:
+            skip = False
+            if "cmake_pch" in word:
+                kept.append("(precompiled header)")
+            continue
+        if word in ("-o", "-c", "-include"):
+            skip = True
+            continue
+        if word.startswith(("-I", "-D")) and word != "-DNDEBUG":
+            continue
+        kept.append(word)
+    common = kept if common is None else [w for w in common if w in kept]
+# Of several -O flags the last is the one that counts.
+levels = [w for w in (common or []) if re.fullmatch(r"-O.?", w)]
+common = [w for w in (common or []) if not re.fullmatch(r"-O.?", w) or w == levels[-1]]
+print(" ".join(common or ["(none found)"]))
+PY
+}
+programs_flags=$(flags programs)
+tests_flags=$(flags tests)
+echo "      built with: programs' sources $programs_flags; test sources $tests_flags"
+# In the row: each side's optimisation level and precompiled header.
+short() {
+  echo "$1" | tr ' ' '\n' | grep -e '^-O' -e 'precompiled' -e '^header' | tr '\n' ' ' | sed 's/ $//'
+}
+check_ratio "cold build processor time: test sources ($(short "$tests_flags")) / programs' sources ($(short "$programs_flags"))" \
   "$tests_cpu" "$programs_cpu" 2.5

@@ -11,7 +11,9 @@
 #    at most 1.2 times its instructions; its CPU time (the least of
 #    fifteen runs of each, taken in turns) is shown beside it.
 #  - The instructions a listed name costs: the difference between the two
-#    runs divided by the names the folders listed to find names hold.
+#    runs divided by the difference between the names the two runs list
+#    (each folder a run lists read to its end, its names counted), at most
+#    60.
 set -eu
 . "$(dirname "$0")/lib.sh"
 
@@ -47,19 +49,22 @@ config() {
   printf '%s\r\n' "$1" "$2" 14 01 15 14 11 12 16 09 0 0 > QUOLVARN.CFG
 }
 
-# listings CMD...: a run under strace, as "LISTED READS": the folder
+# listings CMD...: a run under strace, as "LISTED READS NAMES": the folder
 # listings read to their end (each ends with a getdents64 that gives
-# nothing), and the getdents64 calls that read them
+# nothing), the getdents64 calls that read them, and the names (but "."
+# and "..") the folders so listed hold
 listings() {
-  cron strace -f -qq -e trace=getdents64 -o "$board/trace.txt" "$@" \
+  cron strace -f -qq -y -e trace=getdents64 -o "$board/trace.txt" "$@" \
     >/dev/null 2>&1 </dev/null || {
     echo "FAIL  the run itself ended with exit code $?" >&2
     return 1
   }
   opened=$(grep -c 'getdents64(.*) = 0$' "$board/trace.txt" || true)
   reads=$(grep -c 'getdents64(' "$board/trace.txt" || true)
+  names=$(sed -n 's/^[0-9]* *getdents64([0-9]*<\(.*\)>,.* = 0$/\1/p' "$board/trace.txt" |
+    while IFS= read -r folder; do ls -A "$folder"; done | wc -l)
   rm -f "$board/trace.txt"
-  echo "$opened $reads"
+  echo "$opened $reads $names"
 }
 
 status=0
@@ -69,6 +74,7 @@ config 'DATA/' 'MISC/LASTCALL'
 set -- $(listings "$BUILD/quolvarn") || exit 1
 check "names as written: folders listed in a run (MISC, for stale temporary files)" "$1" 1 ||
   status=1
+exact_listed=$3
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 exact=$(instructions "$BUILD/quolvarn")
 
@@ -79,6 +85,7 @@ config 'data\' 'misc\lastcall'
 set -- $(listings "$BUILD/quolvarn") || exit 1
 check "names in other capitals: folders listed in a run (the working folder, DATA, MISC)" "$1" 3 ||
   status=1
+folded_listed=$3
 [ "$(cat MISC/LASTCALL.ASC)" != old ] || { echo "FAIL  no bulletin written"; status=1; }
 count=$(ls -A MISC | wc -l)
 [ "$count" -eq $((names + 2)) ] || {
@@ -122,16 +129,17 @@ echo "      CPU time, least of fifteen: run $(($1 / 1000)) ms, floor $(($2 / 100
 info "100,000-name folders, other capitals: run / floor listing each folder once (CPU time, limit 1.2 held on instructions)" \
   "$(ratio "$1" "$2")"
 
-# The names the folders listed to find names hold: the working folder's,
-# DATA's and MISC's.
-listed=$(( $(ls -A . | wc -l) + $(ls -A DATA | wc -l) + $(ls -A MISC | wc -l) ))
-if [ -n "$exact" ] && [ -n "$folded" ]; then
+# What the folded run lists beyond what the run with names as written lists
+# (the working folder and DATA: MISC is listed by both).
+listed=$((folded_listed - exact_listed))
+if [ -n "$exact" ] && [ -n "$folded" ] && [ "$listed" -gt 0 ]; then
   per_name=$(python3 -c 'import sys; print(repr((int(sys.argv[1]) - int(sys.argv[2])) / int(sys.argv[3])))' \
     "$folded" "$exact" "$listed")
-  check "instructions a listed name (names in other capitals, $listed names listed)" \
+  echo "      names listed: $folded_listed in other capitals, $exact_listed as written"
+  check "instructions a listed name (the runs' difference: $listed more names listed)" \
     "$per_name" 60 || status=1
 else
-  echo "FAIL  instructions: nothing was measured ('$exact', '$folded')"
+  echo "FAIL  instructions: nothing was measured ('$exact', '$folded', $listed names)"
   record "instructions a listed name" "nothing measured" 60 FAIL
   status=1
 fi

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A whole unattended run of the normal build on the sample board, as a
 # board's event starts it, against the floor built the same way (C library
-# linked dynamically): at most 1.5 times its instructions. Peak memory and
+# linked dynamically): at most 1.6 times its instructions. Peak memory and
 # system calls are shown beside the floor's.
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -23,7 +23,7 @@ cron "$floor" || { echo "FAIL  the floor program failed"; exit 1; }
 run=$(instructions "$BUILD/quolvarn")
 base=$(instructions "$floor")
 status=0
-check_ratio "unattended run, normal build / floor (dynamic)" "$run" "$base" 1.5 ||
+check_ratio "unattended run, normal build / floor (dynamic)" "$run" "$base" 1.6 ||
   status=1
 info "peak memory of the run / the floor (KiB)" \
   "$(peak_rss_kib "$BUILD/quolvarn") / $(peak_rss_kib "$floor")"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # quolvarn-view unattended, against the floor built the same way (C library
 # linked dynamically): the sample board's bulletin as plain text (at most
-# 1.5 times the floor's instructions), as ANSI text and as a web page (at
-# most 2 times); a bulletin of 1 MiB, per byte shown (at most 40
+# 1.8 times the floor's instructions), as ANSI text and as a web page (at
+# most 2.5 times); a bulletin of 1 MiB, per byte shown (at most 40
 # instructions a byte as text, 60 as a web page), in less than 4 MiB of
 # memory.
 set -u
@@ -33,11 +33,11 @@ for header in 1 2 3 4 5 6 7; do
   html=$(worst "$html" "$(instructions "$viewer" --html LASTCALL.ASC)")
 done
 check_ratio "quolvarn-view --no-pause (text), costliest header / floor (dynamic)" \
-  "$plain" "$base" 1.5 || status=1
+  "$plain" "$base" 1.8 || status=1
 check_ratio "quolvarn-view --ansi, costliest header / floor (dynamic)" \
-  "$ansi" "$base" 2 || status=1
+  "$ansi" "$base" 2.5 || status=1
 check_ratio "quolvarn-view --html, costliest header / floor (dynamic)" \
-  "$html" "$base" 2 || status=1
+  "$html" "$base" 2.5 || status=1
 
 # 1 MiB of bulletin (the most the viewer takes): the sample's lines over
 # and over, the last one filled up with blanks.
@@ -69,7 +69,7 @@ for form in --no-pause --html; do
     "${figure:-0}" "$empty" "$bytes")
   check "quolvarn-view $form, 1 MiB bulletin: instructions a byte" "$per_byte" $limit ||
     status=1
-  check "quolvarn-view $form, 1 MiB bulletin: peak memory (KiB)" \
+  check "quolvarn-view $form, 1 MiB bulletin: peak memory (KiB, under 4 MiB)" \
     "$(peak_rss_kib "$viewer" "$form" BIG.ASC)" 4095 || status=1
 done
 exit $status

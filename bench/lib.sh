@@ -20,6 +20,12 @@
 #                          and nothing else, built with the release flags and
 #                          the C library linked the way the program it is
 #                          held against links it
+# png_floor_binary         the floor of a PNG picture: bench/png_floor.c,
+#                          libpng encoding given pixels at given settings,
+#                          built with the release flags and libpng linked
+#                          dynamically, as the normal viewer loads it
+# png_pixels PNG OUT       the pixels and settings of the picture PNG, in
+#                          the file png_floor reads
 # peak_rss_kib CMD...      peak resident memory of CMD in KiB
 # check, check_ratio       a figure against its limit, recorded for the table
 #                          that run.sh prints at the end
@@ -47,6 +53,78 @@ floor_binary() {
     ${CC:-cc} -std=c11 -O3 -DNDEBUG $link "$bench_here/floor.c" -o "$out" || return 1
   fi
   echo "$out"
+}
+
+png_floor_binary() {
+  out="$BUILD/bench-png-floor"
+  if [ ! -x "$out" ] || [ "$bench_here/png_floor.c" -nt "$out" ]; then
+    # shellcheck disable=SC2046
+    ${CC:-cc} -std=c11 -O3 -DNDEBUG $(pkg-config --cflags libpng 2>/dev/null) \
+      "$bench_here/png_floor.c" -o "$out" \
+      $(pkg-config --libs libpng 2>/dev/null || echo -lpng) || return 1
+  fi
+  echo "$out"
+}
+
+# png_pixels: the settings are read from the picture itself: its header (size, bit
+# depth, colour type), its palette, the filter of its rows (one filter on
+# every row: that one; else libpng's choice among all) and the zlib level
+# its stream's header names (the cheapest level of that class: 1, 2, 6 or
+# 9).
+png_pixels() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+at, chunks = 8, []
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    chunks.append((kind, data[at + 8:at + 8 + length]))
+    at += 12 + length
+header = dict(chunks)[b"IHDR"]
+width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", header)
+assert interlace == 0, "interlaced"
+palette = dict(chunks).get(b"PLTE", b"")
+stream = b"".join(body for kind, body in chunks if kind == b"IDAT")
+level = {0: 1, 1: 2, 2: 6, 3: 9}[stream[1] >> 6]
+raw = zlib.decompress(stream)
+channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+bits = depth * channels
+row_bytes = (width * bits + 7) // 8
+step = max(1, bits // 8)
+rows, used, previous = [], set(), bytearray(row_bytes)
+for y in range(height):
+    start = y * (row_bytes + 1)
+    kind = raw[start]
+    line = bytearray(raw[start + 1:start + 1 + row_bytes])
+    used.add(kind)
+    if kind:
+        for i in range(row_bytes):
+            left = line[i - step] if i >= step else 0
+            up = previous[i]
+            corner = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            else:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                best = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + best) & 255
+    rows.append(bytes(line))
+    previous = line
+masks = {0: 0x08, 1: 0x10, 2: 0x20, 3: 0x40, 4: 0x80}
+filters = masks[used.pop()] if len(used) == 1 else 0xF8
+with open(sys.argv[2], "wb") as out:
+    out.write(b"QPNGFLOOR\n")
+    out.write(struct.pack(">IIBBBBH", width, height, depth, colour_type, filters,
+                          level, len(palette) // 3))
+    out.write(palette)
+    out.write(b"".join(rows))
+PY
 }
 
 # A fork of python (or of any big process) starts with that process's
@@ -112,7 +190,7 @@ check() {
     echo "ok    $1: $2 (limit $3)"
     record "$1" "$2" "$3" "ok"
   else
-    echo "${BENCH_MISS_WORD:-FAIL}  $1: ${2:-nothing measured} (limit $3)"
+    echo "FAIL  $1: ${2:-nothing measured} (limit $3)"
     record "$1" "${2:-nothing measured}" "$3" "FAIL"
     return 1
   fi
@@ -136,42 +214,10 @@ check_ratio() {
     echo "ok    $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "ok"
   else
-    echo "${BENCH_MISS_WORD:-FAIL}  $1: $2 / $3 = $figure (limit $4)"
+    echo "FAIL  $1: $2 / $3 = $figure (limit $4)"
     record "$1" "$figure" "$4" "FAIL"
     return 1
   fi
-}
-
-# target_ratio NAME A B LIMIT: check_ratio for a limit the program does not
-# meet yet. `make bench` fails on it as on any other; with
-# BENCH_OPEN_TARGETS=1 (CI, which gates on the limits that hold) a miss is
-# recorded as "open" and does not fail the run.
-target_ratio() {
-  if BENCH_TABLE= BENCH_MISS_WORD=miss check_ratio "$@"; then
-    record "$1" "$(ratio "$2" "$3")" "$4" "ok"
-    return 0
-  fi
-  open_target "$1" "$(ratio "$2" "$3" 2>/dev/null)" "$4"
-}
-
-# target NAME VALUE LIMIT: the same for check.
-target() {
-  if BENCH_TABLE= BENCH_MISS_WORD=miss check "$@"; then
-    record "$1" "$2" "$3" "ok"
-    return 0
-  fi
-  open_target "$1" "$2" "$3"
-}
-
-# A missed target: a failure, or with BENCH_OPEN_TARGETS=1 an open row.
-open_target() {
-  if [ "${BENCH_OPEN_TARGETS:-0}" = 1 ]; then
-    echo "open  $1: not met yet; not failing this run (BENCH_OPEN_TARGETS=1)"
-    record "$1" "${2:-nothing measured}" "$3" "open"
-    return 0
-  fi
-  record "$1" "${2:-nothing measured}" "$3" "FAIL"
-  return 1
 }
 
 # A copy of the sample board in a new temporary folder; prints its path.

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the benchmark scripts of this folder against the release build and
-# prints their figures as one table at the end. Each script prints its
-# figures and fails when a limit is missed; so does this one.
+# prints their figures as one table at the end, followed by the figures
+# written down in bench/README.md. Each script prints its figures and fails
+# when a limit is missed; so does this one: every row with a limit is a
+# limit.
 #   sh bench/run.sh [BUILD [NAME...]]   NAME: run, portable, view, ... (the
 #                                       bench_NAME.sh scripts); all of them
 #                                       when none is named
@@ -46,4 +48,7 @@ print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
 for r in rows:
     show(r)
 PY
+echo
+echo "== the figures written down in bench/README.md (update them there when they move)"
+sed -n '/^## Last figures/,/^## /{/^|/p}' "$here/README.md"
 exit $status

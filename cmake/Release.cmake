@@ -12,7 +12,7 @@
 #   portable  bin/ of the static build                .tar.gz only
 
 # The programs of the release, by target, in the order of the manual.
-set(QUOLVARN_PROGRAMS quolvarn quolvarn-view make_laston)
+set(QUOLVARN_PROGRAMS quolvarn quolvarn-view quolvarn-mklog)
 
 # Portable programs: linked statically against the C library as well, so
 # that they run on any x86-64 Linux without libraries. The programs ask no
@@ -116,6 +116,10 @@ add_dependencies(programs quolvarn-docs)
 # running the program from cron, systemd and a board's event.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+# The sysop's guide the README points to, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/board.md ${PROJECT_SOURCE_DIR}/doc/faq.md
+              ${PROJECT_SOURCE_DIR}/doc/file-safety.md ${PROJECT_SOURCE_DIR}/doc/viewer.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT docs)
 # The licence, and that of the glyphs of quolvarn-view's VGA font.
 set(QUOLVARN_FONT_LICENSE ${PROJECT_SOURCE_DIR}/src/viewer/VGA_FONT_LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
@@ -123,7 +127,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${QUOLVARN_FONT_LICENSE}
 # The examples and the manual pages name the installed program by its path,
 # which is known only when they are installed.
 set(QUOLVARN_EXAMPLES quolvarn.cron quolvarn.service quolvarn.timer
-                      quolvarn.path board-event.sh)
+                      quolvarn.path quolvarn@.service quolvarn@.path
+                      board-event.sh)
 install(CODE "
   set(QUOLVARN_EXAMPLES_SOURCE \"${PROJECT_SOURCE_DIR}/doc/examples\")
   set(QUOLVARN_EXAMPLES \"${QUOLVARN_EXAMPLES}\")

@@ -133,6 +133,23 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        "was read as line 1 (Data Directory): it needs CR LF line ends\n"
        "quolvarn: convert it with unix2dos QUOLVARN.CFG, or write a new one "
        "with quolvarn MAKECFG\n"},
+      // The folder that the whole file names would be missing: no word of
+      // making it, only the file's own mistake and its remedy.
+      {"LF-only line ends, the bulletins in a folder",
+       [](const Board& b, RunOptions&) {
+         b.Folder("DATA");
+         b.Write("DATA/laston.dat", LogOf(10));
+         b.Write("QUOLVARN.CFG",
+                 Config("DATA/", "MISC/LASTCALL", "10", "1", "\n"));
+       },
+       3,
+       "quolvarn: cannot open the caller log \"DATA/\\x0AMISC/LASTCALL\\x0A15"
+       "\\x0A01\\x0A11\\x0A14\\x0A10\\x0A12\\x0A16\\x0A09\\x0A10\\x0A1"
+       "\\x0Alaston.dat\": No such file or directory (error 3)\n"
+       "quolvarn: QUOLVARN.CFG has lines that end in LF alone, so all of it "
+       "was read as line 1 (Data Directory): it needs CR LF line ends\n"
+       "quolvarn: convert it with unix2dos QUOLVARN.CFG, or write a new one "
+       "with quolvarn MAKECFG\n"},
       {"a caller log shorter than the bulletin",
        [](const Board& b, RunOptions&) {
          b.Write("laston.dat", LogOf(3) + std::string(50, 'x'));
@@ -324,22 +341,25 @@ TEST(DiagnosticsUnattended, RefusedConfigurationSaysWhy) {
        },
        "{board}/QUOLVARN.CFG\": Is a directory: no bulletin is made (exit code "
        "0)\n"},
+      // Root in the board user's folder reads as that user: the user's own
+      // link is followed, and the system refuses root's file.
       {"the board user's link to root's file", true,
        [](const Board& b, const TempDir& secret, RunOptions&) {
          chmod(b.dir.path().c_str(), 0755);
+         chmod(secret.path().c_str(), 0755);
          WriteFileBytes(secret.Join("QUOLVARN.CFG"), Config(""));
+         chmod(secret.Join("QUOLVARN.CFG").c_str(), 0600);
          symlink(secret.Join("QUOLVARN.CFG").c_str(),
                  b.dir.Join("QUOLVARN.CFG").c_str());
          EXPECT_EQ(
              lchown(b.dir.Join("QUOLVARN.CFG").c_str(), kNobody, kNoGroup), 0);
          EXPECT_EQ(chown(b.dir.path().c_str(), kNobody, kNoGroup), 0);
        },
-       "{board}/QUOLVARN.CFG\": access denied: no bulletin is made (exit code "
-       "0)\n"
-       "quolvarn: the link \"{board}/QUOLVARN.CFG\" belongs to the user "
-       "\"nobody\" and leads to \"{secret}/QUOLVARN.CFG\" of the user "
-       "\"root\": a link is followed only when it belongs to the user "
-       "running quolvarn, to root, or to the owner of what it leads to\n"},
+       "{secret}/QUOLVARN.CFG\": Permission denied: no bulletin is made (exit "
+       "code 0)\n"
+       "quolvarn: the user \"nobody\" may not read the file "
+       "\"{secret}/QUOLVARN.CFG\": give that user read permission on it "
+       "(chmod, chown) or run quolvarn as its owner\n"},
   };
   for (const Case& c : cases) {
     if (c.needs_root && !RunsAsRoot()) {

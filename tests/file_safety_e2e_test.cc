@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -188,14 +189,14 @@ TEST_F(FileSafety, ABulletinLinkedToADeviceLeavesTheDevice) {
   ExpectLogUnchanged();
 }
 
-// Root's run in a board folder that belongs to the board's user (here
-// nobody), the way root's cron runs it: a link of the board's user is
-// followed only to what that user owns (or to a device everybody may write,
-// such as /dev/null), whether it stands for a bulletin or for a folder on
-// the way; a link to root's file in root's 0700 folder stops the run with 5
-// before anything is written, and standard error names the link, its owner
-// and the rule. (Before, the rule held only in sticky folders that everybody
-// may write to, and this run followed the board user's link.)
+// Root's run in a folder of root's that everybody may add to (sticky, as
+// /tmp is), with root's own settings and log, so that root stays root: a
+// link of another user (here nobody) is followed only to what that user
+// owns (or to a device everybody may write, such as /dev/null), whether it
+// stands for a bulletin or for a folder on the way; a link to root's file
+// in root's 0700 folder stops the run with 5 before anything is written,
+// and standard error names the link, its owner and the rule. (In a folder
+// of the board's user, root's run is that user's: RootWorksAsTheBoardsUser.)
 TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
@@ -220,7 +221,8 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
        "display", false, false, true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC");
+    const BoardUsersFolder folders("root's own file", "LASTCALL.ASC",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& secret = folders.secret();
     const std::string& root_file = folders.root_file();
@@ -272,15 +274,17 @@ TEST_F(FileSafety, RootIsNeverSteeredByTheBoardUsersLinks) {
   }
 }
 
-// The rule holds for the files the run reads as well: the board's user's
-// link to root's file as laston.dat would put what that file holds into a
-// bulletin everybody reads. Root's run stops with 5 before a bulletin is
-// touched, and standard error names the link, its owner and the rule.
+// The rule holds for the files the run reads as well: another user's link
+// to root's file as laston.dat in root's shared folder would put what that
+// file holds into a bulletin everybody reads. Root's run stops with 5
+// before a bulletin is touched, and standard error names the link, its
+// owner and the rule.
 TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the links another user's";
   }
-  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records");
+  const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "records",
+                                 BoardFolder::kRootsShared);
   const std::string& board = folders.board();
   const std::string& root_file = folders.root_file();
   WriteConfig("LASTCALL", 10, board);
@@ -307,9 +311,10 @@ TEST_F(FileSafety, RootReadsNoFileThroughTheBoardUsersLink) {
 
 // A second name of a file is a link too: where the system lets the board's
 // user give root's file a name in the board's folder (fs.protected_hardlinks
-// off; here root makes the name), root's run does not rewrite it in place
-// and stops with 5; a second name of the board user's own bulletin (its
-// display folder's) is rewritten under both names.
+// off; here root makes the name), root's run, which is that user's there,
+// may not rewrite it and stops with 5 before anything is written; a second
+// name of the board user's own bulletin (its display folder's) is rewritten
+// under both names.
 TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -339,23 +344,22 @@ TEST_F(FileSafety, RootRewritesNoOtherNameOfItsFileInTheBoardUsersFolder) {
         std::filesystem::canonical(board).string() + "/LASTCALL.ASC";
     EXPECT_EQ(result.errors,
               "quolvarn: cannot create the .ASC bulletin \"" + shown +
-                  "\": access denied\n"
-                  "quolvarn: \"" +
+                  "\": Permission denied (error 5)\n"
+                  "quolvarn: the user \"nobody\" may not write the file \"" +
                   shown +
-                  "\" has other names and belongs to the user \"root\", in a "
-                  "folder of the user \"nobody\": such a file is rewritten "
-                  "only in a folder of its owner, of root or of the user "
-                  "running quolvarn\n");
+                  "\": give that user write permission on it (chmod, chown) "
+                  "or run quolvarn as its owner\n");
     EXPECT_EQ(ReadFileBytes(file), "the old text");
     EXPECT_FALSE(FileExists(board + "/LASTCALL.RIP"));
   }
 }
 
-// The link rule holds on the file as opened: when the board's user swaps
-// the file its link leads to for a link to root's file, or for a hard link
-// of it, in the instant between the check and the open for writing (here
-// the fault library makes the swap at that open), root's run looks at the
-// name anew, writes nothing, stops with 5 and says which link it refused.
+// The link rule holds on the file as opened: when another user swaps the
+// file that user's link leads to for a link to root's file, or for a hard
+// link of it, in the instant between the check and the open for writing
+// (here the fault library makes the swap at that open), root's run in
+// root's shared folder looks at the name anew, writes nothing, stops with 5
+// and says which link it refused.
 TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root: the run is root's, the board another user's";
@@ -368,7 +372,8 @@ TEST_F(FileSafety, ASwapBetweenTheCheckAndTheOpenChangesNothing) {
       {"swapped for a hard link of root's file", true},
   };
   for (const auto& c : cases) {
-    const BoardUsersFolder folders("root's own file", "passwd");
+    const BoardUsersFolder folders("root's own file", "passwd",
+                                   BoardFolder::kRootsShared);
     const std::string& board = folders.board();
     const std::string& root_file = folders.root_file();
     const std::string own = folders.NobodysFolder("own");
@@ -614,54 +619,97 @@ TEST_F(FileSafety, ANulInASettingThatNamesFilesStopsWith3) {
   ExpectLogUnchanged();
 }
 
-// A FIFO as QUOLVARN.CFG makes the run wait for a writer, and a link to an
-// endless device makes it read for ever: each break signal ends the run
-// with 255, and the bulletins stay as they were.
-TEST_F(FileSafety, BreakEndsAWaitOnTheConfiguration) {
-  WriteFileBytes(Path("laston.dat"), CallerLogBytes(kTenCallers));
-  WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
-  ASSERT_EQ(mkfifo(Path("QUOLVARN.CFG").c_str(), 0644), 0);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    StartedRun run(board_.path());
-    ASSERT_TRUE(WaitUntil([&] {
-      return CatchesSignal(run.pid(), signal) &&
-             WaitsInSystemCall(run.pid(), SYS_openat);
-    }));
-    kill(run.pid(), signal);
-    EXPECT_EQ(run.Wait(), 255) << signal;
-    EXPECT_EQ(run.Output(), "") << signal;
+// The settings and the caller log are read from regular files only: a FIFO
+// is not waited for and a link to an endless device is not read for ever;
+// the run stops with 5 at once, naming the file and what it is, the
+// bulletins as they were. (The links are this test's user's own, followed
+// under the link rule whoever runs it: running as root does not matter.)
+TEST_F(FileSafety, ADeviceOrAFifoIsNeitherTheSettingsNorTheLog) {
+  for (const std::string name : {"QUOLVARN.CFG", "laston.dat"}) {
+    for (const bool fifo : {true, false}) {
+      WriteBoard();
+      WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
+      ASSERT_EQ(unlink(Path(name).c_str()), 0);
+      if (fifo) {
+        ASSERT_EQ(mkfifo(Path(name).c_str(), 0644), 0);
+      } else {
+        ASSERT_EQ(symlink("/dev/zero", Path(name).c_str()), 0);
+      }
+      const RunResult result = Run();
+      EXPECT_EQ(result.exit_code, 5) << name << fifo;
+      ExpectFailureLine(result.output, 5);
+      const std::string what =
+          "\"" + name + "\"" +
+          (fifo ? " is a FIFO"
+                : " leads to \"/dev/zero\", is a character "
+                  "device") +
+          ", which is not read";
+      EXPECT_NE(result.errors.find(what), std::string::npos) << result.errors;
+      EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
+      EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+      ASSERT_EQ(unlink(Path(name).c_str()), 0);
+    }
   }
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
-  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+}
 
-  unlink(Path("QUOLVARN.CFG").c_str());
-  if (mknod(Path("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
-    GTEST_SKIP() << "mknod refused here (" << std::strerror(errno)
-                 << "): no endless device for QUOLVARN.CFG";
-  }
-  ASSERT_EQ(symlink("zero", Path("QUOLVARN.CFG").c_str()), 0);
-  StartedRun run(board_.path());
-  // Well into the endless first line.
-  ASSERT_TRUE(WaitUntil([&] { return BytesRead(run.pid()) > (1u << 20); }));
-  kill(run.pid(), SIGTERM);
-  EXPECT_EQ(run.Wait(), 255);
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
+// A FIFO as a bulletin that no program reads does not hold the run: it is
+// given a second to find its reader, then the run stops with 152 and says
+// that nobody reads it, no temporary left. (Root or not does not matter.)
+TEST_F(FileSafety, ABulletinFifoWithoutAReaderStopsTheRun) {
+  WriteBoard();
+  ASSERT_EQ(mkfifo(Path("LASTCALL.ASC").c_str(), 0644), 0);
+  const RunResult result = Run();
+  EXPECT_EQ(result.exit_code, 152);
+  ExpectFailureLine(result.output, 152);
+  EXPECT_NE(result.errors.find("is a FIFO that no program reads"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_FALSE(FileExists(Path("LASTCALL.RIP")));
+  EXPECT_FALSE(IsTemporaryLeft(board_.path()));
   ExpectLogUnchanged();
 }
 
-// A FIFO cannot give records by position: the run does not wait for its
-// writer but stops at the first read, the bulletins as they were.
-TEST_F(FileSafety, AFifoCallerLogStopsWithoutWaiting) {
-  WriteConfig("LASTCALL");
-  WriteFileBytes(Path("LASTCALL.ASC"), "old bulletin");
-  ASSERT_EQ(mkfifo(Path("laston.dat").c_str(), 0644), 0);
-  const RunResult result = Run();
-  ExpectFailureLine(result.output, 162);
-  EXPECT_EQ(result.exit_code, 162);
-  EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");
-  EXPECT_EQ(
-      Names(board_.path()),
-      (std::set<std::string>{"LASTCALL.ASC", "QUOLVARN.CFG", "laston.dat"}));
+// No name makes a bulletin the settings or the log: not a link to a file
+// not made yet that would be found as one of them in other capitals (the
+// settings in quolvarn.cfg, the bulletin a link to QUOLVARN.CFG), nor one
+// to the log in other capitals. The run stops with 5 before a byte is
+// written to it, and the link stays as it was. (The links are this test's
+// user's own: running as root does not matter.)
+TEST_F(FileSafety, NoNameMakesABulletinTheSettingsOrTheLog) {
+  const struct {
+    const char* settings;
+    const char* bulletin;
+    const char* leads_to;
+    const char* told;
+  } cases[] = {
+      {"quolvarn.cfg", "LASTCALL.ASC", "QUOLVARN.CFG", "the settings file"},
+      {"QUOLVARN.CFG", "LASTCALL.ASC", "Quolvarn.Cfg", "the settings file"},
+      {"QUOLVARN.CFG", "LASTCALL.RIP", "LASTON.DAT", "the caller log"},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    WriteConfig("LASTCALL", 10, board.path());
+    if (std::string(c.settings) != "QUOLVARN.CFG") {
+      ASSERT_EQ(rename(board.Join("QUOLVARN.CFG").c_str(),
+                       board.Join(c.settings).c_str()),
+                0);
+    }
+    WriteFileBytes(board.Join("laston.dat"), CallerLogBytes(kTenCallers));
+    ASSERT_EQ(symlink(c.leads_to, board.Join(c.bulletin).c_str()), 0);
+    RunOptions options;
+    options.directory = board.path();
+    const RunResult result = RunQuolvarn(options);
+    EXPECT_EQ(result.exit_code, 5) << c.leads_to;
+    ExpectFailureLine(result.output, 5);
+    EXPECT_NE(result.errors.find(std::string("would be found as ") + c.told),
+              std::string::npos)
+        << result.errors;
+    struct stat st;
+    ASSERT_EQ(lstat(board.Join(c.bulletin).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.bulletin;
+    EXPECT_FALSE(FileExists(board.Join(c.leads_to))) << c.leads_to;
+    EXPECT_FALSE(IsTemporaryLeft(board.path())) << c.leads_to;
+  }
 }
 
 // A bulletin with a second name (the display folder's) is rewritten in
@@ -855,11 +903,11 @@ bool IsTextThenCtrlZ(const std::string& bytes, const std::string& text) {
 // (EIO) landing after or on each file call of the rewrite in turn (the
 // lock, the writes, the syncs, the cut): both
 // names then hold the old text or the whole new one, each followed at most
-// by Ctrl-Z, never the new text with the old one's tail. A new text longer
-// than the old is written over the old one padded first; a shorter one is
-// padded itself and the file cut after. SIGTERM at any of those points waits
-// until the rewrite is done: the new text exactly, then the run ends with
-// 255.
+// by Ctrl-Z, never the new text with the old one's tail. The old text is
+// padded with Ctrl-Z first (to the new length, or one byte past its end),
+// then the new text goes over it; a shorter one is padded itself and the
+// file cut after. SIGTERM at any of those points waits until the rewrite is
+// done: the new text exactly, then the run ends with 255.
 TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
   struct {
     const char* what;
@@ -871,7 +919,8 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
        {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2"}},
       {"new text shorter",
        std::string(9000, 'o'),
-       {"flock:1", "pwrite:1", "fsync:1", "ftruncate:1", "fsync:2"}},
+       {"flock:1", "pwrite:1", "fsync:1", "pwrite:2", "fsync:2", "ftruncate:1",
+        "fsync:3"}},
   };
   WriteBoard();
   for (const auto& c : cases) {
@@ -913,6 +962,36 @@ TEST_F(FileSafety, AnInPlaceRewriteNeverSplices) {
         ExpectLogUnchanged();
       }
     }
+  }
+}
+
+// A size limit (RLIMIT_FSIZE of 1,024 bytes, as `ulimit -f 1` sets) below
+// the end of a hard-linked bulletin, or below the end of the longer new
+// text: the room is claimed before the new text goes in, so the run stops
+// with 101 and both names hold the old text, untouched.
+TEST_F(FileSafety, ASizeLimitInPlaceLeavesTheOldTextUntouched) {
+  WriteBoard();
+  ASSERT_GT(Asc(10).size(), 1024u);
+  for (const size_t old_size : {4000u, 1000u}) {
+    std::string old_text;
+    while (old_text.size() < old_size) {
+      old_text += "old line " + std::to_string(old_text.size()) + "\r\n";
+    }
+    old_text.resize(old_size);
+    WriteFileBytes(Path("LASTCALL.ASC"), old_text);
+    unlink(Path("SHOWN.ASC").c_str());
+    ASSERT_EQ(link(Path("LASTCALL.ASC").c_str(), Path("SHOWN.ASC").c_str()), 0);
+    RunOptions options;
+    options.directory = board_.path();
+    options.file_size_limit = 1024;
+    const RunResult result = RunQuolvarn(options);
+    ExpectFailureLine(result.output, 101);
+    EXPECT_EQ(result.exit_code, 101) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), old_text) << old_size;
+    EXPECT_EQ(ReadFileBytes(Path("SHOWN.ASC")), old_text) << old_size;
+    EXPECT_FALSE(FileExists(Path("LASTCALL.RIP"))) << old_size;
+    EXPECT_FALSE(IsTemporaryLeft(board_.path())) << old_size;
+    ExpectLogUnchanged();
   }
 }
 
@@ -1027,6 +1106,56 @@ TEST_F(FileSafety, TheFolderIsSyncedAfterEachRename) {
     }
     EXPECT_EQ(pending, "") << c.what << ": the last rename not synced";
     EXPECT_EQ(renamed, c.renamed) << c.what;
+  }
+}
+
+// A look at a file that fails (EIO made by strace at each stat-family call
+// of a run in turn, the looks at a fresh temporary file among them) leaves
+// no temporary file behind, whether the run then stops or goes on: for the
+// bulletins and for the QUOLVARN.CFG that the form writes.
+TEST_F(FileSafety, AFailedLookAtAnyPointLeavesNoTemporary) {
+  const char* const kStrace = "/usr/bin/strace";
+  RunOptions probe;
+  probe.directory = board_.path();
+  probe.args = {"-o", "/dev/null", "/bin/true"};
+  if (access(kStrace, X_OK) != 0 || RunProgram(kStrace, probe).exit_code != 0) {
+    GTEST_SKIP() << "no strace that may trace here, to make the looks fail";
+  }
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {"a run", {}, ""},
+      {"the form", {"MAKECFG"}, std::string(12, '\r')},
+  };
+  for (const auto& c : cases) {
+    const auto traced = [&](const std::string& inject) {
+      WriteBoard();
+      for (const char* name : {"LASTCALL.ASC", "LASTCALL.RIP"}) {
+        unlink(Path(name).c_str());
+      }
+      TempDir logs;
+      RunOptions options;
+      options.directory = board_.path();
+      options.input = c.input;
+      // The sanitizer build's leak check cannot work under a tracer.
+      options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+      options.args = {"-f",           "-qq", "-e",
+                      "trace=%%stat", "-o",  logs.Join("trace")};
+      if (!inject.empty()) options.args.push_back("-e" + inject);
+      options.args.push_back(QUOLVARN_BINARY);
+      options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+      RunProgram(kStrace, options);
+      const std::string trace = ReadFileBytes(logs.Join("trace"));
+      return static_cast<int>(std::count(trace.begin(), trace.end(), '\n'));
+    };
+    const int looks = traced("");
+    ASSERT_GT(looks, 10) << c.what;
+    for (int n = 1; n <= looks; ++n) {
+      traced("inject=%%stat:error=EIO:when=" + std::to_string(n));
+      EXPECT_FALSE(IsTemporaryLeft(board_.path())) << c.what << ", look " << n;
+    }
   }
 }
 

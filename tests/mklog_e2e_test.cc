@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -133,7 +134,8 @@ TEST(MakeLog, WritesItsLogThroughTheFileLayer) {
     TempDir dir;
     WriteFileBytes(dir.Join("callers.txt"), kList);
     const std::string name = c.prepare(dir);
-    const RunResult result = MakeLog(dir, {"callers.txt", name});
+    // -f: most cases stand for a log that is there already.
+    const RunResult result = MakeLog(dir, {"-f", "callers.txt", name});
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
     EXPECT_EQ(result.errors, "") << c.what;
     EXPECT_EQ(result.output, name + ": 2 callers\n") << c.what;
@@ -170,7 +172,8 @@ TEST(MakeLog, WarnsWhenItWritesANameBesideAnotherCapitalisation) {
   WriteFileBytes(dir.Join("callers.txt"), kList);
   WriteFileBytes(dir.Join("LASTON.DAT"), "old");
   WriteFileBytes(dir.Join("laston.dat"), "older!");
-  const RunResult beside = MakeLog(dir, {"callers.txt", "laston.dat"});
+  const RunResult beside =
+      MakeLog(dir, {"--force", "callers.txt", "laston.dat"});
   ASSERT_EQ(beside.exit_code, 0) << beside.errors;
   EXPECT_EQ(ReadFileBytes(dir.Join("LASTON.DAT")), "old");
   EXPECT_EQ(ReadFileBytes(dir.Join("laston.dat")), Log());
@@ -211,33 +214,23 @@ TEST(MakeLog, AFifoIsWrittenThroughToItsReader) {
   EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
 }
 
-// A FIFO that nobody reads keeps the run waiting until Ctrl-C or SIGTERM,
-// which end it with 255 and nothing left behind.
-TEST(MakeLog, SigtermEndsTheWaitForAFifosReader) {
+// A FIFO that nobody reads is given a second to find its reader, then the
+// run ends with 1, saying that nobody reads it; nothing is left behind.
+TEST(MakeLog, AFifoWithoutAReaderIsNotWaitedFor) {
   TempDir dir;
   WriteFileBytes(dir.Join("callers.txt"), kList);
   ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    execl(QUOLVARN_MAKE_LASTON, QUOLVARN_MAKE_LASTON, "callers.txt",
-          "laston.dat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  EXPECT_TRUE(WaitUntil([&] {
-    return CatchesSignal(pid, SIGTERM) && WaitsInSystemCall(pid, SYS_openat);
-  }));
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const RunResult result = MakeLog(dir, {"callers.txt", "laston.dat"});
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string fifo =
+      std::filesystem::canonical(dir.path()).string() + "/laston.dat";
+  EXPECT_EQ(result.errors,
+            "quolvarn-mklog: cannot make the caller log \"" + fifo +
+                "\": No such device or address (error 152)\n"
+                "quolvarn-mklog: \"" +
+                fifo +
+                "\" is a FIFO that no program reads: nothing is written "
+                "there until one does (start its reader first)\n");
   EXPECT_EQ(Entries(dir.path()),
             (std::vector<std::string>{"callers.txt", "laston.dat"}));
   EXPECT_TRUE(S_ISFIFO(StatOf(dir.Join("laston.dat")).st_mode));
@@ -273,21 +266,19 @@ TEST(MakeLog, APlantedFileAtTheOldTemporaryNameIsLeftAlone) {
 TEST(MakeLog, RefusesAListBeyondItsLimit) {
   const struct {
     const char* script;
-    const char* list;
   } cases[] = {
-      {"exec \"$0\" /dev/zero laston.dat", "\"/dev/zero\""},
-      {"exec \"$0\" - laston.dat < /dev/zero", "standard input"},
+      {"exec \"$0\" /dev/zero laston.dat"},
+      {"exec \"$0\" - laston.dat < /dev/zero"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const RunResult result = MakeLogThroughShell(dir, c.script);
     EXPECT_EQ(result.exit_code, 1) << c.script;
-    EXPECT_EQ(result.errors, std::string("quolvarn-mklog: cannot read the "
-                                         "list ") +
-                                 c.list +
-                                 ": it holds more than 1048576 bytes, more "
-                                 "than any list of callers (a caller log "
-                                 "holds a few hundred records)\n")
+    EXPECT_EQ(result.errors,
+              "quolvarn-mklog: cannot read the list \"/dev/zero\": File too "
+              "large (error 101)\n"
+              "quolvarn-mklog: \"/dev/zero\" holds more than 1048576 bytes, "
+              "more than any bulletin, list of callers or settings file\n")
         << c.script;
     EXPECT_EQ(result.output, "") << c.script;
     EXPECT_TRUE(Entries(dir.path()).empty()) << c.script;
@@ -341,12 +332,14 @@ TEST(MakeLog, RefusesABadLineAndWritesNothing) {
     std::string line;
     std::string error;
   } cases[] = {
-      {std::string(70, 'H') + "|2400|1:00pm|0", "handle longer than 69"},
-      {"Bob|115200|1:00pm|0", "baud longer than 5"},
-      {"Bob|2400|12:00:00 am|0", "time longer than 10"},
-      {"Bob|2400|1:00pm|256", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm|yes", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm", "expected handle|baud|time|new"},
+      {std::string(70, 'H') + "|2400|1:00pm|0",
+       "column 1: handle longer than 69"},
+      {"Bob|115200|1:00pm|0", "column 2: baud longer than 5"},
+      {"Bob|2400|12:00:00 am|0", "column 3: time longer than 10"},
+      {"Bob|2400|1:00pm|256", "column 4: new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm|yes", "column 4: new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm",
+       ": expected handle|baud|time|new (4 columns), found 3"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -354,7 +347,8 @@ TEST(MakeLog, RefusesABadLineAndWritesNothing) {
     const RunResult result = MakeLog(dir, {"callers.txt", "laston.dat"});
     EXPECT_EQ(result.exit_code, 1) << c.line;
     EXPECT_TRUE(result.errors.starts_with(
-        "quolvarn-mklog: \"callers.txt\", line 2: " + c.error))
+        std::string("quolvarn-mklog: \"callers.txt\", line 2") +
+        (c.error.starts_with(":") ? "" : ", ") + c.error))
         << c.line << ": " << result.errors;
     EXPECT_FALSE(FileExists(dir.Join("laston.dat"))) << c.line;
   }
@@ -420,13 +414,34 @@ TEST(MakeLog, CommandLine) {
     std::string output_start;
     std::string errors_start;
   } cases[] = {
-      {{"-h"}, 0, "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n", ""},
-      {{"--help"}, 0, "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n", ""},
+      {{"-h"}, 0, "usage: quolvarn-mklog [-f] ", ""},
+      {{"--help"}, 0, "usage: quolvarn-mklog [-f] ", ""},
       {{"-V"}, 0, "quolvarn-mklog " QUOLVARN_VERSION "\n", ""},
       {{"--version"}, 0, "quolvarn-mklog " QUOLVARN_VERSION "\n", ""},
       {{}, 2, "", "usage: quolvarn-mklog"},
-      {{"-x"}, 2, "", "usage: quolvarn-mklog"},
+      {{"-x", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: unknown option \"-x\"\nusage: quolvarn-mklog"},
       {{"a", "b", "c"}, 2, "", "usage: quolvarn-mklog"},
+      {{"--keep", "3", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --keep goes with --add\n"},
+      {{"--add", "--keep", "0", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --keep needs a number of records from 1"},
+      {{"--add", "-f", "a", "b"}, 2, "", "quolvarn-mklog: --add keeps"},
+      {{"--separator", "ab", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --separator needs one character"},
+      {{"--fields=handle,speed", "a", "b"},
+       2,
+       "",
+       "quolvarn-mklog: --fields \"handle,speed\": column 2 is \"speed\""},
+      {{"a", "b", "--fields"}, 2, "", "quolvarn-mklog: --fields needs a value"},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -41,6 +41,10 @@ expected_files() {
   done
   cat <<'EOF'
 share/doc/quolvarn/README.md
+share/doc/quolvarn/doc/board.md
+share/doc/quolvarn/doc/faq.md
+share/doc/quolvarn/doc/file-safety.md
+share/doc/quolvarn/doc/viewer.md
 share/doc/quolvarn/examples/board-event.sh
 share/doc/quolvarn/examples/board/QUOLVARN.CFG
 share/doc/quolvarn/examples/board/callers.txt
@@ -49,6 +53,8 @@ share/doc/quolvarn/examples/quolvarn.cron
 share/doc/quolvarn/examples/quolvarn.path
 share/doc/quolvarn/examples/quolvarn.service
 share/doc/quolvarn/examples/quolvarn.timer
+share/doc/quolvarn/examples/quolvarn@.path
+share/doc/quolvarn/examples/quolvarn@.service
 EOF
 }
 # The same with the licences beside the docs (make install, the .tar.gz).
@@ -110,20 +116,22 @@ make_board() {
 # its installed path (cron and systemd give a short PATH), and the scripts
 # are installed executable
 check_examples() {
-  bare=$(grep -n -v '^ *#' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/board-event.sh |
-    grep -E '(:|&& |lock |ExecStart=)quolvarn( |$)')
+  bare=$(grep -n -v '^ *#' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/quolvarn@.service "$2"/board-event.sh |
+    grep -E '(:|&& |lock |ExecStart=)quolvarn( |;|$)')
   left=$(grep -n '@[A-Z_]*@' "$2"/* 2>/dev/null)
   if [ -z "$bare" ] && [ -z "$left" ] &&
-     grep -q " $3\$" "$2/quolvarn.cron" &&
+     grep -q " $3; " "$2/quolvarn.cron" &&
      grep -q "^ExecStart=.* $3\$" "$2/quolvarn.service" &&
+     grep -q "^ExecStart=.* $3\$" "$2/quolvarn@.service" &&
      grep -q "^quolvarn=$3\$" "$2/board-event.sh"; then
-    ok "$1: the cron line, the service and the event script call $3"
+    ok "$1: the cron line, the services and the event script call $3"
   else
     fail "$1: the examples do not all call $3:"
     printf '%s\n' "$bare" "$left" | sed '/^$/d; s/^/      /'
-    grep -h -e 'quolvarn$' -e '^quolvarn=' -e '^ExecStart' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/board-event.sh | sed 's/^/      /'
+    grep -h -e 'quolvarn$' -e '^quolvarn=' -e '^ExecStart' "$2"/quolvarn.cron "$2"/quolvarn.service "$2"/quolvarn@.service "$2"/board-event.sh | sed 's/^/      /'
   fi
-  if [ -x "$2/board-event.sh" ] && [ ! -x "$2/quolvarn.service" ]; then
+  if [ -x "$2/board-event.sh" ] && [ ! -x "$2/quolvarn.service" ] &&
+     [ ! -x "$2/quolvarn@.service" ]; then
     ok "$1: board-event.sh is installed executable, the units are not"
   else
     fail "$1: modes of the examples: $(ls -l "$2" | tr '\n' ' ')"
@@ -142,6 +150,22 @@ check_installed_examples() {
     ok "cron: the installed line makes the bulletins silently in cron's environment"
   else
     fail "cron: the installed line ended with $code: $(cat "$work/cron.out")"
+  fi
+  # Another run holding the lock past the wait (a second here, not a
+  # minute): the line gives up with a line for cron to mail, and no bulletin.
+  make_board "$work/cron-locked"
+  short=$(printf "%s\n" "$command" | sed "s|cron-board|cron-locked|; s|-w 60|-w 1|")
+  flock "$work/cron-locked/.quolvarn.lock" sleep 3 &
+  holder=$!
+  sleep 0.3
+  (cd "$work" && env -i HOME="$work" PATH=/usr/bin:/bin "$(command -v setsid)" -w sh -c "$short" \
+     </dev/null >"$work/cron-locked.out" 2>&1)
+  wait "$holder"
+  if grep -q "^quolvarn.cron: another run held $work/cron-locked/.quolvarn.lock for a minute: no bulletin made\$" \
+       "$work/cron-locked.out" && [ ! -e "$work/cron-locked/LASTCALL.ASC" ]; then
+    ok "cron: a lock held past the wait gives a line for cron to mail and no bulletin"
+  else
+    fail "cron: with the lock held past the wait: $(cat "$work/cron-locked.out")"
   fi
   # The event script, pointed at a board of its own.
   board="$work/event-board"
@@ -164,6 +188,18 @@ check_installed_examples() {
   else
     fail "event: with the lock held for 2 s it ended with $code: $(cat "$work/event.out" "$board/logs/quolvarn.log" 2>/dev/null)"
   fi
+  # Settings in small letters, as a board copied from DOS may have them:
+  # found as quolvarn finds them.
+  mv "$board/QUOLVARN.CFG" "$board/quolvarn.cfg"
+  rm -f "$board/LASTCALL.ASC"
+  code=$(run_event)
+  if [ "$code" = 0 ] && [ ! -s "$work/event.out" ] && [ ! -e "$board/logs/quolvarn.log" ] &&
+     cmp -s "$work/cron-board/LASTCALL.ASC" "$board/LASTCALL.ASC"; then
+    ok "event: finds quolvarn.cfg in small letters and makes the bulletins"
+  else
+    fail "event: with quolvarn.cfg it ended with $code: $(cat "$work/event.out" "$board/logs/quolvarn.log" 2>/dev/null)"
+  fi
+  mv "$board/quolvarn.cfg" "$board/QUOLVARN.CFG"
   # A missing QUOLVARN.CFG is a failure here, logged in a logs/ folder the
   # script makes.
   mv "$board/QUOLVARN.CFG" "$board/QUOLVARN.KEPT"
@@ -239,14 +275,27 @@ if command -v systemd-analyze >/dev/null; then
     fail "install: systemd-analyze verify on the service, the timer and the path unit:"
     echo "$out" | sed 's/^/      /'
   fi
-  # The path unit starts the service when the caller log changes, and the
-  # service refuses to start without QUOLVARN.CFG.
+  # The templates, as the instances of two boards (systemd-escape --path).
+  if out=$(cd "$examples" && systemd-analyze verify --man=no ./quolvarn@srv-bbs.service \
+             ./quolvarn@srv-bbs.path ./quolvarn@srv-bbs-node2.path 2>&1) &&
+     [ -z "$out" ]; then
+    ok "install: systemd-analyze verify accepts quolvarn@.service and quolvarn@.path as instances"
+  else
+    fail "install: systemd-analyze verify on the instances of quolvarn@.service and quolvarn@.path:"
+    echo "$out" | sed 's/^/      /'
+  fi
+  # The path units start their service when the caller log changes; the
+  # services look for QUOLVARN.CFG in any capitalisation before the run.
   if grep -q '^PathChanged=/srv/bbs/DATA/LASTON.DAT$' "$examples/quolvarn.path" &&
      grep -q '^Unit=quolvarn.service$' "$examples/quolvarn.path" &&
-     grep -q '^AssertPathExists=/srv/bbs/QUOLVARN.CFG$' "$examples/quolvarn.service"; then
-    ok "install: the path unit watches the caller log; the service asserts QUOLVARN.CFG"
+     grep -q '^PathChanged=%f/DATA/LASTON.DAT$' "$examples/quolvarn@.path" &&
+     grep -q '^Unit=quolvarn@%i.service$' "$examples/quolvarn@.path" &&
+     grep -q '^WorkingDirectory=%f$' "$examples/quolvarn@.service" &&
+     grep -q '^ExecStartPre=.*\[Qq\]\[Uu\]\[Oo\]' "$examples/quolvarn.service" &&
+     grep -q '^ExecStartPre=.*\[Qq\]\[Uu\]\[Oo\]' "$examples/quolvarn@.service"; then
+    ok "install: the path units watch the caller log; the services look for QUOLVARN.CFG first"
   else
-    fail "install: no PathChanged= on the caller log or no AssertPathExists= on QUOLVARN.CFG"
+    fail "install: no PathChanged= on the caller log or no look for QUOLVARN.CFG in a service"
   fi
 else
   echo "SKIP  install: no systemd-analyze to check the service, the timer and the path unit"
@@ -280,7 +329,7 @@ for page in $man_pages; do
   fi
   # The examples of the page call the program as cron must: by its path.
   if [ "$page" = quolvarn.1 ]; then
-    if grep -q "flock -w 60 .quolvarn.lock $prefix/bin/quolvarn\$" "$work/page.txt" &&
+    if grep -q "flock -w 60 -E 75 .quolvarn.lock $prefix/bin/quolvarn; " "$work/page.txt" &&
        ! grep -q 'lock quolvarn' "$work/page.txt"; then
       ok "$page: its cron example calls $prefix/bin/quolvarn"
     else

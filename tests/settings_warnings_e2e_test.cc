@@ -83,8 +83,8 @@ TEST(SettingsWarnings, EachMistakeIsToldAndTheRunGoesOnUnchanged) {
       {9, "24",
        "quolvarn: warning: BackGround Color (line 9 of QUOLVARN.CFG) is "
        "\"24\", not a background the board shows (16 to 23): the bulletin "
-       "puts \"|24\" before the heading and every cell, which the board shows "
-       "as it stands",
+       "puts \"|24\" before the heading and every cell, which the board "
+       "leaves out, the colour before it kept",
        "LASTCALL.ASC"},
       {0, "11",
        "quolvarn: warning: QUOLVARN.CFG has 11 lines of 12: the settings of "

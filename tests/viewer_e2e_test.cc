@@ -121,8 +121,8 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
                              "==> LASTCALL.RIP <==\n" + PlainOf(asc));
   EXPECT_EQ(
       both.errors,
-      "quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing is not shown, "
-      "only the text\n");
+      "quolvarn-view: \"LASTCALL.RIP\": a RIPscrip screen, shown as its text "
+      "(--png and --html draw it)\n");
 
   // In ANSI text with the colours reset first, in CP437 with CR LF.
   EXPECT_EQ(
@@ -138,7 +138,7 @@ TEST(ViewerEndToEnd, SampleBulletinsAsPlainText) {
             PlainOf(asc));
   const RunResult rip_in = board.View({"-"}, board.Read("LASTCALL.RIP"));
   EXPECT_EQ(rip_in.output, PlainOf(asc));
-  EXPECT_NE(rip_in.errors.find("standard input: the RIPscrip drawing"),
+  EXPECT_NE(rip_in.errors.find("standard input: a RIPscrip screen, shown as"),
             std::string::npos);
 }
 
@@ -192,8 +192,7 @@ TEST(ViewerEndToEnd, SampleBulletinAsAWebPage) {
   const RunResult rip = board.View({"--html"});
   EXPECT_NE(rip.output.find("<title>LASTCALL.ASC, LASTCALL.RIP</title>"),
             std::string::npos);
-  EXPECT_NE(rip.output.find("<p>The RIPscrip drawing is not shown"),
-            std::string::npos);
+  EXPECT_NE(rip.output.find("<img "), std::string::npos);
 }
 
 TEST(ViewerEndToEnd, CallerLogAsATableAndAsAList) {
@@ -249,6 +248,9 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   WriteFileBytes(board.dir().Join("huge.asc"),
                  std::string(10 * 1024 * 1024, 'x'));
 
+  // A file found is named as the system found it, after its links.
+  const std::string real =
+      std::filesystem::canonical(board.dir().path()).string();
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -256,19 +258,29 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   } cases[] = {
       {{"missing.asc"},
        1,
-       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
-      {{"."}, 1, "quolvarn-view: \".\": Is a directory\n"},
+       "quolvarn-view: cannot read \"missing.asc\": No such file or "
+       "directory (error 2)\n"},
+      {{"."},
+       1,
+       "quolvarn-view: cannot read \"" + real +
+           "\": Is a directory (error 5)\n"},
       {{"huge.asc"},
        1,
-       "quolvarn-view: \"huge.asc\": larger than 1048576 bytes, more than any "
-       "bulletin or caller log holds\n"},
+       "quolvarn-view: cannot read \"" + real +
+           "/huge.asc\": File too large (error 101)\n"
+           "quolvarn-view: \"" +
+           real +
+           "/huge.asc\" holds more than 1048576 bytes, more than any "
+           "bulletin, list of callers or settings file\n"},
       {{"--callers", "missing.dat"},
        1,
-       "quolvarn-view: \"missing.dat\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"missing.dat\": No such file or "
+       "directory (error 2)\n"},
       // The other files are still shown.
       {{"missing.asc", "LASTCALL.ASC"},
        1,
-       "quolvarn-view: \"missing.asc\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"missing.asc\": No such file or "
+       "directory (error 2)\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = board.View(c.args);
@@ -301,12 +313,13 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
             std::string::npos);
 }
 
-// The files shown are found as quolvarn finds what it reads: root's run in
-// a folder of the board's user (here nobody) does not follow that user's
-// link to a file of root's in a folder only root may enter, and shows
-// nothing of it; that user's link to a file of that user's own is shown.
-// Standard input named by its path is shown as "-" is.
-TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
+// The files shown, and quolvarn-mklog's list, are read as quolvarn reads
+// its own: root's run in a folder of the board's user (here nobody) does
+// not follow that user's link to a file of root's in a folder only root may
+// enter, reads nothing of it and writes nothing, and says so as quolvarn
+// does; that user's link to a file of that user's own is read. Standard
+// input named by its path is shown as "-" is.
+TEST(ViewerEndToEnd, RootReadsNoFileThroughTheBoardUsersLink) {
   ViewerBoard board;
   const std::string bulletin = board.Read("LASTCALL.ASC");
   const RunResult piped = board.View({"/dev/stdin"}, bulletin);
@@ -317,33 +330,64 @@ TEST(ViewerEndToEnd, RootShowsNoFileThroughTheBoardUsersLink) {
                     "user's";
   }
   constexpr char kSecret[] = "root's own text, for nobody's eyes\r\n";
-  for (const bool to_root : {true, false}) {
-    const BoardUsersFolder folders(kSecret);
-    const std::string folder = folders.board();
-    const std::string own_file = folders.NobodysFile("own.asc", bulletin);
-    folders.NobodysLink("LASTCALL.ASC",
-                        to_root ? folders.root_file() : own_file);
+  constexpr char kList[] = "Ann|2400|1:00pm|1\n";
+  const struct {
+    const char* program;
+    const char* name;  // the link of nobody's
+    std::string own;   // what nobody's own file holds
+    std::vector<std::string> args;
+    int refused_exit;
+    std::string refused_line;  // before the link's own line
+    std::string read_output;
+  } cases[] = {
+      {QUOLVARN_VIEW_BINARY,
+       "LASTCALL.ASC",
+       bulletin,
+       {"--plain", "LASTCALL.ASC"},
+       1,
+       "quolvarn-view: cannot read ",
+       PlainOf(bulletin)},
+      {QUOLVARN_MAKE_LASTON,
+       "LIST.TXT",
+       kList,
+       {"LIST.TXT", "out.dat"},
+       5,
+       "quolvarn-mklog: cannot read the list ",
+       "out.dat: 1 caller\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool to_root : {true, false}) {
+      const BoardUsersFolder folders(kSecret);
+      const std::string folder = folders.board();
+      const std::string own_file = folders.NobodysFile("own", c.own);
+      folders.NobodysLink(c.name, to_root ? folders.root_file() : own_file);
 
-    RunOptions options;
-    options.directory = folder;
-    options.args = {"--plain", "LASTCALL.ASC"};
-    const RunResult run = RunProgram(QUOLVARN_VIEW_BINARY, options);
-    if (!to_root) {
-      EXPECT_EQ(run.exit_code, 0) << run.errors;
-      EXPECT_EQ(run.output, PlainOf(bulletin));
-      continue;
+      RunOptions options;
+      options.directory = folder;
+      options.args = c.args;
+      const RunResult run = RunProgram(c.program, options);
+      if (!to_root) {
+        EXPECT_EQ(run.exit_code, 0) << c.name << run.errors;
+        EXPECT_EQ(run.output, c.read_output) << c.name;
+        continue;
+      }
+      EXPECT_EQ(run.exit_code, c.refused_exit) << c.name;
+      EXPECT_EQ(run.output, "") << c.name;
+      EXPECT_FALSE(std::filesystem::exists(folder + "/out.dat")) << c.name;
+      const std::string shown =
+          std::filesystem::canonical(folder).string() + "/" + c.name;
+      const std::string prefix =
+          c.refused_line.substr(0, c.refused_line.find(' ') + 1);
+      EXPECT_EQ(run.errors,
+                c.refused_line + "\"" + shown + "\": access denied\n" + prefix +
+                    "the link \"" + shown +
+                    "\" belongs to the user \"nobody\" and leads to \"" +
+                    std::filesystem::canonical(folders.root_file()).string() +
+                    "\" of the user \"root\": a link is followed only when "
+                    "it belongs to the user running quolvarn, to root, or to "
+                    "the owner of what it leads to\n")
+          << c.name;
     }
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output, "");
-    const std::string shown =
-        std::filesystem::canonical(folder).string() + "/LASTCALL.ASC";
-    EXPECT_EQ(run.errors,
-              "quolvarn-view: \"LASTCALL.ASC\": access denied: the link \"" +
-                  shown + "\" belongs to the user \"nobody\" and leads to \"" +
-                  std::filesystem::canonical(folders.root_file()).string() +
-                  "\" of the user \"root\": a link is followed only when it "
-                  "belongs to the user running quolvarn, to root, or to the "
-                  "owner of what it leads to\n");
   }
 }
 
@@ -485,6 +529,8 @@ TEST(ViewerEndToEnd, ConfigurationMistakesGetTheirRemedy) {
     const RunResult result = board.View(c.args);
     EXPECT_EQ(result.exit_code, 1) << c.remedy;
     EXPECT_NE(result.errors.find(c.remedy), std::string::npos) << result.errors;
+    // A file read as one line names no folder to make.
+    EXPECT_EQ(result.errors.find("mkdir"), std::string::npos) << result.errors;
   }
 }
 
@@ -523,9 +569,11 @@ TEST(ViewerEndToEnd, NoConfigurationAndNoFile) {
   const RunResult result = RunProgram(QUOLVARN_VIEW_BINARY, options);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_TRUE(result.errors.starts_with(
-      "quolvarn-view: \"QUOLVARN.CFG\": No such file or directory"))
-      << result.errors;
+  EXPECT_EQ(result.errors,
+            "quolvarn-view: cannot read the configuration file "
+            "\"QUOLVARN.CFG\": No such file or directory (error 2)\n"
+            "quolvarn-view: name the files to show, or run in the board's "
+            "directory\n");
 }
 
 }  // namespace

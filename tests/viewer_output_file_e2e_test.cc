@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,63 @@ TEST(ViewerOutputFile, RootIsNeverSteeredByTheBoardUsersLink) {
         << c.what;
     EXPECT_EQ(ReadFileBytes(own_file), kOldText) << c.what;
   }
+}
+
+// -o never writes the board's own files: the settings and the caller log
+// of the folder written in, in any capitalisation and whether they exist
+// yet or not, nor a file being shown, whatever name or link leads there.
+// Each is refused with 1 before anything is written, naming the file; the
+// file stays as it was. (The links are this test's user's own: running as
+// root does not matter.)
+TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
+  ViewerBoard board;
+  ASSERT_EQ(symlink("Quolvarn.Cfg", board.dir().Join("to-settings").c_str()),
+            0);
+  ASSERT_EQ(symlink("LASTCALL.ASC", board.dir().Join("to-shown").c_str()), 0);
+  const std::string real =
+      std::filesystem::canonical(board.dir().path()).string();
+  const struct {
+    std::string output;
+    std::string shown;   // the file refused, as standard error names it
+    std::string reason;  // the rest of the line that says why
+  } cases[] = {
+      {"QUOLVARN.CFG", "QUOLVARN.CFG",
+       " is named as the settings file is (\"QUOLVARN.CFG\" in any capitals)"},
+      {"quolvarn.cfg", "quolvarn.cfg",
+       " is named as the settings file is (\"QUOLVARN.CFG\" in any capitals)"},
+      {"to-settings", "Quolvarn.Cfg",
+       " is named as the settings file is (\"QUOLVARN.CFG\" in any capitals)"},
+      {"LASTON.DAT", "LASTON.DAT",
+       " is named as the caller log is (\"laston.dat\" in any capitals)"},
+      {"LASTCALL.ASC", "LASTCALL.ASC",
+       " is a file being shown (the same file under another name or through "
+       "a link)"},
+      {"to-shown", "LASTCALL.ASC",
+       " is a file being shown (the same file under another name or through "
+       "a link)"},
+  };
+  const std::set<std::string> names = [&] {
+    const std::vector<std::string> entries = Entries(board.dir().path());
+    return std::set<std::string>(entries.begin(), entries.end());
+  }();
+  const std::string settings = board.Read("QUOLVARN.CFG");
+  const std::string bulletin = board.Read("LASTCALL.ASC");
+  for (const auto& c : cases) {
+    const RunResult run =
+        board.View({"--html", "-o", c.output, "LASTCALL.ASC"});
+    EXPECT_EQ(run.exit_code, 1) << c.output;
+    EXPECT_EQ(run.output, "") << c.output;
+    const std::string path = "\"" + real + "/" + c.shown + "\"";
+    EXPECT_EQ(run.errors, "quolvarn-view: cannot create the output file " +
+                              path + ": access denied\nquolvarn-view: " + path +
+                              c.reason + ", which quolvarn never writes\n")
+        << c.output;
+    const std::vector<std::string> entries = Entries(board.dir().path());
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), names)
+        << c.output;
+  }
+  EXPECT_EQ(board.Read("QUOLVARN.CFG"), settings);
+  EXPECT_EQ(board.Read("LASTCALL.ASC"), bulletin);
 }
 
 }  // namespace

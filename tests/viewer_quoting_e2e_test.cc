@@ -24,16 +24,17 @@ TEST(ViewerQuoting, ANameHoldingAnEscapeSequenceIsShownAsHexNeverRaw) {
       {"a file named on the command line",
        {"a" + osc + ".asc"},
        "",
-       "quolvarn-view: \"a" + shown + ".asc\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"a" + shown +
+           ".asc\": No such file or directory (error 2)\n"},
       {"a bulletin that ScreenName names",
        {},
        "\r\nB" + osc +
            "\r\n15\r\n01\r\n11\r\n14\r\n10\r\n12\r\n16\r\n09\r\n"
            "10\r\n1\r\n",
-       "quolvarn-view: \"B" + shown +
-           ".ASC\": No such file or directory\n"
-           "quolvarn-view: \"B" +
-           shown + ".RIP\": No such file or directory\n"},
+       "quolvarn-view: cannot read \"B" + shown +
+           ".ASC\": No such file or directory (error 2)\n"
+           "quolvarn-view: cannot read \"B" +
+           shown + ".RIP\": No such file or directory (error 2)\n"},
   };
   for (const auto& c : cases) {
     TempDir board;

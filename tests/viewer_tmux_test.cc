@@ -1,7 +1,8 @@
-// quolvarn-view on a real terminal (tmux): the sample bulletin drawn cell
-// for cell as the console model holds it, pauses that wait for a key and
-// page through the files, q and Ctrl-C, the terminal as it was after, and
-// names in headings that cannot steer it.
+// quolvarn-view on a real terminal (tmux): the sample bulletin and one
+// bulletin for each of the board's display rules drawn cell for cell as
+// the console model holds them, pauses that wait for a key (the board's
+// own after 24 lines) and page through the files, q and Ctrl-C, the
+// terminal as it was after, and names in headings that cannot steer it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "tests/support/caller_records.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/small_bulletins.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/viewer_board.h"
 #include "viewer/pause_prompt.h"
@@ -79,6 +81,71 @@ TEST(ViewerOnTerminal, APreviewShowsWhatTheBulletinsShow) {
   EXPECT_NE(pictures[1].find("Marigold Fenwick"), std::string::npos);
 }
 
+std::string TrueBackground(int pc_colour) {
+  return "4" + TrueColour(pc_colour).substr(1);
+}
+
+TEST(ViewerOnTerminal, EachRuleOfTheBoardAsTheModelDrawsIt) {
+  ViewerBoard board;
+  for (const Bulletin& bulletin : RuleBulletins()) {
+    SCOPED_TRACE(bulletin.name);
+    WriteFileBytes(board.dir().Join("CASE.ASC"), bulletin.text);
+    TmuxSession session(ViewerOn(board, {"--no-pause", "CASE.ASC"}));
+    ASSERT_EQ(session.WaitForExit(), 0);
+    const Pane pane(session.Capture(/*escapes=*/true));
+    const ModelScreen model(bulletin.text);
+    for (int row = 1; row <= model.console().rows(); ++row) {
+      std::string text = pane.Text(row, 1, Console::kColumns);
+      text.erase(text.find_last_not_of(' ') + 1);
+      EXPECT_EQ(text, model.Row(row)) << "row " << row;
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        const Cell& cell = model.console().cell(column, row);
+        const PaneCell& shown = pane.Cell(row, column);
+        if (cell.glyph != ' ') {
+          EXPECT_EQ(shown.foreground, TrueColour(cell.attr & 0x0F))
+              << "row " << row << " column " << column;
+          EXPECT_EQ(shown.blink, (cell.attr & 0x80) != 0)
+              << "row " << row << " column " << column;
+        }
+        // The capture leaves out the blanks at a row's end, whatever their
+        // background (tmux's own, as for any program's erase).
+        const int background = (cell.attr >> 4) & 0x07;
+        const bool captured =
+            static_cast<size_t>(column) <= pane.Row(row).size();
+        if (captured && (background != 0 || !shown.background.empty())) {
+          EXPECT_EQ(shown.background, TrueBackground(background))
+              << "row " << row << " column " << column;
+        }
+      }
+    }
+  }
+}
+
+TEST(ViewerOnTerminal, TheBoardPausesAfter24Lines) {
+  // 30 lines: the board's pause after the 24th, on row 25; a key goes on.
+  ViewerBoard board;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "p" + std::to_string(i) + "\r\n";
+  WriteFileBytes(board.dir().Join("LONG.ASC"), text);
+  TmuxSession session(ViewerOn(board, {"LONG.ASC"}));
+  ASSERT_TRUE(session.WaitForText(std::string(kPausePrompt)))
+      << session.Capture();
+  std::vector<std::string> rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[0], "p1");
+  EXPECT_EQ(rows[23], "p24");
+  EXPECT_EQ(rows[24], std::string(kPausePrompt));
+  EXPECT_FALSE(session.WaitForExit(300).has_value());
+  session.SendKeys({"Space"});
+  ASSERT_EQ(session.WaitForExit(), 0);
+  rows = SplitRows(session.Capture());
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_EQ(rows[0], "p7");
+  EXPECT_EQ(rows[23], "p30");
+  EXPECT_EQ(session.Capture().find(std::string(kPausePrompt)),
+            std::string::npos);
+}
+
 TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   ViewerBoard board;
   // No file: LASTCALL.ASC, then LASTCALL.RIP, each ending in %PA, where
@@ -105,8 +172,8 @@ TEST(ViewerOnTerminal, PausesWaitForAKeyAndQuitEnds) {
   const std::string screen = session.Capture();
   EXPECT_EQ(screen.find(rip_prompt), std::string::npos) << screen;
   EXPECT_NE(screen.find("Marigold Fenwick"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": the RIPscrip drawing "
-                        "is not shown"),
+  EXPECT_NE(screen.find("quolvarn-view: \"LASTCALL.RIP\": a RIPscrip screen, "
+                        "shown as its text"),
             std::string::npos)
       << screen;
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
@@ -132,7 +199,8 @@ TEST(ViewerOnTerminal, AMissingFileLeavesTheScreenAlone) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before");
   EXPECT_EQ(rows[1],
-            "quolvarn-view: \"missing.asc\": No such file or directory");
+            "quolvarn-view: cannot read \"missing.asc\": No such file or "
+            "directory (error 2)");
   EXPECT_EQ(session.SttyAfter(), session.SttyBefore());
 }
 

@@ -1,47 +1,49 @@
 #!/usr/bin/env python3
-"""Makes src/viewer/vga_font.cc: the 8x16 glyphs of the 256 code page 437
-codes, taken from GNU Unifont (Debian's fonts-unifont), and the same glyphs
-as a small web font (WOFF) whose outlines are squares on the pixel grid, so
-that a browser draws them at 16 px without a seam.
+"""Makes src/viewer/vga_font.cc: the IBM VGA 8x16 glyphs of the 256 code page
+437 codes and the IBM 8x8 glyphs, both as ansilove (Debian's ansilove, BSD
+licence) draws them, and the 8x16 glyphs as a small web font (WOFF) whose
+outlines are squares on the pixel grid, so that a browser draws them at
+16 px without a seam.
 
 The file is committed; the programs build without this script. Run it again
 after a change here or in the code page table of src/text/cp437.h:
 
-    python3 tools/make_vga_font.py [unifont.otf] > src/viewer/vga_font.cc
+    python3 tools/make_vga_font.py > src/viewer/vga_font.cc
 
-It needs only python3 and FreeType (libfreetype6, through ctypes) to read
-the glyphs at 16 pixels; the output is the same on every machine.
+It needs python3 and ansilove: ansilove draws a binary screen holding every
+code once (`-f 80x25 -b 9` for the 8x16 font with its ninth column, `-f
+80x50` for the 8x8 one), and the glyphs are read back from its pictures.
 """
 
 import base64
-import ctypes as C
 import os
 import re
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-DEFAULT_UNIFONT = "/usr/share/fonts/opentype/unifont/unifont.otf"
 
 CELL_WIDTH = 9  # VGA text cells: 8 glyph columns and a ninth
 CELL_HEIGHT = 16
+SMALL_HEIGHT = 8  # the 8x8 font
 BASELINE = 14  # glyph rows above the baseline
 UNITS_PER_EM = 1024
 PIXEL = UNITS_PER_EM // CELL_HEIGHT  # one pixel at 16 px
 FAMILY = "Quolvarn VGA"
 POSTSCRIPT_NAME = "QuolvarnVGA-Regular"
 COPYRIGHT = (
-    "Glyphs of GNU Unifont 15.0.01: Copyright (C) 1998-2022 Roman Czyborra, "
-    "Paul Hardy, Qianqian Fang, Andrew Miller, Johnnie Weaver, David Corbett, "
-    "Nils Moskopp, Rebecca Bettencourt, et al."
+    "IBM VGA glyphs as drawn by ansilove: Copyright (c) 2011-2019 Stefan "
+    "Vogt, Brian Cassidy, 2011-2022 Frederic Cambus."
 )
 LICENCE = (
-    "This Font Software is licensed under the SIL Open Font License, "
-    "Version 1.1 (see VGA_FONT_LICENSE.txt beside src/viewer/vga_font.cc)."
+    "Redistributed under the BSD 2-Clause licence of ansilove (see "
+    "VGA_FONT_LICENSE.txt beside src/viewer/vga_font.cc)."
 )
-LICENCE_URL = "https://openfontlicense.org"
+LICENCE_URL = "https://opensource.org/license/bsd-2-clause"
 
 
 # --- the code page ---------------------------------------------------------
@@ -58,95 +60,96 @@ def code_points():
     return points
 
 
-# --- the glyphs, read through FreeType -------------------------------------
+# --- the glyphs, read from ansilove's pictures ----------------------------
 
-FT_Pos = C.c_long
+def png_pixels(path):
+    """The rows of a palette PNG as lists of (r, g, b), as ansilove writes
+    them (8-bit or smaller palette indices, any filter)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("%s: not a PNG" % path)
+    at = 8
+    idat = b""
+    palette = []
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if colour != 3 or body[12] != 0:
+                sys.exit("%s: not a plain palette PNG" % path)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    rows = []
+    previous = bytearray(stride)
+    at = 0
+    for _ in range(height):
+        kind = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - 1] if i else 0
+            b = previous[i]
+            c = previous[i - 1] if i else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                near = a if pa <= pb and pa <= pc else b if pb <= pc else c
+                line[i] = (line[i] + near) & 0xFF
+        previous = line
+        per_byte = 8 // depth
+        indices = []
+        for x in range(width):
+            byte = line[x // per_byte]
+            shift = 8 - depth * (x % per_byte + 1)
+            indices.append((byte >> shift) & ((1 << depth) - 1))
+        rows.append([palette[i] for i in indices])
+    return rows
 
 
-class _Generic(C.Structure):
-    _fields_ = [("data", C.c_void_p), ("finalizer", C.c_void_p)]
-
-
-class _BBox(C.Structure):
-    _fields_ = [(n, FT_Pos) for n in ("xMin", "yMin", "xMax", "yMax")]
-
-
-class _Metrics(C.Structure):
-    _fields_ = [(n, FT_Pos) for n in (
-        "width", "height", "horiBearingX", "horiBearingY", "horiAdvance",
-        "vertBearingX", "vertBearingY", "vertAdvance")]
-
-
-class _Vector(C.Structure):
-    _fields_ = [("x", FT_Pos), ("y", FT_Pos)]
-
-
-class _Bitmap(C.Structure):
-    _fields_ = [("rows", C.c_uint), ("width", C.c_uint), ("pitch", C.c_int),
-                ("buffer", C.POINTER(C.c_ubyte)), ("num_grays", C.c_ushort),
-                ("pixel_mode", C.c_ubyte), ("palette_mode", C.c_ubyte),
-                ("palette", C.c_void_p)]
-
-
-class _Slot(C.Structure):
-    _fields_ = [("library", C.c_void_p), ("face", C.c_void_p),
-                ("next", C.c_void_p), ("glyph_index", C.c_uint),
-                ("generic", _Generic), ("metrics", _Metrics),
-                ("linearHoriAdvance", C.c_long),
-                ("linearVertAdvance", C.c_long), ("advance", _Vector),
-                ("format", C.c_uint), ("bitmap", _Bitmap),
-                ("bitmap_left", C.c_int), ("bitmap_top", C.c_int)]
-
-
-class _Face(C.Structure):
-    _fields_ = [("num_faces", C.c_long), ("face_index", C.c_long),
-                ("face_flags", C.c_long), ("style_flags", C.c_long),
-                ("num_glyphs", C.c_long), ("family_name", C.c_char_p),
-                ("style_name", C.c_char_p), ("num_fixed_sizes", C.c_int),
-                ("available_sizes", C.c_void_p), ("num_charmaps", C.c_int),
-                ("charmaps", C.c_void_p), ("generic", _Generic),
-                ("bbox", _BBox), ("units_per_EM", C.c_ushort),
-                ("ascender", C.c_short), ("descender", C.c_short),
-                ("height", C.c_short), ("max_advance_width", C.c_short),
-                ("max_advance_height", C.c_short),
-                ("underline_position", C.c_short),
-                ("underline_thickness", C.c_short),
-                ("glyph", C.POINTER(_Slot))]
-
-
-def unifont_rows(path, points):
-    """Sixteen 8-bit rows (bit 7 leftmost) for each code point."""
-    ft = C.CDLL("libfreetype.so.6")
-    library = C.c_void_p()
-    face = C.POINTER(_Face)()
-    if ft.FT_Init_FreeType(C.byref(library)) != 0:
-        sys.exit("FreeType does not start")
-    if ft.FT_New_Face(library, path.encode(), 0, C.byref(face)) != 0:
-        sys.exit("%s: not a font FreeType reads" % path)
-    if ft.FT_Set_Pixel_Sizes(face, 0, CELL_HEIGHT) != 0:
-        sys.exit("%s: no 16 px size" % path)
-    load = 4 | 0x1000 | (2 << 16)  # RENDER | MONOCHROME | TARGET_MONO
+def ansilove_glyphs(font, cell_width, cell_height, ninth=False):
+    """The 256 glyphs as ansilove draws them with `font`: a binary screen
+    of 16 x 16 cells holding every code in bright white on black, read
+    back from its picture. Rows of cell_width bits, the leftmost the
+    highest."""
+    with tempfile.TemporaryDirectory() as folder:
+        screen = os.path.join(folder, "codes.bin")
+        picture = os.path.join(folder, "codes.png")
+        with open(screen, "wb") as f:
+            f.write(bytes(b for code in range(256) for b in (code, 0x0F)))
+        command = ["ansilove", "-q", "-t", "bin", "-c", "16", "-f", font,
+                   "-o", picture, screen]
+        if ninth:
+            command[2:2] = ["-b", "9"]
+        subprocess.run(command, check=True)
+        pixels = png_pixels(picture)
+    if len(pixels) != 16 * cell_height or len(pixels[0]) != 16 * cell_width:
+        sys.exit("ansilove -f %s: a picture of %dx%d pixels" %
+                 (font, len(pixels[0]), len(pixels)))
     glyphs = []
-    for point in points:
-        if ft.FT_Get_Char_Index(face, C.c_ulong(point)) == 0:
-            sys.exit("%s: no glyph for U+%04X" % (path, point))
-        if ft.FT_Load_Char(face, C.c_ulong(point), load) != 0:
-            sys.exit("%s: U+%04X does not load" % (path, point))
-        slot = face.contents.glyph.contents
-        bitmap = slot.bitmap
-        if slot.advance.x != 8 * 64 or slot.bitmap_left + bitmap.width > 8:
-            sys.exit("%s: U+%04X is not 8 pixels wide" % (path, point))
-        rows = [0] * CELL_HEIGHT
-        for r in range(bitmap.rows):
-            y = BASELINE - slot.bitmap_top + r
-            bits = bitmap.buffer[r * bitmap.pitch] >> slot.bitmap_left
-            if bits and not 0 <= y < CELL_HEIGHT:
-                sys.exit("%s: U+%04X leaves the 16 rows" % (path, point))
-            if 0 <= y < CELL_HEIGHT:
-                rows[y] = bits
+    for code in range(256):
+        left = (code % 16) * cell_width
+        top = (code // 16) * cell_height
+        rows = []
+        for y in range(cell_height):
+            bits = 0
+            for x in range(cell_width):
+                ink = pixels[top + y][left + x] != (0, 0, 0)
+                bits = bits << 1 | ink
+            rows.append(bits)
         glyphs.append(rows)
-    ft.FT_Done_Face(face)
-    ft.FT_Done_FreeType(library)
     return glyphs
 
 
@@ -410,19 +413,22 @@ def web_font(points, glyph_rows9):
 # --- the C++ file ----------------------------------------------------------
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_UNIFONT
     points = code_points()
-    glyphs = unifont_rows(path, points)
+    wide = ansilove_glyphs("80x25", CELL_WIDTH, CELL_HEIGHT, ninth=True)
+    glyphs = [[row >> 1 for row in rows] for rows in wide]
     cells = [cell_rows(code, rows) for code, rows in enumerate(glyphs)]
+    if cells != wide:
+        sys.exit("ansilove -b 9: the ninth column is not the VGA's")
+    small = ansilove_glyphs("80x50", 8, SMALL_HEIGHT)
     woff = base64.b64encode(web_font(points, cells)).decode("ascii")
 
     out = []
-    out.append("// Generated by tools/make_vga_font.py from GNU Unifont "
-               "15.0.01; do not edit.")
-    out.append("// Glyphs: Copyright (C) 1998-2022 Roman Czyborra, Paul Hardy, "
-               "et al.; SIL Open")
-    out.append("// Font License 1.1, see VGA_FONT_LICENSE.txt beside this "
-               "file.")
+    out.append("// Generated by tools/make_vga_font.py from ansilove's "
+               "drawing of the IBM VGA")
+    out.append("// fonts; do not edit. Copyright (c) 2011-2022 Stefan Vogt, "
+               "Brian Cassidy,")
+    out.append("// Frederic Cambus; BSD 2-Clause, see VGA_FONT_LICENSE.txt "
+               "beside this file.")
     out.append('#include "viewer/vga_font.h"')
     out.append("")
     out.append("namespace quolvarn {")
@@ -438,6 +444,13 @@ def main():
                    "},  // %02X" % code)
     out.append("}};")
     out.append("")
+    out.append("// Eight rows a code of 8 bits, bit 7 the leftmost pixel.")
+    out.append("constexpr std::array<SmallGlyph, 256> kSmallGlyphs = {{")
+    for code, rows in enumerate(small):
+        out.append("    {" + ",".join("0x%02x" % r for r in rows) +
+                   "},  // %02X" % code)
+    out.append("}};")
+    out.append("")
     out.append("// The WOFF font, base64.")
     out.append("constexpr char kWebFont[] =")
     for i in range(0, len(woff), 72):
@@ -449,6 +462,9 @@ def main():
     out.append("")
     out.append("const VgaGlyph& VgaGlyphRows(uint8_t code) { return "
                "kGlyphs[code]; }")
+    out.append("")
+    out.append("const SmallGlyph& SmallGlyphRows(uint8_t code) { return "
+               "kSmallGlyphs[code]; }")
     out.append("")
     out.append("std::string_view VgaWebFontBase64() { return {kWebFont, "
                "sizeof kWebFont - 1}; }")

@@ -10,6 +10,12 @@
 # "Runtime error" line on standard output) goes to the log with the time.
 # The script ends with quolvarn's exit code, or 75 when another run kept the
 # lock for a whole minute, so that a board that looks at it can tell.
+#
+# A board whose software keeps no laston.dat of its own adds the caller who
+# logged off first, in its logoff event (see quolvarn-mklog(1)):
+#   quolvarn-mklog --add --keep 100 - DATA/LASTON.DAT <<EOF
+#   $handle|$baud|$time|$new
+#   EOF
 board=/srv/bbs
 log=$board/logs/quolvarn.log
 quolvarn=@QUOLVARN_PROGRAM@
@@ -29,9 +35,12 @@ if ! cd "$board"; then
   exit 1
 fi
 # quolvarn ends a run without QUOLVARN.CFG with exit code 0, as batch files
-# on DOS expect it; here that counts as a failure.
-if [ ! -e QUOLVARN.CFG ]; then
-  note "no QUOLVARN.CFG in $board: no bulletin made (quolvarn MAKECFG writes one)"
+# on DOS expect it; here that counts as a failure. quolvarn finds the file
+# in any capitalisation (a board copied from DOS may have quolvarn.cfg), and
+# so does this test.
+set -- [Qq][Uu][Oo][Ll][Vv][Aa][Rr][Nn].[Cc][Ff][Gg]
+if [ ! -f "$1" ]; then
+  note "no QUOLVARN.CFG in any capitalisation in $board: no bulletin made (quolvarn MAKECFG writes one)"
   exit 2
 fi
 # flock -w: wait for a cron or systemd run that holds the same lock (it

@@ -28,20 +28,4 @@ bool WriteFully(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes) == 0;
 }
 
-int ReadAll(int fd, size_t limit, std::string& bytes) {
-  bytes.clear();
-  char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno != EINTR) return errno;
-      if (BreakRequested()) return EINTR;
-      continue;
-    }
-    if (got == 0) return 0;
-    if (bytes.size() + static_cast<size_t>(got) > limit) return EFBIG;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-}
-
 }  // namespace quolvarn

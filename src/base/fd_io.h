@@ -1,6 +1,6 @@
-// Descriptor input and output as every program here needs it: whole
-// writes, carried on after signals and partial writes, and whole reads up
-// to a limit.
+// Descriptor output as every program here needs it: whole writes, carried
+// on after signals and partial writes. Files are read through the file
+// layer (files/text_file.h).
 #ifndef QUOLVARN_BASE_FD_IO_H_
 #define QUOLVARN_BASE_FD_IO_H_
 
@@ -27,11 +27,6 @@ enum class OnBreak {
 
 // WriteAll where only success matters (standard error, the terminal).
 bool WriteFully(int fd, std::string_view bytes);
-
-// Reads `fd` to its end into `bytes`. Gives 0, the errno of a failed read,
-// EFBIG as soon as more than `limit` bytes come (so an endless input ends
-// at once), or EINTR when Ctrl-Break ended a wait for input.
-[[nodiscard]] int ReadAll(int fd, size_t limit, std::string& bytes);
 
 }  // namespace quolvarn
 

@@ -21,9 +21,8 @@ class BulletinFile final : public BulletinSink {
   BulletinFile& operator=(const BulletinFile&) = delete;
 
   // As TextFile's own.
-  DosError Create(const std::string& name,
-                  std::optional<FileId> never = std::nullopt) override {
-    return file_.Create(name, never);
+  DosError Create(const std::string& name) override {
+    return file_.Create(name);
   }
   void NeverWrite(FileId id, std::string what, std::string named) override {
     file_.NeverWrite(id, std::move(what), std::move(named));
@@ -48,8 +47,7 @@ class BulletinFile final : public BulletinSink {
   const std::vector<std::string>& notices() const override {
     return file_.notices();
   }
-  int last_errno() const override { return file_.last_errno(); }
-  const std::string& path() const override { return file_.path(); }
+  FileStatus status() const override { return file_.status(); }
 
  private:
   TextFile file_;

@@ -67,7 +67,8 @@ BulletinsMade MakeBulletins(Console& console, Diagnostics& diagnostics,
   log.file.UseListings(listings);
   if (const DosError result = OpenCallerLog(log, settings.data_directory);
       result != dos::kOk) {
-    StopOnUnopenedLog(log, result, DataDirectoryAdvice(settings));
+    StopOnUnopenedLog(log, DataDirectoryAdvice(settings),
+                      /*path_made=*/!ReadAsOneLine(settings));
   }
   notices.Tell(log.file.notices());
 

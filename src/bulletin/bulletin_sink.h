@@ -12,6 +12,7 @@
 
 #include "files/descriptor.h"
 #include "files/dos_error.h"
+#include "files/file_status.h"
 #include "report/failure_stop.h"
 
 namespace quolvarn {
@@ -22,10 +23,9 @@ class BulletinSink {
  public:
   virtual ~BulletinSink() = default;
 
-  // Starts the bulletin `name`, as TextFile::Create: a target that is
-  // `never` (the caller log) or one given to NeverWrite is refused with 5.
-  [[nodiscard]] virtual DosError Create(
-      const std::string& name, std::optional<FileId> never = std::nullopt) = 0;
+  // Starts the bulletin `name`, as TextFile::Create: a target that is one
+  // of the files given to NeverWrite is refused with 5.
+  [[nodiscard]] virtual DosError Create(const std::string& name) = 0;
   // A file no Create writes, whatever name leads to it; `what` names it
   // for the operator, followed by the path `named` leads to when given.
   virtual void NeverWrite(FileId id, std::string what,
@@ -39,12 +39,11 @@ class BulletinSink {
   // Finishes the bulletin: it is complete only now.
   [[nodiscard]] virtual DosError Close() = 0;
 
-  // The bulletin's name as found, what finding it told, and, after a
-  // failure, the system's errno and the file as the system found it.
+  // The bulletin's name as found, what finding it told, and the status of
+  // the last failure (as TextFile::status()).
   virtual const std::string& name() const = 0;
   virtual const std::vector<std::string>& notices() const = 0;
-  virtual int last_errno() const = 0;
-  virtual const std::string& path() const = 0;
+  virtual FileStatus status() const = 0;
 };
 
 // "the .ASC bulletin", "the .RIP bulletin", else "the bulletin".

@@ -56,24 +56,10 @@ void AppendFilled(std::string& text, std::string_view field, size_t width) {
   if (field.size() < width) text.append(width - field.size(), ' ');
 }
 
-// The colours as a bulletin writes them, each a PipeCode: the bar, then
-// the configured text, cut as a piece is.
-struct PipeCodes {
-  std::string background, header, frame, name, time, baud, is_new, credit;
-};
-
-std::string PipeCode(std::string_view configured) {
-  std::string code = "|";
-  code += configured.substr(0, kMaxPieceLength - 1);
-  return code;
-}
-
-PipeCodes PipeCodesOf(const Settings& s) {
-  return {PipeCode(s.background_color), PipeCode(s.header_color),
-          PipeCode(s.frame_color),      PipeCode(s.name_color),
-          PipeCode(s.time_color),       PipeCode(s.baud_color),
-          PipeCode(s.new_color),        PipeCode(s.credit_line_color)};
-}
+// A colour is written as a PipeCode: this bar, then the configured text.
+// (A colour with its bar is a piece of its own, cut at 255; but it is only
+// ever written inside a longer piece, whose own cut comes first.)
+constexpr std::string_view kPipe = "|";
 
 // The table's rows for a configured count: 10 for 0 or above 10, none for
 // a negative count, else the count.
@@ -126,28 +112,33 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 // in one text.
 class RowParts {
  public:
-  explicit RowParts(const PipeCodes& c) {
+  explicit RowParts(const Settings& s) {
     // Every cell border is FrameColor followed by the bar, joined whole: a
     // piece is cut where its joined parts reach 255, however they are
     // grouped.
-    const std::string frame_bar = c.frame + std::string(kBar);
-    // Nine pieces and two line ends at most.
-    text_.reserve(9 * kMaxPieceLength + 4);
+    std::string frame_bar(kPipe);
+    frame_bar += s.frame_color;
+    frame_bar += kBar;
+    // Room for everything the pieces join, before any is cut.
+    text_.reserve(7 * frame_bar.size() + s.baud_color.size() +
+                  3 * s.background_color.size() + s.name_color.size() +
+                  s.time_color.size() + s.new_color.size() + 64);
     size_t ends[5];
     // Baud: the colour before the background, the space after both.
-    AppendPiece(text_,
-                {"                ", frame_bar, c.baud, c.background, " "});
+    AppendPiece(text_, {"                ", frame_bar, kPipe, s.baud_color,
+                        kPipe, s.background_color, " "});
     ends[0] = text_.size();
     // Handle: no leading space.
     AppendPiece(text_, {" ", frame_bar});
-    AppendPiece(text_, {c.name, c.background});
+    AppendPiece(text_, {kPipe, s.name_color, kPipe, s.background_color});
     ends[1] = text_.size();
     // Time: the space stands between TimeColor and BackgroundColor.
-    AppendPiece(text_, {frame_bar, c.time, " ", c.background});
+    AppendPiece(text_, {frame_bar, kPipe, s.time_color, " ", kPipe,
+                        s.background_color});
     ends[2] = text_.size();
     // New?: the blank cell carries no NewColor.
     AppendPiece(text_, {frame_bar});
-    AppendPiece(text_, {c.is_new, " Yes  ", frame_bar});
+    AppendPiece(text_, {kPipe, s.new_color, " Yes  ", frame_bar});
     text_ += "\r\n";
     ends[3] = text_.size();
     AppendPiece(text_, {frame_bar});
@@ -226,17 +217,17 @@ void WriteBody(Console& console, const Settings& settings, int16_t style,
   // The heading, each row and the footer are composed in turn in one text,
   // with room for the longest: the heading and the footer are two pieces
   // and their ends each.
-  const PipeCodes codes = PipeCodesOf(settings);
-  const RowParts parts(codes);
+  const RowParts parts(settings);
   std::string text;
   text.reserve(std::max(LongestRow(parts), 2 * kMaxPieceLength + 32));
 
   // The column heading (composed as two writes), then the top border, in
   // one write.
-  AppendPiece(text, {"                   ", codes.background, codes.header,
-                     "Baud           Handle          "});
+  AppendPiece(text,
+              {"                   ", kPipe, settings.background_color, kPipe,
+               settings.header_color, "Baud           Handle          "});
   text += " Time    New?\r\n";
-  AppendPiece(text, {codes.frame, kTopBorder});
+  AppendPiece(text, {kPipe, settings.frame_color, kTopBorder});
   text += "\r\n";
   CheckWrite(bulletin.Write(text), bulletin);
 
@@ -260,9 +251,9 @@ void WriteBody(Console& console, const Settings& settings, int16_t style,
 
   // The bottom border, the credit line, an empty line and the pause code.
   text.clear();
-  AppendPiece(text, {codes.frame, kBottomBorder});
+  AppendPiece(text, {kPipe, settings.frame_color, kBottomBorder});
   text += "\r\n";
-  AppendPiece(text, {"                  ", codes.credit,
+  AppendPiece(text, {"                  ", kPipe, settings.credit_line_color,
                      "Last Callers Program from Quillmoor Software"});
   text += "\r\n\r\n %PA\r\n";
   CheckWrite(bulletin.Write(text), bulletin);
@@ -273,13 +264,10 @@ void WriteBody(Console& console, const Settings& settings, int16_t style,
   }
 }
 
-// Starts the bulletin `name`, never over the caller log, whatever name
-// leads to it.
+// Starts the bulletin `name`.
 void CreateBulletin(Console& console, const Settings& settings,
-                    const std::string& name, const CallerLog& log,
-                    BulletinSink& bulletin) {
-  if (const DosError result = bulletin.Create(name, log.id);
-      result != dos::kOk) {
+                    const std::string& name, BulletinSink& bulletin) {
+  if (const DosError result = bulletin.Create(name); result != dos::kOk) {
     StopOnFile(result, BulletinTask("create", bulletin), bulletin,
                ScreenNameAdvice(settings), &console);
   }
@@ -288,15 +276,14 @@ void CreateBulletin(Console& console, const Settings& settings,
 }  // namespace
 
 // Each pass keeps what it makes of the settings (the colours as PipeCodes,
-// the clamped count, the file name, the style used) as values of its own;
+// the clamped count, the file name, the style used) in values of its own;
 // the settings stay as they were given.
 
 void WriteAscBulletin(Console& console, const Settings& settings,
                       CallerLog& log, BulletinSink& bulletin,
                       RandomSource& random) {
   const int rows = CallerRows(settings.number_of_callers);
-  CreateBulletin(console, settings, settings.screen_name + ".ASC", log,
-                 bulletin);
+  CreateBulletin(console, settings, settings.screen_name + ".ASC", bulletin);
   // A configured or drawn 0 gives style 4, so a random choice never gives
   // style 7 here.
   const int16_t style = ChooseHeaderStyle(settings.header_number, 4, random);
@@ -309,8 +296,7 @@ void WriteRipBulletin(Console& console, const Settings& settings,
                       RandomSource& random) {
   // The same rows as the .ASC bulletin.
   const int rows = CallerRows(settings.number_of_callers);
-  CreateBulletin(console, settings, settings.screen_name + ".RIP", log,
-                 bulletin);
+  CreateBulletin(console, settings, settings.screen_name + ".RIP", bulletin);
   // A configured or drawn 0 gives style 7: every style has the same chance.
   const int16_t style = ChooseHeaderStyle(settings.header_number, 7, random);
   ReopenCallerLog(log);

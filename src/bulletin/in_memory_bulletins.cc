@@ -16,8 +16,12 @@
 
 namespace quolvarn {
 
-DosError InMemoryBulletins::Create(const std::string& written,
-                                   std::optional<FileId> never) {
+DosError InMemoryBulletins::Create(const std::string& written) {
+  failed_ = CreateInMemory(written);
+  return failed_;
+}
+
+DosError InMemoryBulletins::CreateInMemory(const std::string& written) {
   open_ = false;
   notices_.clear();
   last_errno_ = 0;
@@ -42,18 +46,12 @@ DosError InMemoryBulletins::Create(const std::string& written,
     return FailInMemory(error);
   }
   path_ = target.Path();
+  if (std::string why = RefusalOfGuarded(target, never_, listings_);
+      !why.empty()) {
+    notices_.push_back(std::move(why));
+    return dos::kAccessDenied;
+  }
   if (target.exists) {
-    std::vector<GuardedFile> guarded = never_;
-    if (never) guarded.push_back({*never, "the caller log"});
-    const FileId id = IdOf(target.status);
-    for (const GuardedFile& file : guarded) {
-      if (file.id == id) {
-        notices_.push_back(Quoted(path_) + " is " + file.Told() +
-                           " (the same file under another name or through a "
-                           "link), which quolvarn never writes");
-        return dos::kAccessDenied;
-      }
-    }
     if (S_ISDIR(target.status.st_mode)) return FailInMemory(EISDIR);
     if (S_ISREG(target.status.st_mode) &&
         faccessat(target.folder.get(), target.base.c_str(), W_OK, AT_EACCESS) !=
@@ -81,13 +79,13 @@ DosError InMemoryBulletins::FailInMemory(int error_number) {
 }
 
 DosError InMemoryBulletins::Write(std::string_view bytes) {
-  if (!open_) return dos::kFileNotOpen;
+  if (!open_) return failed_ = dos::kFileNotOpen;
   making_.text.append(bytes);
   return dos::kOk;
 }
 
 DosError InMemoryBulletins::WriteLine(std::string_view bytes) {
-  if (!open_) return dos::kFileNotOpen;
+  if (!open_) return failed_ = dos::kFileNotOpen;
   making_.text.append(bytes);
   making_.text.append("\r\n");
   return dos::kOk;

@@ -30,8 +30,7 @@ class InMemoryBulletins final : public BulletinSink {
   // can have, a folder on the way missing (3), a folder, the caller log or
   // a file given to NeverWrite in the bulletin's place, a file or folder
   // this user may not write, a link not followed (5).
-  DosError Create(const std::string& name,
-                  std::optional<FileId> never = std::nullopt) override;
+  DosError Create(const std::string& name) override;
   void NeverWrite(FileId id, std::string what, std::string named) override;
   void UseListings(FolderListings& listings) override { listings_ = &listings; }
   DosError Write(std::string_view bytes) override;
@@ -40,14 +39,16 @@ class InMemoryBulletins final : public BulletinSink {
 
   const std::string& name() const override { return name_; }
   const std::vector<std::string>& notices() const override { return notices_; }
-  int last_errno() const override { return last_errno_; }
-  const std::string& path() const override { return path_; }
+  FileStatus status() const override {
+    return {failed_, last_errno_, path_, notices_};
+  }
 
   // The bulletins closed so far, in the order they were made; an
   // unfinished one is not among them.
   std::vector<MadeBulletin>& made() { return made_; }
 
  private:
+  DosError CreateInMemory(const std::string& name);
   DosError FailInMemory(int error_number);
 
   std::vector<MadeBulletin> made_;
@@ -58,6 +59,7 @@ class InMemoryBulletins final : public BulletinSink {
   std::string path_;
   std::vector<std::string> notices_;
   int last_errno_ = 0;
+  DosError failed_ = DosError::kOk;  // the last failure
   std::vector<GuardedFile> never_;
   FolderListings* listings_ = nullptr;
 };

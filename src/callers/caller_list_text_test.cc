@@ -49,25 +49,103 @@ TEST(CallerListText, SkipsCommentsEmptyLinesAndCarriageReturns) {
                                        {"Bob", "", "", 0}}));
 }
 
-TEST(CallerListText, NamesTheFirstBadLineAndWhatIsWrong) {
+TEST(CallerListText, NamesTheFirstBadLineItsColumnAndWhatIsWrong) {
   const struct {
     std::string line;
+    int column;
     std::string error;
   } cases[] = {
-      {std::string(70, 'H') + "|2400|1:00pm|0",
+      {std::string(70, 'H') + "|2400|1:00pm|0", 1,
        "handle longer than 69 characters"},
-      {"Bob|115200|1:00pm|0", "baud longer than 5 characters"},
-      {"Bob|2400|12:00:00 am|0", "time longer than 10 characters"},
-      {"Bob|2400|1:00pm|256", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm|yes", "new must be a number 0 to 255"},
-      {"Bob|2400|1:00pm", "expected handle|baud|time|new"},
+      {"Bob|115200|1:00pm|0", 2, "baud longer than 5 characters"},
+      {"Bob|2400|12:00:00 am|0", 3, "time longer than 10 characters"},
+      {"Bob|2400|1:00pm|256", 4, "new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm|yes", 4, "new must be a number 0 to 255"},
+      {"Bob|2400|1:00pm", 0,
+       "expected handle|baud|time|new (4 columns), found 3 columns"},
+      {"Bob", 0, "expected handle|baud|time|new (4 columns), found 1 column"},
   };
   for (const auto& c : cases) {
     const CallerListParse parse =
         ParseCallerList("Ann|2400|1:00pm|0\n" + c.line + "\nCy|1|2|3\n");
     EXPECT_EQ(parse.bad_line, 2) << c.line;
+    EXPECT_EQ(parse.bad_column, c.column) << c.line;
     EXPECT_EQ(parse.error, c.error) << c.line;
     EXPECT_TRUE(parse.records.empty()) << c.line;
+  }
+}
+
+// Another program's list: its own separator and columns, the skipped ones
+// and the fields it lacks left out. The handle takes any separator more
+// than the other columns need, wherever it stands.
+TEST(CallerListText, ReadsTheColumnsAndSeparatorItIsGiven) {
+  const struct {
+    char separator;
+    std::string fields;
+    std::string line;
+    CallerRecord record;
+  } cases[] = {
+      {',',
+       "time,-,handle,baud",
+       "1:00pm,node 2,Ann,2400",
+       {"Ann", "2400", "1:00pm", 0}},
+      {',',
+       "-,handle,new",
+       "x,Red, the Baron,1",
+       {"Red, the Baron", "", "", 1}},
+      {'\t', "handle", "|12Red|Baron", {"|12Red|Baron", "", "", 0}},
+      {';', "baud,handle,-", "300;a;b;c;d", {"a;b;c", "300", "", 0}},
+      {'|',
+       "handle,baud,time,new",
+       "|12Red|Baron|28800|11:58pm|1",
+       {"|12Red|Baron", "28800", "11:58pm", 1}},
+  };
+  for (const auto& c : cases) {
+    CallerListFormat format;
+    format.separator = c.separator;
+    std::string error;
+    ASSERT_TRUE(ParseListColumns(c.fields, format.columns, error))
+        << c.fields << ": " << error;
+    const CallerListParse parse = ParseCallerList(c.line + "\n", format);
+    EXPECT_EQ(parse.bad_line, 0) << c.line << ": " << parse.error;
+    EXPECT_EQ(parse.records, std::vector<CallerRecord>{c.record}) << c.line;
+  }
+  // A column too few is named with the layout in the list's separator.
+  CallerListFormat format{',', {}};
+  std::string error;
+  ASSERT_TRUE(ParseListColumns("time,-,handle,baud", format.columns, error));
+  const CallerListParse parse = ParseCallerList("1:00pm,Ann,2400\n", format);
+  EXPECT_EQ(parse.bad_line, 1);
+  EXPECT_EQ(parse.error,
+            "expected time,-,handle,baud (4 columns), found 3 columns");
+  const CallerListParse long_baud =
+      ParseCallerList("1:00pm,2,Ann,115200\n", format);
+  EXPECT_EQ(long_baud.bad_column, 4);
+  EXPECT_EQ(long_baud.error, "baud longer than 5 characters");
+}
+
+TEST(CallerListText, RefusesColumnNamesItDoesNotKnow) {
+  const struct {
+    std::string fields;
+    std::string error;
+  } cases[] = {
+      {"handle,speed",
+       "column 2 is \"speed\", not one of handle, baud, time, "
+       "new or - (skipped)"},
+      {"",
+       "column 1 is \"\", not one of handle, baud, time, new or - "
+       "(skipped)"},
+      {"handle,,baud",
+       "column 2 is \"\", not one of handle, baud, time, "
+       "new or - (skipped)"},
+      {"handle,baud,baud", "baud is named twice"},
+      {"baud,time,-,-", "no column is the handle"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ListColumn> columns;
+    std::string error;
+    EXPECT_FALSE(ParseListColumns(c.fields, columns, error)) << c.fields;
+    EXPECT_EQ(error, c.error) << c.fields;
   }
 }
 

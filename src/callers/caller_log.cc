@@ -43,17 +43,19 @@ DosError OpenCallerLog(CallerLog& log, const std::string& data_directory) {
   return result;
 }
 
-void StopOnUnopenedLog(const CallerLog& log, DosError result,
-                       std::vector<std::string> advice, SourceSite site) {
-  if (result == dos::kAccessDenied) {
+void StopOnUnopenedLog(const CallerLog& log, std::vector<std::string> advice,
+                       bool path_made, SourceSite site) {
+  FileStatus status = log.file.status();
+  if (status.error == dos::kAccessDenied) {
     if (std::string remedy =
             UnreadableLogRemedy(log.file.path(), log.file.last_errno());
         !remedy.empty()) {
       advice.push_back(std::move(remedy));
     }
   }
-  StopOnFile(result, Reading("open", kTheLog), log.file, std::move(advice),
-             nullptr, site);
+  if (!path_made) status.notices.clear();
+  StopOnFile(status, Reading("open", kTheLog), std::move(advice), nullptr,
+             site);
 }
 
 void ReopenCallerLog(CallerLog& log) {

@@ -34,11 +34,14 @@ struct CallerLog {
 // missing, 3 when the directory is, 5 when it may not be read.
 [[nodiscard]] DosError OpenCallerLog(CallerLog& log,
                                      const std::string& data_directory);
-// The failure stop for an OpenCallerLog that gave `result`: the file and
-// why, `advice` (what to do about the setting that named it), then what to
-// do about a log this user may not read or a folder in its place.
-[[noreturn]] void StopOnUnopenedLog(const CallerLog& log, DosError result,
+// The failure stop for an OpenCallerLog that failed: the file and why,
+// what finding its name told (left out when no path was made of the
+// setting: settings read as one line, whose remedy alone is told),
+// `advice` (what to do about the setting that named it), then what to do
+// about a log this user may not read or a folder in its place.
+[[noreturn]] void StopOnUnopenedLog(const CallerLog& log,
                                     std::vector<std::string> advice,
+                                    bool path_made = true,
                                     SourceSite site = SourceSite::current());
 
 // The others stop the run through CheckIo on failure, telling the operator

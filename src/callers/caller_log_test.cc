@@ -42,7 +42,7 @@ class CallerLogFile : public ::testing::Test {
   void Open(CallerLog& log) {
     if (const DosError result = OpenCallerLog(log, data_directory_);
         result != dos::kOk) {
-      StopOnUnopenedLog(log, result, {});
+      StopOnUnopenedLog(log, {});
     }
   }
 

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,6 +276,16 @@ void ConfigurationNotFound(Console& console, Diagnostics& diagnostics,
   diagnostics.Repeat("run quolvarn '?' for a list of options");
 }
 
+// A refusal of the file itself, not of a link that leads to it: what it
+// is (a device, a FIFO) is no configuration.
+bool RefusedForItsKind(const TextFile& file) {
+  struct stat st;
+  return file.status().error == dos::kAccessDenied &&
+         file.status().system_error == 0 &&
+         lstat(file.path().c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
@@ -282,16 +293,21 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
                           int* line_count) {
   TextFile file;
   // The one open that is not a failure stop: a board without its
-  // configuration gets a short message and exit code 0.
-  // A FIFO waits for its writer until Ctrl-Break.
-  const DosError opened = file.OpenRead(path);
+  // configuration gets a short message and exit code 0. A device or FIFO
+  // is no configuration: refused at once (5), as the file layer says.
+  const DosError opened = file.OpenRead(path, {.regular_only = true});
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
+  if (opened != dos::kOk && RefusedForItsKind(file)) {
+    StopOnFile(opened, Reading("open", "the configuration file"), file,
+               {"quolvarn MAKECFG writes QUOLVARN.CFG as a regular file"},
+               &console);
+  }
   if (opened != dos::kOk) {
     ConfigurationNotFound(console, diagnostics, file, opened);
     return SettingsLoad::kNotFound;
   }
-  // As far as the read ahead reaches the twelfth line and no further; a
-  // file without end is read until Ctrl-Break.
+  // As far as the read ahead reaches the twelfth line and no further, and
+  // never beyond the file layer's limit.
   constexpr FileTask kReading = Reading("read", "the configuration file");
   SettingsParser parser;
   for (;;) {

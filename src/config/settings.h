@@ -103,9 +103,9 @@ std::vector<std::string> SettingsFailureReport(const SettingsFailure& failure,
 // the file cannot be opened: the not-found message on the console (and
 // what the operator needs on `diagnostics`), and kNotFound, with which the
 // run ends with exit code 0. A number field that holds no number: failure
-// stop 106, reporting the field, the line and what it holds. A file
-// without end is read until Ctrl-Break. `line_count`, when given, receives
-// the lines read (ParsedSettings::lines).
+// stop 106, reporting the field, the line and what it holds. A device or
+// FIFO in its place (a link to one too, /dev/null aside): failure stop 5.
+// `line_count`, when given, receives the lines read (ParsedSettings::lines).
 enum class SettingsLoad { kLoaded, kNotFound };
 [[nodiscard]] SettingsLoad LoadSettings(
     Console& console, Diagnostics& diagnostics, Settings& settings,

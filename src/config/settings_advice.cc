@@ -12,7 +12,7 @@ namespace {
 // lands in the first setting.
 void AddLineEndAdvice(const Settings& settings,
                       std::vector<std::string>& advice) {
-  if (settings.data_directory.find('\n') == std::string::npos) return;
+  if (!ReadAsOneLine(settings)) return;
   advice.push_back(
       "QUOLVARN.CFG has lines that end in LF alone, so all of it was read "
       "as line 1 (Data Directory): it needs CR LF line ends");
@@ -22,6 +22,10 @@ void AddLineEndAdvice(const Settings& settings,
 }
 
 }  // namespace
+
+bool ReadAsOneLine(const Settings& settings) {
+  return settings.data_directory.find('\n') != std::string::npos;
+}
 
 std::vector<std::string> DataDirectoryAdvice(const Settings& settings) {
   std::vector<std::string> advice;

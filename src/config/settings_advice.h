@@ -12,6 +12,12 @@
 
 namespace quolvarn {
 
+// Whether QUOLVARN.CFG has lines that end in LF alone, so that all of it
+// was read as line 1: a path made of the settings is then no path at all,
+// and what finding it tells (a folder to make, with LFs in its name) would
+// only mislead. The advice below names that first, with its remedy.
+bool ReadAsOneLine(const Settings& settings);
+
 // What to do when the caller log under DataDirectory cannot be opened, one
 // line each; none when no cause is recognised.
 std::vector<std::string> DataDirectoryAdvice(const Settings& settings);

@@ -92,6 +92,8 @@ void CheckColour(const ColourSetting& colour, const Settings& settings,
   } else if (two_digits && code <= 23) {
     line += background ? ", which the board takes as a text colour"
                        : ", which the board takes as a background";
+  } else if (two_digits) {
+    line += ", which the board leaves out, the colour before it kept";
   } else {
     line += ", which the board shows as it stands";
   }

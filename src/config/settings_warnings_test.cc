@@ -54,7 +54,8 @@ TEST(SettingsWarningsTest, EachMistakeGivesOneLine) {
       {&Settings::frame_color, "24", 12,
        "warning: Frame Color (line 4 of QUOLVARN.CFG) is \"24\", not a text "
        "colour the board shows (00 to 15): the bulletin puts \"|24\" before "
-       "every piece of the frame, which the board shows as it stands"},
+       "every piece of the frame, which the board leaves out, the colour "
+       "before it kept"},
       {&Settings::baud_color, "17", 12,
        "warning: Baud Color (line 7 of QUOLVARN.CFG) is \"17\", not a text "
        "colour the board shows (00 to 15): the bulletin puts \"|17\" before "

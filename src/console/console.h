@@ -6,6 +6,7 @@
 #ifndef QUOLVARN_CONSOLE_CONSOLE_H_
 #define QUOLVARN_CONSOLE_CONSOLE_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -117,7 +118,17 @@ class Console {
   // The operations of the PC console. Columns and rows count from 1.
   void ClearScreen();
   void MoveCursor(int column, int row);  // off the screen: ignored
-  void SetTextColor(int color) {         // above 15: c mod 16, blinking
+  // Blanks `count` cells from column, row on, within the row, in the
+  // current colours; the cursor stays (a terminal's erase in line).
+  void BlankCells(int column, int row, int count) {
+    CheckBreak();
+    if (row < 1 || row > rows_ || column < 1 || column > kColumns) return;
+    count = std::min(count, kColumns - column + 1);
+    Cell* cells = &cells_[(row - 1) * kColumns + (column - 1)];
+    for (int i = 0; i < count; ++i) cells[i] = Cell{' ', attr_};
+    ++generation_;
+  }
+  void SetTextColor(int color) {  // above 15: c mod 16, blinking
     CheckBreak();
     const uint8_t blink = (color & 0xFF) > 15 ? 0x80 : 0x00;
     attr_ = static_cast<uint8_t>((attr_ & 0x70) | (color & 0x0F) | blink);

@@ -11,6 +11,7 @@
 #include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "base/random_source.h"
+#include "config/board_user.h"
 #include "console/console.h"
 #include "console/vga.h"
 #include "driver/command_line.h"
@@ -48,8 +49,12 @@ ProgramExit RunOnPlatform(const std::vector<std::string>& args,
   Console console(*platform.display, *platform.keys, *platform.clock);
   VgaPorts vga(console);
   TimeSeededRandom random;
-  const ProgramExit end = EndOf(
-      [&] { return RunQuolvarn(console, diagnostics, vga, random, args); });
+  const ProgramExit end = EndOf([&] {
+    // Root does the board user's run as that user, from before the settings
+    // are read (the form's run too) to the end.
+    WorkAsTheBoardsUser();
+    return RunQuolvarn(console, diagnostics, vga, random, args);
+  });
   // The last picture stays, with the prompt at the model's cursor.
   console.Flush();
   platform.display->Finish();

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -267,6 +268,32 @@ std::string LinkRefusal(const RefusedLink& link) {
          " of the user " + UserNameOf(link.reached_owner) +
          ": a link is followed only when it belongs to the user running "
          "quolvarn, to root, or to the owner of what it leads to";
+}
+
+bool IsDevNull(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+}
+
+std::string NotRegularRefusal(const std::string& name, const std::string& path,
+                              const struct stat& st, std::string_view rule,
+                              std::string_view remedy) {
+  const char* kind = S_ISFIFO(st.st_mode)   ? "a FIFO"
+                     : S_ISCHR(st.st_mode)  ? "a character device"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "no regular file";
+  struct stat named;
+  const bool link = lstat(name.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+  std::string why = Quoted(name);
+  if (link) why += " leads to " + Quoted(path) + ",";
+  why += " is ";
+  why += kind;
+  why += ", which is not read: ";
+  why += rule;
+  why += " (";
+  why += remedy;
+  why += ")";
+  return why;
 }
 
 std::string FileTarget::Path() const {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "files/descriptor.h"
 
@@ -70,6 +71,16 @@ bool IsTargetFile(const FileTarget& target, const struct stat& st);
 // What the operator is told of a link that was not followed: the link, its
 // owner, what it leads to and whose that is, and the rule.
 std::string LinkRefusal(const RefusedLink& link);
+
+// /dev/null, which reads as an empty file wherever a file is read.
+bool IsDevNull(const struct stat& st);
+
+// What the operator is told of `name`, found to be `st` at `path` (a
+// device, a FIFO), where only a regular file is read: what it is, that
+// `rule` ("only a regular file is read here"), and `remedy`.
+std::string NotRegularRefusal(const std::string& name, const std::string& path,
+                              const struct stat& st, std::string_view rule,
+                              std::string_view remedy);
 
 }  // namespace quolvarn
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -14,47 +13,35 @@
 
 namespace quolvarn {
 
-// One folder's listing, its names packed one after the other in chunks:
-// a length byte (a Linux name has at most 255 bytes), the name, a NUL. Only
-// the names are kept, so that a folder of many names costs the run a third
-// of the memory the system's records of it would.
+// One folder's listing: the system's records of its names, kept in the
+// blocks the system filled, so that listing a folder costs the run no work
+// a name (about 32 bytes a name of memory: 3 MiB for 100,000 names); each
+// of the few questions a run asks of a folder looks at every name once.
 struct FolderListings::Folder {
-  static constexpr size_t kFirstChunk = 1024;
-  static constexpr size_t kChunk = 65536;
+  static constexpr size_t kRecordBlock = 32768;
   uint64_t device = 0;
   uint64_t inode = 0;
   int error = 0;  // the errno that refused the listing
-  struct Chunk {
+  struct Records {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
-    size_t room = 0;
   };
-  std::vector<Chunk> chunks;
+  std::vector<Records> listing;
 
-  void Add(const char* name, size_t length) {
-    if (chunks.empty() ||
-        chunks.back().size + length + 2 > chunks.back().room) {
-      // Small at first: most folders hold a few names. Not cleared first:
-      // only what is added is ever read.
-      const size_t room = chunks.empty() ? kFirstChunk : kChunk;
-      chunks.push_back({std::unique_ptr<char[]>(new char[room]), 0, room});
-    }
-    Chunk& chunk = chunks.back();
-    char* at = chunk.bytes.get() + chunk.size;
-    at[0] = static_cast<char>(length);
-    std::memcpy(at + 1, name, length + 1);
-    chunk.size += length + 2;
-  }
-
-  // Calls `each(name, length)` for every name, NUL-terminated.
+  // Calls `each(name)` for every name but "." and "..", NUL-terminated.
   template <typename Each>
   void ForEachName(Each each) const {
-    for (const Chunk& chunk : chunks) {
-      const char* bytes = chunk.bytes.get();
-      for (size_t at = 0; at < chunk.size;) {
-        const size_t length = static_cast<unsigned char>(bytes[at]);
-        each(bytes + at + 1, length);
-        at += length + 2;
+    for (const Records& records : listing) {
+      for (size_t at = 0; at < records.size;) {
+        const auto* record =
+            reinterpret_cast<const struct dirent64*>(records.bytes.get() + at);
+        at += record->d_reclen;
+        const char* name = record->d_name;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+          continue;
+        }
+        each(name);
       }
     }
   }
@@ -95,34 +82,21 @@ FolderListings::Folder* FolderListings::Find(int at, const std::string& path,
   if (fd < 0) {
     folder->error = errno;
   } else {
-    // The system's records, read into one buffer and packed from there.
-    alignas(struct dirent64) char records[32768];
+    // The system's records, each block kept as the system filled it (new[]
+    // gives memory aligned for any record).
     for (;;) {
-      const ssize_t got = getdents64(fd, records, sizeof records);
+      Folder::Records block{
+          std::unique_ptr<char[]>(new char[Folder::kRecordBlock]), 0};
+      const ssize_t got =
+          getdents64(fd, block.bytes.get(), Folder::kRecordBlock);
       if (got < 0) {
         folder->error = errno;
-        folder->chunks.clear();
+        folder->listing.clear();
         break;
       }
       if (got == 0) break;
-      for (size_t at = 0; at < static_cast<size_t>(got);) {
-        const auto* record =
-            reinterpret_cast<const struct dirent64*>(records + at);
-        at += record->d_reclen;
-        const char* name = record->d_name;
-        if (name[0] == '.' &&
-            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-          continue;
-        }
-        // The name ends at its NUL inside the record, which the system pads
-        // to a multiple of 8 bytes: the NUL is in the record's last 8, so
-        // only those are looked at.
-        const size_t room =
-            record->d_reclen - offsetof(struct dirent64, d_name);
-        size_t length = room > 8 ? room - 8 : 0;
-        while (length < room && name[length] != '\0') ++length;
-        folder->Add(name, length);
-      }
+      block.size = static_cast<size_t>(got);
+      folder->listing.push_back(std::move(block));
     }
     close(fd);
   }
@@ -137,9 +111,7 @@ int FolderListings::ForEachName(
   int error = 0;
   const Folder* folder = Find(AT_FDCWD, path, error);
   if (folder == nullptr || error != 0) return error;
-  folder->ForEachName([&](const char* name, size_t length) {
-    each_name(std::string_view(name, length));
-  });
+  folder->ForEachName([&](const char* name) { each_name(name); });
   return 0;
 }
 
@@ -149,13 +121,12 @@ int FolderListings::ForEachNameOf(
   int error = 0;
   const Folder* folder = Find(fd, ".", error);
   if (folder == nullptr || error != 0) return error;
-  folder->ForEachName([&](const char* name, size_t length) {
-    if (length < prefix.size()) return;
-    // Compared in place: temporary names are short.
+  folder->ForEachName([&](const char* name) {
+    // Compared in place, up to the name's NUL at the latest.
     for (size_t i = 0; i < prefix.size(); ++i) {
       if (name[i] != prefix[i]) return;
     }
-    each_name(std::string_view(name, length));
+    each_name(name);
   });
   return 0;
 }
@@ -166,13 +137,16 @@ int FolderListings::Matching(const std::string& path, std::string_view part,
   const Folder* folder = Find(AT_FDCWD, path, error);
   if (folder == nullptr || error != 0) return error;
   if (part.empty()) return 0;
-  // Only a name of the part's length can be it; its first letter then
-  // rules out nearly all of the rest.
+  // The first letter rules out nearly every name; only the rest are
+  // measured, and only one of the part's length can be it.
   const char first = FoldAscii(part[0]);
-  folder->ForEachName([&](const char* name, size_t length) {
-    if (length != part.size() || FoldAscii(name[0]) != first) return;
-    const std::string_view candidate(name, length);
-    if (EqualIgnoringAsciiCase(candidate, part)) names.emplace_back(candidate);
+  folder->ForEachName([&](const char* name) {
+    if (FoldAscii(name[0]) != first) return;
+    const std::string_view candidate(name);
+    if (candidate.size() == part.size() &&
+        EqualIgnoringAsciiCase(candidate, part)) {
+      names.emplace_back(candidate);
+    }
   });
   return 0;
 }

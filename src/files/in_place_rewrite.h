@@ -12,12 +12,17 @@ namespace quolvarn {
 // The end of text of DOS text files: readers stop at it.
 inline constexpr char kCtrlZ = 26;
 
-// Rewrites the regular file open for writing as `fd` with `text`. A text
-// not longer than the old one is written in one call over it, Ctrl-Z up to
-// the old length, synced, and then the file is cut to its length; a longer
-// one first has the old text padded with Ctrl-Z to the new length, synced,
-// then is written in one call. SIGINT, SIGTERM and SIGHUP wait until the
-// steps are done. Gives 0 or the errno of the step that failed.
+// Rewrites the regular file open for writing as `fd` with `text`. The
+// room is claimed first: the old text is padded with Ctrl-Z from its end to
+// the new length, or one byte past the old end for a text not longer, and
+// synced (a size limit or a full disk fails here, the old text cut back to
+// itself). Then the new text goes over the old in one call, Ctrl-Z up to
+// the old length, is synced, and the file is cut to the text's length and
+// synced. SIGINT, SIGTERM and SIGHUP wait until the steps are done. Gives 0
+// or the errno of the step that failed. A reader during the one call that
+// puts the new text over the old may see the beginning of the new text
+// followed by the rest of the old; before it, the old text followed by
+// Ctrl-Z; after it, the new text, followed by Ctrl-Z until the cut.
 [[nodiscard]] int RewriteInPlace(int fd, std::string_view text);
 
 }  // namespace quolvarn

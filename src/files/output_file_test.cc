@@ -165,6 +165,51 @@ TEST(WriteTargets, LinksAreFollowedOnlyFromTrustedOwners) {
   }
 }
 
+// A guarded file is refused whatever name leads to it, and so is a name,
+// made or not yet, that a look in any capitalisation would find as it; a
+// name guarded as such is refused in any capitals. Nothing is made.
+TEST(WriteTargets, NoNameBecomesAGuardedFile) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("quolvarn.cfg"), "settings");
+  WriteFileBytes(dir.Join("Other.Cfg"), "another file");
+  ASSERT_EQ(symlink("quolvarn.cfg", dir.Join("to-settings").c_str()), 0);
+  ASSERT_EQ(symlink("QUOLVARN.CFG", dir.Join("dangling").c_str()), 0);
+  const std::optional<FileId> settings = IdOfPath(dir.Join("quolvarn.cfg"));
+  ASSERT_TRUE(settings.has_value());
+  const std::vector<GuardedFile> guarded = {
+      {settings, "the settings file"},
+      {std::nullopt, "the caller log", {}, "laston.dat"},
+  };
+  const struct {
+    const char* name;
+    const char* why;  // "" when it may be written
+  } cases[] = {
+      {"to-settings", " is the settings file (the same file"},
+      {"QUOLVARN.CFG", " would be found as the settings file"},
+      {"dangling", " would be found as the settings file"},
+      {"LASTON.DAT", " is named as the caller log is"},
+      {"laston.dat", " is named as the caller log is"},
+      {"OTHER.CFG", ""},
+  };
+  for (const auto& c : cases) {
+    const std::set<std::string> before = Names(dir.path());
+    OutputFile file;
+    const FileStatus begun = file.Begin(dir.Join(c.name), guarded);
+    if (*c.why == '\0') {
+      EXPECT_TRUE(begun.ok()) << c.name;
+      file.Abandon();
+      continue;
+    }
+    EXPECT_EQ(begun.error, dos::kAccessDenied) << c.name;
+    EXPECT_EQ(begun.system_error, 0) << c.name;
+    ASSERT_EQ(begun.notices.size(), 1u) << c.name;
+    EXPECT_NE(begun.notices[0].find(c.why), std::string::npos)
+        << begun.notices[0];
+    EXPECT_EQ(Names(dir.path()), before) << c.name;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.Join("quolvarn.cfg")), "settings");
+}
+
 TEST(WriteTargets, ADanglingLinkGetsTheFileItNames) {
   TempDir dir;
   mkdir(dir.Join("display").c_str(), 0755);

@@ -16,18 +16,36 @@
 namespace quolvarn {
 
 DosError RecordFile::Fail(int error_number) {
-  last_errno_ = error_number;
-  path_.clear();
-  path_ = path();
-  return DosErrorFromErrno(error_number, name_);
+  FileStatus status;
+  status.error = DosErrorFromErrno(error_number, name_);
+  status.system_error = error_number;
+  return Failed(std::move(status));
 }
 
-const std::string& RecordFile::path() const {
-  if (path_.empty()) {
-    path_ = PathOfDescriptor(fd_.get());
-    if (path_.empty()) path_ = ResolvedName(name_);
+// The notices that finding the name told stay, before the failure's own;
+// the path is the file's as found, unless the failure names another.
+DosError RecordFile::Failed(FileStatus status) {
+  std::vector<std::string> notices = std::move(status_.notices);
+  notices.insert(notices.end(), status.notices.begin(), status.notices.end());
+  status_ = std::move(status);
+  status_.notices = std::move(notices);
+  (void)this->status();
+  return status_.error;
+}
+
+void RecordFile::StartOver() {
+  position_ = 0;
+  status_.error = dos::kOk;
+  status_.system_error = 0;
+  status_.path.clear();
+}
+
+const FileStatus& RecordFile::status() const {
+  if (status_.path.empty()) {
+    status_.path = PathOfDescriptor(fd_.get());
+    if (status_.path.empty()) status_.path = ResolvedName(name_);
   }
-  return path_;
+  return status_;
 }
 
 DosError RecordFile::Open(const std::string& written, int record_size) {
@@ -35,17 +53,18 @@ DosError RecordFile::Open(const std::string& written, int record_size) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
   record_size_ = record_size;
-  position_ = 0;
-  last_errno_ = 0;
-  path_.clear();
+  StartOver();
   if (UnnamableByteAt(written) != std::string::npos) {
     // The system would take the name only up to the NUL: another file.
-    name_ = path_ = written;
-    notices_.clear();
-    last_errno_ = EINVAL;
-    return dos::kPathNotFound;
+    name_ = written;
+    status_.notices.clear();
+    FileStatus status;
+    status.error = dos::kPathNotFound;
+    status.system_error = EINVAL;
+    status.path = written;
+    return Failed(std::move(status));
   }
-  name_ = ResolveBoardPath(written, notices_, listings_);
+  name_ = ResolveBoardPath(written, status_.notices, listings_);
   return OpenFound(record_size);
 }
 
@@ -53,46 +72,46 @@ DosError RecordFile::Reopen(int record_size) {
   if (fd_.valid()) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
-  position_ = 0;
-  last_errno_ = 0;
-  path_.clear();
-  notices_.clear();
+  StartOver();
+  status_.notices.clear();
   return OpenFound(record_size);
 }
 
 DosError RecordFile::OpenFound(int record_size) {
   record_size_ = record_size;
-  // Records are read by position, which a FIFO cannot give: the open
-  // never waits for one's writer, and the first read fails.
+  // Records are read by position from a regular file: the open never
+  // waits for a FIFO's writer, and a FIFO or device is refused.
   Descriptor fd;
   FileTarget target;
   if (const int error = OpenToRead(name_, O_NONBLOCK, target, fd); error != 0) {
     if (!target.untrusted_link) return Fail(error);
-    last_errno_ = 0;
-    path_ = target.refused.path;
-    notices_.push_back(LinkRefusal(target.refused));
-    return dos::kAccessDenied;
+    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused)));
   }
-  id_ = IdOf(target.status);
-  // Where the descriptor stands: a device or FIFO has no place to stand
-  // (nothing matches it, so every read gives its position).
-  offset_ = S_ISREG(target.status.st_mode) ? 0 : -1;
+  const struct stat& st = target.status;
+  const bool null = IsDevNull(st);
+  if (!S_ISREG(st.st_mode) && !null) {
+    std::string path = PathOfDescriptor(fd.get());
+    if (path.empty()) path = name_;
+    std::string why = NotRegularRefusal(
+        name_, path, st, "records are read from a regular file only",
+        "make it the host's caller log, or a link to that");
+    return Failed(Refusal(std::move(path), std::move(why)));
+  }
+  id_ = IdOf(st);
+  // Where the descriptor stands: /dev/null has no place to stand (nothing
+  // matches it, so every read gives its position).
+  offset_ = null ? -1 : 0;
   ahead_size_ = 0;
-  // A device is read the ordinary way, waiting for its bytes.
-  if (!S_ISREG(target.status.st_mode)) {
-    const int flags = fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  }
   fd_ = std::move(fd);
   return dos::kOk;
 }
 
 DosError RecordFile::Seek(int32_t index) {
-  if (!fd_.valid()) return dos::kFileNotOpen;
+  if (!fd_.valid()) return Failed(FileStatus{dos::kFileNotOpen, 0, {}, {}});
   // The position is computed in 32 bits, as the host's own tools do.
   const int32_t position = static_cast<int32_t>(
       static_cast<uint32_t>(index) * static_cast<uint32_t>(record_size_));
-  if (position < 0) return dos::kReadShort;
+  if (position < 0) return Failed(FileStatus{dos::kReadShort, 0, {}, {}});
   position_ = position;
   return dos::kOk;
 }
@@ -107,7 +126,7 @@ ssize_t RecordFile::ReadAt(char* into, size_t size, off_t at) {
 }
 
 DosError RecordFile::Read(void* record) {
-  if (!fd_.valid()) return dos::kFileNotOpen;
+  if (!fd_.valid()) return Failed(FileStatus{dos::kFileNotOpen, 0, {}, {}});
   auto* out = static_cast<char*>(record);
   const auto want = static_cast<size_t>(record_size_);
   if (offset_ >= 0 && want <= sizeof ahead_) {
@@ -128,7 +147,7 @@ DosError RecordFile::Read(void* record) {
           ahead_size_ = 0;
           return Fail(error);
         }
-        if (got == 0) return dos::kReadShort;
+        if (got == 0) return Failed(FileStatus{dos::kReadShort, 0, {}, {}});
         ahead_size_ += static_cast<size_t>(got);
       }
     }
@@ -144,7 +163,7 @@ DosError RecordFile::Read(void* record) {
       if (errno == EINTR && !BreakRequested()) continue;
       return Fail(errno);
     }
-    if (got == 0) return dos::kReadShort;
+    if (got == 0) return Failed(FileStatus{dos::kReadShort, 0, {}, {}});
     have += static_cast<size_t>(got);
   }
   position_ += record_size_;
@@ -152,7 +171,7 @@ DosError RecordFile::Read(void* record) {
 }
 
 DosError RecordFile::Close() {
-  if (!fd_.valid()) return dos::kFileNotOpen;
+  if (!fd_.valid()) return Failed(FileStatus{dos::kFileNotOpen, 0, {}, {}});
   const int error = fd_.Reset();
   return error == 0 ? dos::kOk : Fail(error);
 }

@@ -1,5 +1,7 @@
 // The caller log's kind of file: read-only, fixed-size records read by
-// index, each operation giving a DosError.
+// index from a regular file, each operation giving a DosError and the file
+// keeping its whole status. Records are read as they are asked for, so no
+// size limit applies.
 #ifndef QUOLVARN_FILES_RECORD_FILE_H_
 #define QUOLVARN_FILES_RECORD_FILE_H_
 
@@ -10,6 +12,7 @@
 
 #include "files/descriptor.h"
 #include "files/dos_error.h"
+#include "files/file_status.h"
 
 namespace quolvarn {
 
@@ -23,7 +26,9 @@ class RecordFile {
   ~RecordFile() = default;
 
   // Opens `name` for reading, through links under the rule of
-  // MayFollowLink (else 5); a name holding a NUL is refused with 3.
+  // MayFollowLink (else 5); a name holding a NUL is refused with 3. Only a
+  // regular file is read (/dev/null aside, which holds no record): a device
+  // or FIFO is refused with 5 at once, the notices telling what to do.
   [[nodiscard]] DosError Open(const std::string& name, int record_size);
   // Opens again the file the last Open found, by the name it found, with
   // no new look for other capitalisations (and so no new notices).
@@ -42,17 +47,21 @@ class RecordFile {
   // As for TextFile: the name as resolved and its notices, and the run's
   // listings.
   const std::string& name() const { return name_; }
-  const std::vector<std::string>& notices() const { return notices_; }
+  const std::vector<std::string>& notices() const { return status_.notices; }
   void UseListings(FolderListings& listings) { listings_ = &listings; }
   // The file last opened, also after Close: no bulletin may be written
   // over it.
   std::optional<FileId> id() const { return id_; }
-  // As for TextFile: the errno of the last failure and the file as found.
-  int last_errno() const { return last_errno_; }
-  const std::string& path() const;
+  // As for TextFile: the status of the last failure, its errno and the
+  // file as found.
+  const FileStatus& status() const;
+  int last_errno() const { return status_.system_error; }
+  const std::string& path() const { return status().path; }
 
  private:
   DosError Fail(int error_number);
+  DosError Failed(FileStatus status);
+  void StartOver();
   DosError OpenFound(int record_size);
   ssize_t ReadAt(char* into, size_t size, off_t at);
 
@@ -65,10 +74,9 @@ class RecordFile {
   int record_size_ = 0;
   int64_t position_ = 0;
   std::string name_;
-  std::vector<std::string> notices_;
   FolderListings* listings_ = nullptr;
-  mutable std::string path_;  // "" until known
-  int last_errno_ = 0;
+  // The last failure; its path "" until known.
+  mutable FileStatus status_;
   std::optional<FileId> id_;
 };
 

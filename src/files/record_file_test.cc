@@ -45,17 +45,33 @@ TEST(RecordFileRead, EmptyLogOpensAndFirstReadIsShort) {
   EXPECT_EQ(records.Read(record), dos::kReadShort);
 }
 
-// Records are read by position, which a FIFO has not: opening one does not
-// wait for its writer, and reading fails.
-TEST(Waits, AFifoCallerLogOpensAtOnceAndFailsToRead) {
+// Records are read by position from a regular file: a FIFO is refused at
+// once, without waiting for its writer, and so is a link to an endless
+// device; /dev/null holds no record. The status says which file and why.
+TEST(Waits, AFifoOrDeviceCallerLogIsRefusedAtOnce) {
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.Join("laston.dat").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.Join("zero").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.Join("null").c_str()), 0);
+  for (const char* name : {"fifo", "zero"}) {
+    RecordFile records;
+    EXPECT_EQ(records.Open(dir.Join(name), 92), dos::kAccessDenied) << name;
+    EXPECT_FALSE(records.is_open()) << name;
+    const FileStatus& status = records.status();
+    EXPECT_EQ(status.system_error, 0) << name;
+    ASSERT_EQ(status.notices.size(), 1u) << name;
+    EXPECT_NE(
+        status.notices[0].find("records are read from a regular file only"),
+        std::string::npos)
+        << status.notices[0];
+  }
   RecordFile records;
-  ASSERT_EQ(records.Open(dir.Join("laston.dat"), 92), dos::kOk);
+  ASSERT_EQ(records.Open(dir.Join("null"), 92), dos::kOk);
   char record[92];
   ASSERT_EQ(records.Seek(0), dos::kOk);
-  EXPECT_EQ(records.Read(record), dos::kGeneralFailure);
-  EXPECT_EQ(records.last_errno(), ESPIPE);
+  EXPECT_EQ(records.Read(record), dos::kReadShort);
+  EXPECT_EQ(records.status().error, dos::kReadShort);
+  EXPECT_EQ(records.path(), "/dev/null");
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ int NewName(std::string& name) {
 // Locks the new file `name` made in `folder`. Gives 0 with `kept` set when
 // the file is still there under its name, locked or on a file system
 // without locks; 0 without `kept` when a run cleaning up took it in the
-// instant before the lock; else the errno.
+// instant before the lock (the name gone, or another file's by now); else
+// the errno, the file most likely still there under its name.
 int LockNew(int folder, const std::string& name, const Descriptor& made,
             bool& kept, struct stat& st) {
   kept = false;
@@ -54,9 +55,12 @@ int LockNew(int folder, const std::string& name, const Descriptor& made,
     return errno;
   }
   if (StatOf(made.get(), st) != 0) return errno;
+  if (st.st_nlink == 0) return 0;
   struct stat named;
-  kept = st.st_nlink > 0 && StatAt(folder, name, named) == 0 &&
-         named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+  // A look that fails tells nothing of whether the file went: it is taken
+  // for there, and the caller removes it.
+  if (StatAt(folder, name, named) != 0) return errno == ENOENT ? 0 : errno;
+  kept = named.st_dev == st.st_dev && named.st_ino == st.st_ino;
   return 0;
 }
 

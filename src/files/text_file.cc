@@ -1,6 +1,8 @@
 #include "files/text_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,16 +16,49 @@
 #include "text/quoting.h"
 
 namespace quolvarn {
+namespace {
 
-DosError TextFile::Fail(int error_number) {
-  last_errno_ = error_number;
-  path_ = CurrentPath();
-  return DosErrorFromErrno(error_number, name_);
+// The names of this program's own open files (standard input through a
+// pipe has no path to walk): opened as they stand.
+bool NamesAnOpenFile(const std::string& name) {
+  return name == "/dev/stdin" || name.starts_with("/dev/fd/") ||
+         name.starts_with("/proc/self/fd/");
 }
 
-const std::string& TextFile::path() const {
-  if (path_.empty()) path_ = CurrentPath();
-  return path_;
+}  // namespace
+
+DosError TextFile::Fail(int error_number) {
+  FileStatus status;
+  status.error = DosErrorFromErrno(error_number, name_);
+  status.system_error = error_number;
+  status.path = CurrentPath();
+  return Failed(std::move(status));
+}
+
+// A failure of the file layer's own, no errno's: the file as found.
+DosError TextFile::Failed(DosError error) {
+  FileStatus status;
+  status.error = error;
+  status.path = CurrentPath();
+  return Failed(std::move(status));
+}
+
+// The notices that finding the name told stay, before the failure's own.
+DosError TextFile::Failed(FileStatus status) {
+  std::vector<std::string> notices = std::move(status_.notices);
+  notices.insert(notices.end(), status.notices.begin(), status.notices.end());
+  status_ = std::move(status);
+  status_.notices = std::move(notices);
+  return status_.error;
+}
+
+DosError TextFile::Refuse(std::string path, std::string why) {
+  return Failed(Refusal(std::move(path), std::move(why)));
+}
+
+const FileStatus& TextFile::status() const {
+  if (status_.path.empty()) status_.path = CurrentPath();
+  return status_;
 }
 
 std::string TextFile::CurrentPath() const {
@@ -38,8 +73,10 @@ std::string TextFile::CurrentPath() const {
 
 void TextFile::ResetForOpen(const std::string& name) {
   name_ = name;
-  path_.clear();
-  last_errno_ = 0;
+  status_.error = dos::kOk;
+  status_.system_error = 0;
+  status_.path.clear();
+  read_ = 0;
   buffer_used_ = 0;
   buffer_next_ = 0;
   at_end_ = false;
@@ -48,11 +85,13 @@ void TextFile::ResetForOpen(const std::string& name) {
 // The system would take the name only up to its NUL, and so another file:
 // refused before anything is opened.
 DosError TextFile::RefuseName(const std::string& written) {
-  notices_.clear();
+  status_.notices.clear();
   ResetForOpen(written);
-  path_ = written;
-  last_errno_ = EINVAL;
-  return dos::kPathNotFound;
+  FileStatus status;
+  status.error = dos::kPathNotFound;
+  status.system_error = EINVAL;
+  status.path = written;
+  return Failed(std::move(status));
 }
 
 void TextFile::Abandon() {
@@ -70,24 +109,72 @@ void TextFile::TellWaits(std::function<void(const std::string&)> tell) {
   tell_waits_ = std::move(tell);
 }
 
-DosError TextFile::OpenRead(const std::string& written) {
+DosError TextFile::OpenRead(const std::string& written, ReadRules rules) {
   if (is_open()) {
     if (const DosError result = Close(); result != dos::kOk) return result;
   }
   if (UnnamableByteAt(written) != std::string::npos) {
     return RefuseName(written);
   }
-  ResetForOpen(ResolveBoardPath(written, notices_, listings_));
+  if (rules.as_it_stands) {
+    status_.notices.clear();
+    ResetForOpen(written);
+    if (written == "-" || NamesAnOpenFile(written)) {
+      if (const DosError result = OpenAsItStands(written); result != dos::kOk) {
+        return result;
+      }
+      mode_ = Mode::kRead;
+      struct stat st;
+      if (StatOf(reading_.get(), st) != 0) return Fail(errno);
+      return CheckKind(rules, st);
+    }
+  } else {
+    ResetForOpen(ResolveBoardPath(written, status_.notices, listings_));
+  }
+  // A file that may only be regular is not waited for: a FIFO opens at
+  // once, and is refused below.
   FileTarget target;
-  if (const int error = OpenToRead(name_, 0, target, reading_); error != 0) {
+  if (const int error = OpenToRead(name_, rules.regular_only ? O_NONBLOCK : 0,
+                                   target, reading_);
+      error != 0) {
     if (!target.untrusted_link) return Fail(error);
-    last_errno_ = 0;
-    path_ = target.refused.path;
-    notices_.push_back(LinkRefusal(target.refused));
-    return dos::kAccessDenied;
+    return Refuse(target.refused.path, LinkRefusal(target.refused));
   }
   mode_ = Mode::kRead;
+  // What is read then is a regular file, or /dev/null: neither waits, so
+  // the descriptor keeps O_NONBLOCK. A folder was refused by the open.
+  return CheckKind(rules, target.status);
+}
+
+// Standard input, or a file of this program's own opened by its name:
+// what it is was settled by whoever opened it, so no link is walked.
+DosError TextFile::OpenAsItStands(const std::string& name) {
+  const int fd = name == "-"
+                     ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                     : OpenAt(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  reading_ = Descriptor(fd);
   return dos::kOk;
+}
+
+// What the open file is (`st`): a folder is no file to read, and where only a
+// regular file may be read, a device or FIFO is refused.
+DosError TextFile::CheckKind(ReadRules rules, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) {
+    const DosError result = Fail(EISDIR);
+    (void)reading_.Reset();
+    mode_ = Mode::kClosed;
+    return result;
+  }
+  if (!rules.regular_only || S_ISREG(st.st_mode) || IsDevNull(st)) {
+    return dos::kOk;
+  }
+  const std::string path = CurrentPath();
+  (void)reading_.Reset();
+  mode_ = Mode::kClosed;
+  return Refuse(path, NotRegularRefusal(name_, path, st,
+                                        "only a regular file is read here",
+                                        "make it a regular file"));
 }
 
 DosError TextFile::Create(const std::string& written,
@@ -98,45 +185,26 @@ DosError TextFile::Create(const std::string& written,
   if (UnnamableByteAt(written) != std::string::npos) {
     return RefuseName(written);
   }
-  ResetForOpen(ResolveBoardPath(written, notices_, listings_));
+  ResetForOpen(ResolveBoardPath(written, status_.notices, listings_));
   // This file's guarded set, with `never` for this Create only.
   if (never) never_.push_back({*never, "the caller log"});
-  const int error = output_.Begin(name_, never_);
+  FileStatus begun = output_.Begin(name_, never_);
   if (never) never_.pop_back();
-  if (error != 0) return Unstarted(error);
+  if (!begun.ok()) return Failed(std::move(begun));
   mode_ = Mode::kWrite;
   return dos::kOk;
 }
 
-DosError TextFile::Unstarted(int error_number) {
-  // The refusals that are no errno's: the stop names the file refused and
-  // the notices say why.
-  if (!output_.refusal().empty()) {
-    last_errno_ = 0;
-    path_ = output_.Path();
-    notices_.push_back(output_.refusal());
-    return dos::kAccessDenied;
-  }
-  // What is missing there is a folder on the way: the file itself may be
-  // missing.
-  if (error_number == ENOENT) {
-    last_errno_ = error_number;
-    path_ = output_.Path();
-    return dos::kPathNotFound;
-  }
-  return Fail(error_number);
-}
-
 DosError TextFile::FlushBuffer() {
   if (buffer_used_ == 0) return dos::kOk;
-  const int error = output_.Append(buffer_, buffer_used_);
+  FileStatus appended = output_.Append(buffer_, buffer_used_);
   buffer_used_ = 0;
-  return error == 0 ? dos::kOk : Fail(error);
+  return appended.ok() ? dos::kOk : Failed(std::move(appended));
 }
 
 DosError TextFile::WriteSlow(std::string_view bytes) {
-  if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
-  if (mode_ != Mode::kWrite) return dos::kNotOpenForOutput;
+  if (mode_ == Mode::kClosed) return Failed(dos::kFileNotOpen);
+  if (mode_ != Mode::kWrite) return Failed(dos::kNotOpenForOutput);
   while (!bytes.empty()) {
     if (buffer_used_ == sizeof buffer_) {
       if (const DosError result = FlushBuffer(); result != dos::kOk) {
@@ -182,14 +250,27 @@ DosError TextFile::FillBuffer() {
     }
     if (got == 0) at_end_ = true;
     buffer_used_ = static_cast<size_t>(got);
+    read_ += buffer_used_;
+    if (read_ > kMaxReadBytes) {
+      buffer_used_ = 0;
+      FileStatus status;
+      status.error = DosErrorFromErrno(EFBIG, name_);
+      status.system_error = EFBIG;
+      status.path = CurrentPath();
+      status.notices.push_back(
+          Quoted(status.path) + " holds more than " +
+          std::to_string(kMaxReadBytes) +
+          " bytes, more than any bulletin, list of callers or settings file");
+      return Failed(std::move(status));
+    }
     return dos::kOk;
   }
 }
 
 DosError TextFile::PeekByteSlow(int& byte) {
   byte = -1;
-  if (mode_ == Mode::kClosed) return dos::kFileNotOpen;
-  if (mode_ != Mode::kRead) return dos::kNotOpenForInput;
+  if (mode_ == Mode::kClosed) return Failed(dos::kFileNotOpen);
+  if (mode_ != Mode::kRead) return Failed(dos::kNotOpenForInput);
   if (buffer_next_ == buffer_used_ && !at_end_) {
     if (const DosError result = FillBuffer(); result != dos::kOk) {
       return result;
@@ -222,7 +303,7 @@ DosError TextFile::ReadBuffered(std::string_view& bytes) {
 DosError TextFile::Close() {
   switch (mode_) {
     case Mode::kClosed:
-      return dos::kFileNotOpen;
+      return Failed(dos::kFileNotOpen);
     case Mode::kRead: {
       const int error = reading_.Reset();
       mode_ = Mode::kClosed;
@@ -237,20 +318,40 @@ DosError TextFile::Close() {
 // What is still buffered goes out, then the target gets the whole text;
 // a failure on the way leaves the target as it was.
 DosError TextFile::FinishWrite() {
-  int error = buffer_used_ == 0 ? 0 : output_.Append(buffer_, buffer_used_);
+  FileStatus written =
+      buffer_used_ == 0 ? FileStatus() : output_.Append(buffer_, buffer_used_);
   buffer_used_ = 0;
   mode_ = Mode::kClosed;
-  if (error != 0) {
+  if (!written.ok()) {
     output_.Abandon();
-    return Fail(error);
+    // Named, as a failure to finish is, by the file as the caller wrote it.
+    written.path = CurrentPath();
+    return Failed(std::move(written));
   }
-  error = output_.Finish([this] {
+  FileStatus finished = output_.Finish([this] {
     if (tell_waits_) {
       tell_waits_("waiting for another run to finish writing " +
                   Quoted(CurrentPath()));
     }
   });
-  return error == 0 ? dos::kOk : Fail(error);
+  return finished.ok() ? dos::kOk : Failed(std::move(finished));
+}
+
+FileStatus ReadWholeFile(const std::string& name, std::string& bytes,
+                         ReadRules rules) {
+  bytes.clear();
+  TextFile file;
+  DosError result = file.OpenRead(name, rules);
+  while (result == dos::kOk) {
+    std::string_view part;
+    result = file.ReadBuffered(part);
+    if (result != dos::kOk || part.empty()) break;
+    bytes.append(part);
+  }
+  if (result == dos::kOk) result = file.Close();
+  if (result == dos::kOk) return {};
+  bytes.clear();
+  return file.status();
 }
 
 }  // namespace quolvarn

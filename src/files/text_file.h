@@ -1,7 +1,9 @@
 // Text files the DOS way: CP437 bytes unchanged, CR LF line ends, every
-// operation giving a DosError. A file opened for writing changes only when
-// it is closed complete (see output_file.h); every name is taken the way a
-// board copied from DOS writes it (see path_resolver.h).
+// operation giving a DosError and the file keeping its whole status. A file
+// opened for writing changes only when it is closed complete (see
+// output_file.h); a name is taken the way a board copied from DOS writes
+// it (see path_resolver.h) or as it stands. The programs' one way to read
+// a whole file, ReadWholeFile, reads through it.
 #ifndef QUOLVARN_FILES_TEXT_FILE_H_
 #define QUOLVARN_FILES_TEXT_FILE_H_
 
@@ -15,9 +17,27 @@
 
 #include "files/descriptor.h"
 #include "files/dos_error.h"
+#include "files/file_status.h"
 #include "files/output_file.h"
 
 namespace quolvarn {
+
+// No file the programs read whole comes near this: a bulletin is a few
+// kilobytes, a list of callers or a caller log a few hundred lines, the
+// settings twelve. The caller log is read by record and has no limit.
+inline constexpr size_t kMaxReadBytes = 1024 * 1024;
+
+// How a file to read is found and what it may be.
+struct ReadRules {
+  // The name as it stands: no other capitalisation looked for, "-" is
+  // standard input, and the program's own open files (/dev/stdin,
+  // /dev/fd/N) are opened as they are. Else the name is taken as a board
+  // copied from DOS writes it.
+  bool as_it_stands = false;
+  // A regular file only (/dev/null aside, read as empty): a device or FIFO
+  // is refused with 5, without waiting for it, and told what to do.
+  bool regular_only = false;
+};
 
 class TextFile {
  public:
@@ -28,8 +48,10 @@ class TextFile {
   ~TextFile() = default;
 
   // Opens an existing file read-only, through links under the same rule
-  // as Create (else 5). A directory is refused with 5.
-  [[nodiscard]] DosError OpenRead(const std::string& name);
+  // as Create (else 5). A directory is refused with 5. A FIFO waits for
+  // its writer until Ctrl-Break, unless `rules` refuse it.
+  [[nodiscard]] DosError OpenRead(const std::string& name,
+                                  ReadRules rules = {});
   // Opens `name` for writing, empty; the error numbers are those of
   // creating it in place. The target changes only at Close. A name that
   // is a link is written where the link points, when the link may be
@@ -68,7 +90,8 @@ class TextFile {
     return ReadByteSlow(byte);
   }
   // The bytes from where the file stands to the end of what is read
-  // ahead (reading on when nothing is), all taken; empty at the end.
+  // ahead (reading on when nothing is), all taken; empty at the end. A
+  // file read beyond kMaxReadBytes fails (101, the notice says why).
   [[nodiscard]] DosError ReadBuffered(std::string_view& bytes);
   [[nodiscard]] DosError PeekByte(int& byte) {
     if (buffer_next_ < buffer_used_ && mode_ == Mode::kRead) {
@@ -89,7 +112,7 @@ class TextFile {
   // (competing capitalisations, a folder that may not be read, a missing
   // DOS drive, a link not followed), one fact each.
   const std::string& name() const { return name_; }
-  const std::vector<std::string>& notices() const { return notices_; }
+  const std::vector<std::string>& notices() const { return status_.notices; }
   // Names are found, and stale temporary files looked for, in the run's
   // one listing of each folder (see path_resolver.h); `listings` outlives
   // this file.
@@ -97,20 +120,27 @@ class TextFile {
     listings_ = &listings;
     output_.UseListings(&listings);
   }
-  // What the system said at the last failure (0 when the last DOS number
-  // was not an errno's), and the file as the system found it: after links,
-  // the one opened or created, else `name` as far as it resolves. The path
-  // is kept at each failure; otherwise it is looked up when asked.
-  int last_errno() const { return last_errno_; }
-  const std::string& path() const;
+  // The status of the last failure, whole: its DOS number, what the system
+  // said (0 when the number was not an errno's), the file as the system
+  // found it and the notices. Before any failure its path is looked up
+  // when asked, as path() gives it.
+  const FileStatus& status() const;
+  int last_errno() const { return status_.system_error; }
+  // The file as the system found it: after links, the one opened or
+  // created, else `name` as far as it resolves.
+  const std::string& path() const { return status().path; }
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
 
   std::string CurrentPath() const;
   DosError Fail(int error_number);
+  DosError Failed(DosError error);
+  DosError Failed(FileStatus status);
   DosError RefuseName(const std::string& written);
-  DosError Unstarted(int error_number);
+  DosError Refuse(std::string path, std::string why);
+  [[nodiscard]] DosError OpenAsItStands(const std::string& name);
+  [[nodiscard]] DosError CheckKind(ReadRules rules, const struct stat& st);
   void ResetForOpen(const std::string& name);
   [[nodiscard]] DosError FlushBuffer();
   [[nodiscard]] DosError WriteSlow(std::string_view bytes);
@@ -125,15 +155,22 @@ class TextFile {
   std::vector<GuardedFile> never_;
   std::function<void(const std::string&)> tell_waits_;
   std::string name_;
-  std::vector<std::string> notices_;
+  // The last failure; its path "" until known.
+  mutable FileStatus status_;
   FolderListings* listings_ = nullptr;
-  mutable std::string path_;  // "" until known
-  int last_errno_ = 0;
+  size_t read_ = 0;  // read: the bytes read so far
   char buffer_[4096];
   size_t buffer_used_ = 0;  // write: bytes waiting; read: bytes held
   size_t buffer_next_ = 0;  // read: next byte to hand out
   bool at_end_ = false;
 };
+
+// The one way the programs read a whole file: `name` opened by `rules`
+// (by default as it stands, "-" standard input), read into `bytes` up to
+// kMaxReadBytes; `bytes` is empty on failure. Ctrl-Break while it waits
+// (a FIFO, a terminal) gives kBreak.
+FileStatus ReadWholeFile(const std::string& name, std::string& bytes,
+                         ReadRules rules = {.as_it_stands = true});
 
 }  // namespace quolvarn
 

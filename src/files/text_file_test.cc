@@ -465,3 +465,79 @@ TEST(Waits, BreakEndsReading) {
 
 }  // namespace
 }  // namespace quolvarn
+
+namespace quolvarn {
+namespace {
+
+// The one read of a whole file: every byte up to the limit, else a status
+// that says what failed, on which file, and why, as every program tells it.
+TEST(WholeFile, ReadsUpToTheLimitAndGivesTheStatusOtherwise) {
+  testing::TempDir dir;
+  const std::string bytes(70000, '\xDB');
+  testing::WriteFileBytes(dir.Join("big.asc"), bytes);
+  testing::WriteFileBytes(dir.Join("too-big.asc"),
+                          std::string(kMaxReadBytes + 1, 'x'));
+  testing::WriteFileBytes(dir.Join("just.asc"),
+                          std::string(kMaxReadBytes, 'x'));
+  std::string read = "old";
+  EXPECT_TRUE(ReadWholeFile(dir.Join("big.asc"), read).ok());
+  EXPECT_EQ(read, bytes);
+  EXPECT_TRUE(ReadWholeFile(dir.Join("just.asc"), read).ok());
+  EXPECT_EQ(read.size(), kMaxReadBytes);
+
+  const std::string real = std::filesystem::canonical(dir.path()).string();
+  struct Case {
+    std::string name;
+    DosError error;
+    int system_error;
+    std::string path;
+    size_t notices;
+  } cases[] = {
+      {dir.Join("missing"), dos::kFileNotFound, ENOENT, dir.Join("missing"), 0},
+      {dir.path(), dos::kAccessDenied, EISDIR, real, 0},
+      {dir.Join("big.asc/x"), dos::kPathNotFound, ENOTDIR,
+       dir.Join("big.asc/x"), 0},
+      {dir.Join("too-big.asc"), dos::kDiskFull, EFBIG, real + "/too-big.asc",
+       1},
+  };
+  for (const Case& c : cases) {
+    read = "old";
+    const FileStatus status = ReadWholeFile(c.name, read);
+    EXPECT_EQ(status.error, c.error) << c.name;
+    EXPECT_EQ(status.system_error, c.system_error) << c.name;
+    EXPECT_EQ(status.path, c.path) << c.name;
+    EXPECT_EQ(status.notices.size(), c.notices) << c.name;
+    EXPECT_EQ(read, "") << c.name;
+  }
+}
+
+// Where only a regular file may be read (the settings), a FIFO is refused
+// at once rather than waited for, and a link to an endless device is
+// refused rather than read for ever; /dev/null is an empty file.
+TEST(WholeFile, OnlyARegularFileWhereTheRulesSaySo) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.Join("zero").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.Join("null").c_str()), 0);
+  constexpr ReadRules kRegular = {.as_it_stands = true, .regular_only = true};
+  std::string read;
+  for (const char* name : {"fifo", "zero"}) {
+    const FileStatus status = ReadWholeFile(dir.Join(name), read, kRegular);
+    EXPECT_EQ(status.error, dos::kAccessDenied) << name;
+    EXPECT_EQ(status.system_error, 0) << name;
+    ASSERT_EQ(status.notices.size(), 1u) << name;
+    EXPECT_NE(status.notices[0].find("only a regular file is read here"),
+              std::string::npos)
+        << status.notices[0];
+  }
+  EXPECT_NE(ReadWholeFile(dir.Join("zero"), read, kRegular)
+                .notices[0]
+                .find("leads to \"/dev/zero\", is a character device"),
+            std::string::npos);
+  read = "old";
+  EXPECT_TRUE(ReadWholeFile(dir.Join("null"), read, kRegular).ok());
+  EXPECT_EQ(read, "");
+}
+
+}  // namespace
+}  // namespace quolvarn

@@ -1,189 +1,110 @@
 // quolvarn-mklog: makes a caller log (laston.dat) from a readable list, so
-// that boards, colours and caller counts can be tried without a host system.
+// that boards, colours and caller counts can be tried without a host
+// system, and keeps the log of a board whose software does not: each
+// logoff adds the caller to the top.
 //
-//   quolvarn-mklog CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
+//   quolvarn-mklog [-f] CALLERS.TXT LASTON.DAT  ("-" reads the list from stdin)
+//   quolvarn-mklog --add [--keep N] CALLERS.TXT LASTON.DAT
+//   either with --separator C and --fields LIST for another program's list
 //   quolvarn-mklog -h | --help | -V | --version
 //
 // The list (callers/caller_list_text.h) holds one caller per line,
 // handle|baud|time|new, the first line becoming record 0, the newest
 // caller. Each record is laid out as the host keeps it
 // (callers/caller_record.h), every byte the program does not read zero.
-// The log is written through the file layer that writes the bulletins: it
-// changes only when complete, a device or FIFO is written through, a link
-// is followed under the link rule, a hard link, the owner, group and mode
-// are kept.
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+// The list is read, and the log written, through the file layer that
+// quolvarn reads and writes with: a link is followed under the link rule;
+// the log changes only when complete, a device or FIFO is written through,
+// a hard link, the owner, group and mode are kept.
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/break_flag.h"
 #include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "callers/caller_list_text.h"
-#include "callers/caller_record.h"
-#include "files/files.h"
+#include "mklog/list_input.h"
+#include "mklog/log_update.h"
+#include "mklog/mklog_command_line.h"
 #include "report/diagnostics.h"
+#include "report/failure_stop.h"
 #include "report/program_end.h"
-#include "text/quoting.h"
 
 namespace quolvarn {
 namespace {
 
-constexpr int kExitMade = 0;
-constexpr int kExitTrouble = 1;  // a list or a log that could not be made
 constexpr int kExitUsage = 2;
+// A list that a link not to be followed leads to, refused as quolvarn
+// refuses such a file.
+constexpr int kExitRefused = DosNumber(DosError::kAccessDenied);
 
-// No list of callers comes near this: a log holds a few hundred records.
-// The same limit as quolvarn-view's.
-constexpr size_t kMaxListBytes = 1024 * 1024;
-
-constexpr char kUsage[] =
-    "usage: quolvarn-mklog CALLERS.TXT LASTON.DAT\n"
-    "  one caller per line: handle|baud|time|new\n";
-
-enum class Action { kMake, kHelp, kVersion, kMisused };
-
-struct CommandLine {
-  Action action = Action::kMisused;
-  std::string list = {};  // "-": standard input
-  std::string log = {};
-};
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.size() == 1) {
-    if (args[0] == "-h" || args[0] == "--help")
-      return {.action = Action::kHelp};
-    if (args[0] == "-V" || args[0] == "--version")
-      return {.action = Action::kVersion};
-  }
-  if (args.size() != 2) return {};
-  return {Action::kMake, args[0], args[1]};
-}
-
-std::string ListName(const std::string& list) {
-  return list == "-" ? "standard input" : Quoted(list);
-}
-
-// Opens the list for reading; a FIFO waits here for its writer, until
-// Ctrl-Break. A descriptor, or -1 with errno set.
-int OpenList(const std::string& list) {
-  if (list == "-") return STDIN_FILENO;
-  for (;;) {
-    const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR || BreakRequested()) return fd;
-  }
-}
-
-// The whole list, at most kMaxListBytes of it: 0 or an errno (EFBIG for a
-// longer one, EINTR when Ctrl-Break ended a wait).
-int ReadList(const std::string& list, std::string& bytes) {
-  const int fd = OpenList(list);
-  if (fd < 0) return errno;
-  struct stat st;
-  int error = 0;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else {
-    error = ReadAll(fd, kMaxListBytes, bytes);
-  }
-  if (fd != STDIN_FILENO) close(fd);
-  return error;
-}
-
-// Why the list could not be read, for the operator.
-std::string ReadFailure(const std::string& list, int error) {
-  std::string line = "cannot read the list " + ListName(list) + ": ";
-  if (error == EFBIG) {
-    return line + "it holds more than " + std::to_string(kMaxListBytes) +
-           " bytes, more than any list of callers (a caller log holds a few "
-           "hundred records)";
-  }
-  return line + std::strerror(error);
-}
-
-// Writes `bytes` as the log `name`, telling the operator what failed.
-bool WriteLog(const std::string& name, std::string_view bytes,
-              Diagnostics& diagnostics) {
-  TextFile file;
-  const char* what = "make the caller log";
-  DosError result = file.Create(name);
-  if (result == dos::kOk) {
-    what = "write the caller log";
-    result = file.Write(bytes);
-  }
-  if (result == dos::kOk) {
-    what = "finish the caller log";
-    result = file.Close();
-  }
-  if (result == dos::kOk) {
-    // What finding the name told: another capitalisation beside it, a
-    // folder found in other capitals, as quolvarn tells them.
-    for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-    return true;
-  }
-  if (result == dos::kBreak) EndProgram(kBreakExitCode);
-  diagnostics.Report(CannotLine(what, file.path(), file.last_errno(), result));
-  for (const std::string& notice : file.notices()) diagnostics.Report(notice);
-  if (std::string remedy =
-          WriteAccessRemedy(file.path(), file.last_errno(), "quolvarn-mklog");
-      !remedy.empty()) {
-    diagnostics.Report(remedy);
-  }
-  return false;
-}
-
-int MakeLog(const CommandLine& command_line, Diagnostics& diagnostics) {
+// The list's records, or the exit code of the failure, told.
+int ReadRecords(const MklogCommandLine& command_line,
+                std::vector<CallerRecord>& records, Diagnostics& diagnostics) {
   std::string list;
-  if (const int error = ReadList(command_line.list, list); error != 0) {
-    if (error == EINTR) EndProgram(kBreakExitCode);
-    diagnostics.Report(ReadFailure(command_line.list, error));
-    return kExitTrouble;
+  if (const FileStatus read = ReadList(command_line.list, list); !read.ok()) {
+    TellFileFailure(Reading("read", "the list"), read, diagnostics);
+    // Only the link rule refuses with 5 and no errno.
+    return read.error == dos::kAccessDenied && read.system_error == 0
+               ? kExitRefused
+               : kMklogTrouble;
   }
-  const CallerListParse parse = ParseCallerList(list);
+  CallerListParse parse = ParseCallerList(list, command_line.format);
   if (parse.bad_line != 0) {
-    diagnostics.Report(ListName(command_line.list) + ", line " +
-                       std::to_string(parse.bad_line) + ": " + parse.error);
-    return kExitTrouble;
+    std::string where = ListName(command_line.list) + ", line " +
+                        std::to_string(parse.bad_line);
+    if (parse.bad_column != 0) {
+      where += ", column " + std::to_string(parse.bad_column);
+    }
+    diagnostics.Report(where + ": " + parse.error);
+    return kMklogTrouble;
   }
-  std::string log;
-  log.reserve(parse.records.size() * kCallerRecordSize);
-  for (const CallerRecord& record : parse.records) {
-    log += EncodeCallerRecord(record);
-  }
-  if (!WriteLog(command_line.log, log, diagnostics)) return kExitTrouble;
-  const size_t count = parse.records.size();
-  // A name sent to a terminal shows its control bytes, never obeys them.
-  const std::string shown =
-      isatty(STDOUT_FILENO) == 1 ? Escaped(command_line.log) : command_line.log;
-  WriteFully(STDOUT_FILENO, shown + ": " + std::to_string(count) +
-                                (count == 1 ? " caller\n" : " callers\n"));
-  return kExitMade;
+  records = std::move(parse.records);
+  return kMklogDone;
 }
 
 int Run(const std::vector<std::string>& args, Diagnostics& diagnostics) {
-  const CommandLine command_line = ParseCommandLine(args);
+  const MklogCommandLine command_line = ParseMklogCommandLine(args);
   switch (command_line.action) {
-    case Action::kHelp:
-      WriteFully(STDOUT_FILENO, std::string(kUsage) +
-                                    "  \"-\" reads the list from standard "
-                                    "input\n");
-      return kExitMade;
-    case Action::kVersion:
+    case MklogAction::kHelp:
+      WriteFully(STDOUT_FILENO,
+                 std::string(kMklogUsage) +
+                     "  \"-\" reads the list from standard input\n"
+                     "  -f, --force      replace an existing log\n"
+                     "  --add            put the list's callers at the top "
+                     "of the log\n"
+                     "  --keep N         with --add: keep the newest N "
+                     "records\n"
+                     "  --separator C    the list's separator (default |)\n"
+                     "  --fields LIST    its columns in order, of handle, "
+                     "baud, time, new\n"
+                     "                   and - (skipped), "
+                     "comma-separated\n");
+      return kMklogDone;
+    case MklogAction::kVersion:
       WriteFully(STDOUT_FILENO, "quolvarn-mklog " QUOLVARN_VERSION "\n");
-      return kExitMade;
-    case Action::kMisused:
-      diagnostics.Echo(kUsage);
+      return kMklogDone;
+    case MklogAction::kMisused:
+      if (!command_line.misuse.empty()) {
+        diagnostics.Report(command_line.misuse);
+      }
+      diagnostics.Echo(kMklogUsage);
       return kExitUsage;
-    case Action::kMake:
+    case MklogAction::kMake:
+    case MklogAction::kAdd:
       break;
   }
-  return MakeLog(command_line, diagnostics);
+  std::vector<CallerRecord> records;
+  if (const int code = ReadRecords(command_line, records, diagnostics);
+      code != kMklogDone) {
+    return code;
+  }
+  if (command_line.action == MklogAction::kAdd) {
+    return AddToLog(command_line.log, records, command_line.keep, diagnostics);
+  }
+  return MakeLog(command_line.log, records, command_line.force, diagnostics);
 }
 
 }  // namespace

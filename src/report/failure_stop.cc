@@ -38,23 +38,35 @@ void StopWithReport(DosError result, std::vector<std::string> report,
                     std::move(report)};
 }
 
-void StopOnFile(DosError result, const FileTask& task, const FileFacts& file,
-                std::vector<std::string> remedies, Console* console,
-                SourceSite site) {
+std::vector<std::string> FileFailureReport(const FileTask& task,
+                                           const FileStatus& status,
+                                           std::vector<std::string> remedies,
+                                           std::string_view program) {
   std::string what;
-  what.append(task.verb).append(" ").append(task.object);
+  what.append(task.verb);
+  if (!task.object.empty()) what.append(" ").append(task.object);
   std::vector<std::string> report = {
-      CannotLine(what, file.path, file.error_number, result)};
-  report.insert(report.end(), file.notices.begin(), file.notices.end());
+      CannotLine(what, status.path, status.system_error, status.error)};
+  report.insert(report.end(), status.notices.begin(), status.notices.end());
   for (std::string& remedy : remedies) report.push_back(std::move(remedy));
   if (task.access == Access::kWrite) {
     if (std::string remedy =
-            WriteAccessRemedy(std::string(file.path), file.error_number);
+            WriteAccessRemedy(status.path, status.system_error, program);
         !remedy.empty()) {
       report.push_back(std::move(remedy));
     }
   }
-  StopWithReport(result, std::move(report), console, site);
+  return report;
+}
+
+void StopOnFile(const FileStatus& status, const FileTask& task,
+                std::vector<std::string> remedies, Console* console,
+                SourceSite site) {
+  // Ctrl-Break tells nothing: the report is not even made.
+  if (status.error == dos::kBreak) StopWithReport(status.error, {}, console);
+  StopWithReport(status.error,
+                 FileFailureReport(task, status, std::move(remedies)), console,
+                 site);
 }
 
 }  // namespace quolvarn

@@ -7,7 +7,6 @@
 #define QUOLVARN_REPORT_FAILURE_STOP_H_
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +17,7 @@
 #endif
 
 #include "files/dos_error.h"
+#include "files/file_status.h"
 
 namespace quolvarn {
 
@@ -71,22 +71,21 @@ constexpr FileTask Writing(std::string_view verb, std::string_view object) {
   return {verb, object, Access::kWrite};
 }
 
-// What the file layer kept of the failure: the file as the system found
-// it, the system's reason, and what finding the file's name told.
-struct FileFacts {
-  std::string_view path;
-  int error_number = 0;
-  std::span<const std::string> notices;
-};
+// What the operator is told of a failed file operation, one fact a line:
+// what failed on which path and why, the status's notices, `remedies`
+// (advice that fits the setting that named the file) and, for a refused
+// write, who may not write where, as `program` runs. Every program tells
+// its file failures this way.
+std::vector<std::string> FileFailureReport(
+    const FileTask& task, const FileStatus& status,
+    std::vector<std::string> remedies = {},
+    std::string_view program = "quolvarn");
 
-// The one failure stop: ends the run with `result` as the exit code, its
-// line for standard output and for standard error what failed on which
-// path and why, the file's notices, `remedies` (advice that fits the
-// setting that named the file) and, for a refused write, who may not write
-// where. A wait that Ctrl-Break ended (kBreak) ends the run with no line,
-// the console's way ("^C", a line end) when there is one.
-[[noreturn]] void StopOnFile(DosError result, const FileTask& task,
-                             const FileFacts& file,
+// The one failure stop: ends the run with the status's DOS number as the
+// exit code, its line for standard output and FileFailureReport for
+// standard error. A wait that Ctrl-Break ended (kBreak) ends the run with
+// no line, the console's way ("^C", a line end) when there is one.
+[[noreturn]] void StopOnFile(const FileStatus& status, const FileTask& task,
                              std::vector<std::string> remedies,
                              Console* console, SourceSite site);
 
@@ -96,16 +95,15 @@ struct FileFacts {
                                  Console* console = nullptr,
                                  SourceSite site = SourceSite::current());
 
-// The failure stop after a file operation that failed. The file is a
-// TextFile or a RecordFile (anything with path(), last_errno() and
-// notices()); nothing of it is looked at unless the operation failed.
+// The failure stop after a file operation that failed with `result`. The
+// file is a TextFile or a RecordFile (anything whose status() is the
+// FileStatus of its last failure, `result` among it); nothing of it is
+// looked at unless the operation failed.
 template <typename File>
 void CheckIo(DosError result, const FileTask& task, const File& file,
              SourceSite site = SourceSite::current()) {
   if (result != DosError::kOk) [[unlikely]] {
-    const auto& notices = file.notices();
-    StopOnFile(result, task, {file.path(), file.last_errno(), notices}, {},
-               nullptr, site);
+    StopOnFile(file.status(), task, {}, nullptr, site);
   }
 }
 // CheckIo for an operation that can wait on outside input: Ctrl-Break while
@@ -114,21 +112,18 @@ template <typename File>
 void CheckIo(DosError result, Console& console, const FileTask& task,
              const File& file, SourceSite site = SourceSite::current()) {
   if (result != DosError::kOk) [[unlikely]] {
-    const auto& notices = file.notices();
-    StopOnFile(result, task, {file.path(), file.last_errno(), notices}, {},
-               &console, site);
+    StopOnFile(file.status(), task, {}, &console, site);
   }
 }
-// The stop with remedies of its own, for a caller that checked `result`.
+// The stop with remedies of its own, for a caller that checked that the
+// file's last operation failed.
 template <typename File>
-[[noreturn]] void StopOnFile(DosError result, const FileTask& task,
+[[noreturn]] void StopOnFile(DosError /*result*/, const FileTask& task,
                              const File& file,
                              std::vector<std::string> remedies,
                              Console* console = nullptr,
                              SourceSite site = SourceSite::current()) {
-  const auto& notices = file.notices();
-  StopOnFile(result, task, {file.path(), file.last_errno(), notices},
-             std::move(remedies), console, site);
+  StopOnFile(file.status(), task, std::move(remedies), console, site);
 }
 
 // CheckIo with no file to tell of: the stop line and the exit code alone.

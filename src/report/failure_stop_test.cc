@@ -46,11 +46,8 @@ TEST(Waits, BreakEndsTheRunTheConsolesWay) {
 // the caller knows, and for a refused write who may not write where.
 TEST(StopOnFile, CarriesTheStopLineAndTheReportToTheWayOut) {
   struct FakeFile {
-    std::string path() const { return "/board/LASTCALL.RIP"; }
-    int last_errno() const { return error_number; }
-    std::vector<std::string> notices() const { return notices_; }
-    int error_number = ENOSPC;
-    std::vector<std::string> notices_;
+    const FileStatus& status() const { return status_; }
+    FileStatus status_ = {dos::kDiskFull, ENOSPC, "/board/LASTCALL.RIP", {}};
   } file;
   const FileTask task = Writing("write", "the .RIP bulletin");
   try {
@@ -66,7 +63,7 @@ TEST(StopOnFile, CarriesTheStopLineAndTheReportToTheWayOut) {
   }
   EXPECT_NO_THROW(CheckIo(dos::kOk, task, file));
 
-  file.notices_ = {"no folder \"C:\"", "make the link"};
+  file.status_.notices = {"no folder \"C:\"", "make the link"};
   try {
     StopOnFile(dos::kDiskFull, task, file, {"set ScreenName"});
   } catch (const ProgramExit& exit) {
@@ -77,7 +74,8 @@ TEST(StopOnFile, CarriesTheStopLineAndTheReportToTheWayOut) {
 
   // A refused write ends with who may not write where; a refused read
   // does not.
-  file.error_number = EACCES;
+  file.status_ = {dos::kAccessDenied, EACCES, "/board/LASTCALL.RIP",
+                  file.status_.notices};
   for (const Access access : {Access::kWrite, Access::kRead}) {
     try {
       CheckIo(dos::kAccessDenied, FileTask{"write", "it", access}, file);
@@ -93,9 +91,8 @@ TEST(StopOnFile, CarriesTheStopLineAndTheReportToTheWayOut) {
 // Ctrl-Break that ended a wait is no failure to tell: exit 255, no line.
 TEST(StopOnFile, ABreakEndsTheRunWithoutALine) {
   struct FakeFile {
-    std::string path() const { return "QUOLVARN.CFG"; }
-    int last_errno() const { return EINTR; }
-    std::vector<std::string> notices() const { return {"a notice"}; }
+    const FileStatus& status() const { return status_; }
+    FileStatus status_ = {dos::kBreak, EINTR, "QUOLVARN.CFG", {"a notice"}};
   } file;
   try {
     CheckIo(dos::kBreak, Reading("read", "the configuration file"), file);

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "console/console.h"
 #include "tests/support/console_text.h"
+#include "tests/support/small_bulletins.h"
 #include "viewer/pause_prompt.h"
 
 namespace quolvarn {
@@ -25,7 +26,8 @@ struct Screen {
   Console console{display, keys, clock};
 };
 
-// Takes every row that leaves the screen, and notes each %CL and %PA.
+// Takes every row that leaves the screen, and notes each clear and pause
+// (with the cursor's column and row).
 class Recorder final : public BoardOutput {
  public:
   bool KeepsRows() const override { return true; }
@@ -33,67 +35,193 @@ class Recorder final : public BoardOutput {
     events.push_back(TrimmedRowText(console, row));
   }
   void Cleared(const Console&) override { events.push_back("<clear>"); }
-  bool Pause(Console&) override {
-    events.push_back("<pause>");
+  bool Pause(Console& console) override {
+    events.push_back("<pause at " + std::to_string(console.cursor_column()) +
+                     "," + std::to_string(console.cursor_row()) + ">");
     return true;
   }
   std::vector<std::string> events;
 };
 
-TEST(BoardDisplay, ColourCodesAndLiteralText) {
-  struct Case {
-    std::string text;
-    std::string shown;   // row 1
-    uint8_t first_attr;  // of column 1
-    uint8_t attr_after;  // the console's colours at the end
-  } cases[] = {
-      {"|00x", "x", 0x00, 0x00},
-      {"|07x", "x", 0x07, 0x07},
-      {"|09x", "x", 0x09, 0x09},
-      {"|15x", "x", 0x0F, 0x0F},
-      {"|16x", "x", 0x07, 0x07},
-      {"|17x", "x", 0x17, 0x17},
-      {"|23x", "x", 0x77, 0x77},
-      {"|14|20x", "x", 0x4E, 0x4E},
-      // Background first, then a foreground: both stay.
-      {"|21|10x", "x", 0x5A, 0x5A},
-      // Not a code: shown as it stands, colours unchanged.
-      {"|24x", "|24x", 0x07, 0x07},
-      {"|99x", "|99x", 0x07, 0x07},
-      {"|1x", "|1x", 0x07, 0x07},
-      {"|x", "|x", 0x07, 0x07},
-      {"||12x", "|x", 0x07, 0x0C},
-      {"|", "|", 0x07, 0x07},
-      {"|0", "|0", 0x07, 0x07},
-      {"|-1x", "|-1x", 0x07, 0x07},
-      {"%", "%", 0x07, 0x07},
-      {"%C", "%C", 0x07, 0x07},
-      {"%cl%pa", "%cl%pa", 0x07, 0x07},
-      {"%CX%PB", "%CX%PB", 0x07, 0x07},
-      {"100% sure", "100% sure", 0x07, 0x07},
-      {"%%PA!", "%!", 0x07, 0x07},
-      // Every other byte is a glyph: CP437 box and control symbols.
-      {"\xDA\xC4\x01\x1B\x7F", "\xDA\xC4\x01\x1B\x7F", 0x07, 0x07},
+// What each rule's bulletin shows on the model: the rows from the top
+// (without trailing blanks), cells' colours, and where the cursor stands.
+struct CellAttr {
+  int column;
+  int row;
+  uint8_t attr;
+};
+
+struct RuleCase {
+  std::string name;  // of a bulletin in RuleBulletins()
+  std::vector<std::string> rows = {};
+  std::vector<CellAttr> attrs = {};
+  int cursor_column = 0;  // 0: not checked
+  int cursor_row = 0;
+};
+
+std::string RuleText(const std::string& name) {
+  for (const testing::Bulletin& bulletin : testing::RuleBulletins()) {
+    if (bulletin.name == name) return bulletin.text;
+  }
+  ADD_FAILURE() << "no rule bulletin " << name;
+  return {};
+}
+
+TEST(BoardDisplay, EachRuleOfTheBoardOnTheModel) {
+  const std::string a254(254, 'a');
+  const RuleCase cases[] = {
+      // Foreground with background and blink kept; background with the
+      // foreground kept and blink off.
+      {"pipe colours",
+       {"abcd"},
+       {{1, 1, 0x8C}, {2, 1, 0x82}, {3, 1, 0x12}, {4, 1, 0x13}}},
+      {"pipe codes 24 to 99", {"abc|5x"}, {{1, 1, 0x0C}, {5, 1, 0x0C}}},
+      {"bars without a code", {"|x|1|x|"}, {{1, 1, 0x07}, {7, 1, 0x07}}},
+      {"caret scheme colours",
+       {"abcdefghij^x"},
+       {{1, 1, 15},
+        {2, 1, 3},
+        {3, 1, 13},
+        {4, 1, 11},
+        {5, 1, 9},
+        {6, 1, 14},
+        {7, 1, 31},
+        {8, 1, 12},
+        {9, 1, 140},
+        {10, 1, 10},
+        {11, 1, 10}}},
+      // 201 is past the scheme: 0x13 shows its glyph, 201 too.
+      {"0x13 scheme colours",
+       {"abc\x13\xC9"
+        "d"},
+       {{1, 1, 31}, {2, 1, 15}, {3, 1, 7}, {4, 1, 7}, {6, 1, 7}}},
+      {"clear in any case", {"new", ""}, {{80, 25, 0x17}}, 4, 1},
+      {"pause in any case", {"ab"}, {}, 3, 1},
+      // CR LF, and the line feed's colour rule with it.
+      {"line feed code", {"a", "bc", "d"}, {{2, 2, 0x17}, {1, 3, 0x0F}}},
+      {"abort and pause off", {"abc"}},
+      // Lower case is not a caller code: the "%" stands.
+      {"caller data", {"[][][][%un]"}},
+      {"padded caller data", {"[     ][   ][    ][{5]"}},
+      {"%D and another", {"DXDz"}},
+      {"other percents", {"100% %XY %"}},
+      // A background or blink ends at the line feed in scheme colour 1;
+      // a foreground on black goes on.
+      {"line feed under a background",
+       {"blue", "blink", "red", "x"},
+       {{1, 1, 0x17}, {80, 1, 0x07}, {1, 2, 0x8C}, {1, 3, 0x0C}, {1, 4, 0x0C}}},
+      {"escape ends the line feed rule", {"a", "b"}, {{1, 2, 0x17}}},
+      {"0x16 ends the line feed rule",
+       {"\x16"
+        "a",
+        "b"},
+       {{1, 2, 0x17}}},
+      // Five blanks at either end of a piece, a tab stop inside one.
+      {"tab at the ends of a piece", {"     ab c", "", "d"}, {}, 7, 3},
+      {"tab stops",
+       {std::string(75, 'x') + "    b", "", "ab      c"},
+       {{80, 1, 0x07}}},
+      // A space and a backspace over the c.
+      {"delay code", {"ab"}, {}, 3, 1},
+      {"0x1D at the end of a piece",
+       {"a\x1D"
+        "b\x1D",
+        "c"},
+       {},
+       2,
+       2},
+      {"SUB ends the file", {"ab", ""}, {}, 3, 1},
+      // The bar is the last byte of the first piece: no code.
+      {"pieces of 255 bytes",
+       {a254.substr(0, 80), a254.substr(80, 80), a254.substr(160, 80),
+        a254.substr(240) + "|15x", "y"},
+       {{1, 4, 0x07}, {15, 4, 0x07}, {1, 5, 0x0F}}},
+      {"form feed", {"new", ""}, {}, 4, 1},
+      {"ANSI colours",
+       {"RNBVD"},
+       {{1, 1, 0x0C}, {2, 1, 0x07}, {3, 1, 0x97}, {4, 1, 0x71}, {5, 1, 0x07}}},
+      {"ANSI cursor and erase", {"Wbc", "     Y  ZE", "    X"}, {}, 11, 2},
+      {"ANSI clear", {"new\x1bx"}, {}, 6, 1},
+      {"page of 30 lines", {"p7", "p8"}, {}, 1, 25},
+      {"end resets the colours", {"x"}, {{1, 1, 0x4C}}},
   };
-  for (const Case& c : cases) {
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
     Screen screen;
+    // Whatever the colours were, the file starts in colour 7.
+    screen.console.SetTextColor(28);
     BoardOutput output;
-    EXPECT_TRUE(ShowBoardText(screen.console, c.text, output)) << c.text;
-    EXPECT_EQ(TrimmedRowText(screen.console, 1), c.shown) << c.text;
-    EXPECT_EQ(screen.console.cell(1, 1).attr, c.first_attr) << c.text;
-    EXPECT_EQ(screen.console.text_attr(), c.attr_after) << c.text;
+    EXPECT_TRUE(ShowBoardText(screen.console, RuleText(c.name), output));
+    for (size_t row = 0; row < c.rows.size(); ++row) {
+      EXPECT_EQ(TrimmedRowText(screen.console, static_cast<int>(row) + 1),
+                c.rows[row])
+          << "row " << row + 1;
+    }
+    for (const CellAttr& cell : c.attrs) {
+      EXPECT_EQ(int{screen.console.cell(cell.column, cell.row).attr},
+                int{cell.attr})
+          << "column " << cell.column << " row " << cell.row;
+    }
+    if (c.cursor_column != 0) {
+      EXPECT_EQ(screen.console.cursor_column(), c.cursor_column);
+      EXPECT_EQ(screen.console.cursor_row(), c.cursor_row);
+    }
+    // The end of the file sets colour 7.
+    EXPECT_EQ(screen.console.text_attr(), 0x07);
   }
 }
 
-TEST(BoardDisplay, ClearScreenBlanksInTheCurrentColours) {
-  Screen screen;
-  BoardOutput output;
-  ShowBoardText(screen.console, "old text\r\nmore|17%CLnew", output);
-  EXPECT_EQ(TrimmedRowText(screen.console, 1), "new");
-  EXPECT_EQ(TrimmedRowText(screen.console, 2), "");
-  EXPECT_EQ(screen.console.cell(80, 25).attr, 0x17);
-  EXPECT_EQ(screen.console.cursor_column(), 4);
-  EXPECT_EQ(screen.console.cursor_row(), 1);
+TEST(BoardDisplay, ClearsPausesAndPagesReachTheOutput) {
+  std::string lines;
+  for (int i = 1; i <= 50; ++i) lines += "p" + std::to_string(i) + "\r\n";
+  // The first n lines.
+  auto first = [&lines](int n) {
+    return lines.substr(0, lines.find("p" + std::to_string(n + 1) + "\r"));
+  };
+  // `before`, the rows p`from` to p`to`, `after`.
+  auto rows = [](int from, int to, std::vector<std::string> before = {},
+                 const std::vector<std::string>& after = {}) {
+    for (int i = from; i <= to; ++i) before.push_back("p" + std::to_string(i));
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  struct Case {
+    std::string text;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a%cLb%Pac", {"a", "<clear>", "<pause at 2,1>", "bc"}},
+      {"a\x0C"
+       "b\x1b[2Jc",
+       {"a", "<clear>", "b", "<clear>", "c"}},
+      // After 24 line feeds since the start, the last clear or pause; the
+      // rows leave the screen later, as the 25th line feed scrolls.
+      {first(24) + "x", rows(1, 24, {"<pause at 1,25>"}, {"x"})},
+      // ... and again after 24 more, once 24 rows have scrolled away.
+      {first(48),
+       rows(25, 48, rows(1, 24, {"<pause at 1,25>"}, {"<pause at 1,25>"}))},
+      {"a\r\n%CL" + first(29),
+       rows(1, 29, {"a", "<clear>", "<pause at 1,25>"})},
+      {"%PA" + first(25), rows(1, 25, {"<pause at 1,1>", "<pause at 1,25>"})},
+      // Once the file sent ESC or 0x19, no page pause.
+      {"\x1b[m" + first(29), rows(1, 29)},
+      {"\x19" + first(29), rows(2, 29, {"\x19p1"})},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    Recorder recorder;
+    ShowBoardText(screen.console, c.text, recorder);
+    TakeRowsOnScreen(screen.console, recorder);
+    EXPECT_EQ(recorder.events, c.events) << c.text;
+  }
+}
+
+TEST(BoardDisplay, ClearsAreCountedForThePictures) {
+  EXPECT_EQ(ClearsIn("no clear | % ^"), 0);
+  EXPECT_EQ(ClearsIn("%CL%cl\x0C\x1b[2J\x1b[J%C"), 4);
+  // Not clears: SUB ended the file, 0x13 took the "%", a piece ended.
+  EXPECT_EQ(ClearsIn("\x1A%CL"), 0);
+  EXPECT_EQ(ClearsIn("\x13%CL"), 0);
+  EXPECT_EQ(ClearsIn(std::string(253, 'a') + "%CL"), 0);
 }
 
 TEST(BoardDisplay, LineEndsWrappingAndScrolling) {
@@ -126,7 +254,7 @@ TEST(BoardDisplay, OutputsThatKeepRowsGetEveryRowOnce) {
       {"a\r\nb", {"a", "b"}},
       {"a\r\n\r\n", {"a", ""}},
       {"%CLa%CL%CLb", {"<clear>", "a", "<clear>", "<clear>", "b"}},
-      {"a%PAb\r\n", {"<pause>", "ab"}},
+      {"a%PAb\r\n", {"<pause at 2,1>", "ab"}},
       {"a\r", {"a"}},
       {std::string(80, 'w'), {std::string(80, 'w')}},
   };
@@ -147,7 +275,8 @@ TEST(BoardDisplay, RowsScrolledOffTheTopAreTakenBeforeTheyGo) {
     Screen screen;
     Recorder recorder;
     std::string text;
-    std::vector<std::string> expected;
+    // The page pause after the 24th line feed.
+    std::vector<std::string> expected = {"<pause at 1,25>"};
     for (int i = 0; i < 40; ++i) {
       text += "row " + std::to_string(i) + end;
       expected.push_back("row " + std::to_string(i));
@@ -181,7 +310,10 @@ TEST(BoardDisplay, PauseWaitsForAKeyAndLeavesThePictureAsItWas) {
     // The prompt is gone, the cells under it are back in their colours.
     EXPECT_EQ(TrimmedRowText(screen.console, 1), c.row) << c.keys;
     EXPECT_EQ(screen.console.cell(5, 1).attr, 0x1E) << c.keys;
-    EXPECT_EQ(screen.console.text_attr(), 0x1A) << c.keys;
+    // The text after the pause in the colours before it.
+    if (c.goes_on) {
+      EXPECT_EQ(screen.console.cell(2, 1).attr, 0x0A) << c.keys;
+    }
   }
 }
 

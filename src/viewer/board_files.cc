@@ -8,7 +8,6 @@
 #include "files/files.h"
 #include "files/path_resolver.h"
 #include "viewer/shown_file.h"
-#include "viewer/view_input.h"
 
 namespace quolvarn {
 namespace {
@@ -27,11 +26,12 @@ std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
 std::optional<Settings> LoadBoardSettings(Diagnostics& diagnostics) {
   const std::string path = BoardPath(kConfigFileName, diagnostics);
   std::string bytes;
-  const std::string reason = ReadViewInput(path, bytes);
-  if (!reason.empty()) {
-    diagnostics.Report(ShownName(path) + ": " + reason +
-                       " (name the files to show, or run in the board's "
-                       "directory)");
+  const FileStatus read =
+      ReadWholeFile(path, bytes, {.as_it_stands = true, .regular_only = true});
+  if (!read.ok()) {
+    TellUnread("the configuration file", read,
+               {"name the files to show, or run in the board's directory"},
+               diagnostics);
     return std::nullopt;
   }
   ParsedSettings parsed = ParseSettings(bytes);
@@ -55,8 +55,10 @@ std::optional<BoardFiles> FindBoardFiles(bool callers,
   BoardFiles files;
   if (callers) {
     files.advice = DataDirectoryAdvice(*settings);
+    // Settings read as one line make no path: only their remedy is told.
+    const std::string log = settings->data_directory + kCallerLogName;
     files.names.push_back(
-        BoardPath(settings->data_directory + kCallerLogName, diagnostics));
+        ReadAsOneLine(*settings) ? log : BoardPath(log, diagnostics));
   } else {
     files.advice = ScreenNameAdvice(*settings);
     files.names.push_back(

@@ -1,25 +1,83 @@
 #include "viewer/caller_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "callers/caller_list_text.h"
 #include "callers/caller_record.h"
+#include "files/record_file.h"
 #include "text/cp437.h"
+#include "viewer/output_sink.h"
 
 namespace quolvarn {
 namespace {
 
 constexpr size_t kRecordSize = kCallerRecordSize;
 
-size_t RecordCount(std::string_view log) { return log.size() / kRecordSize; }
+// Where the records come from: a log's bytes, or a log file read record by
+// record.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  virtual size_t count() const = 0;
+  // Record `index`, below count(); false when it cannot be read.
+  virtual bool Read(size_t index, CallerRecord& record) = 0;
+};
 
-CallerRecord RecordAt(std::string_view log, size_t index) {
-  uint8_t bytes[kCallerRecordSize];
-  std::memcpy(bytes, log.data() + index * kRecordSize, kRecordSize);
-  return DecodeCallerRecord(bytes);
-}
+class BytesSource final : public RecordSource {
+ public:
+  explicit BytesSource(std::string_view log) : log_(log) {}
+  size_t count() const override { return log_.size() / kRecordSize; }
+  bool Read(size_t index, CallerRecord& record) override {
+    uint8_t bytes[kCallerRecordSize];
+    std::memcpy(bytes, log_.data() + index * kRecordSize, kRecordSize);
+    record = DecodeCallerRecord(bytes);
+    return true;
+  }
+
+ private:
+  std::string_view log_;
+};
+
+// The whole records of an open log file of `size` bytes; the first that
+// cannot be read (the file shrank, the disk failed) leaves why in
+// `failure`.
+class FileSource final : public RecordSource {
+ public:
+  FileSource(RecordFile& file, int64_t size, std::string& failure)
+      : file_(file),
+        count_(static_cast<size_t>(size) / kRecordSize),
+        failure_(failure) {}
+  size_t count() const override { return count_; }
+  bool Read(size_t index, CallerRecord& record) override {
+    uint8_t bytes[kCallerRecordSize];
+    DosError result =
+        index > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+            ? dos::kReadShort
+            : file_.Seek(static_cast<int32_t>(index));
+    if (result == dos::kOk) result = file_.Read(bytes);
+    if (result == dos::kOk) {
+      record = DecodeCallerRecord(bytes);
+      return true;
+    }
+    if (failure_.empty()) {
+      failure_ = "record " + std::to_string(index) + " could not be read: " +
+                 (result == dos::kReadShort
+                      ? std::string("the log is shorter than it was")
+                      : std::strerror(file_.last_errno()));
+    }
+    return false;
+  }
+
+ private:
+  RecordFile& file_;
+  size_t count_;
+  std::string& failure_;
+};
 
 std::string Utf8(std::string_view cp437) {
   std::string text;
@@ -59,69 +117,128 @@ void AppendPadded(std::string& out, std::string_view text, size_t columns,
   if (columns < width) out.append(width - columns, ' ');
 }
 
+// The table's columns: Record, Handle, Baud, Time; a column as wide as its
+// longest text.
+struct TableWidths {
+  size_t columns[4] = {6, 6, 5, 4};
+};
+
+void PutTableRow(size_t index, const CallerRecord& record,
+                 const TableWidths& widths, OutputSink& out) {
+  const std::string number = std::to_string(index);
+  std::string row;
+  row.append(widths.columns[0] - std::min(widths.columns[0], number.size()),
+             ' ');
+  row += number;
+  row += "  ";
+  AppendPadded(row, Utf8(record.handle), record.handle.size(),
+               widths.columns[1] + 2);
+  AppendPadded(row, Utf8(record.baud), record.baud.size(),
+               widths.columns[2] + 2);
+  AppendPadded(row, Utf8(record.time), record.time.size(),
+               widths.columns[3] + 2);
+  row += NewText(record.is_new);
+  row += '\n';
+  out.Put(row);
+}
+
+// Reads the records twice: for the widths, then for the rows, so that
+// only one record is held at a time.
+void PutTable(RecordSource& source, OutputSink& out) {
+  const size_t count = source.count();
+  TableWidths widths;
+  if (count > 0) {
+    widths.columns[0] =
+        std::max(widths.columns[0], std::to_string(count - 1).size());
+  }
+  size_t readable = 0;
+  for (CallerRecord record; readable < count; ++readable) {
+    if (!source.Read(readable, record)) break;
+    widths.columns[1] = std::max(widths.columns[1], record.handle.size());
+    widths.columns[2] = std::max(widths.columns[2], record.baud.size());
+    widths.columns[3] = std::max(widths.columns[3], record.time.size());
+  }
+  std::string heading;
+  AppendPadded(heading, "Record", 6, widths.columns[0] + 2);
+  AppendPadded(heading, "Handle", 6, widths.columns[1] + 2);
+  AppendPadded(heading, "Baud", 4, widths.columns[2] + 2);
+  AppendPadded(heading, "Time", 4, widths.columns[3] + 2);
+  heading += "New\n";
+  out.Put(heading);
+  CallerRecord record;
+  for (size_t i = 0; i < readable; ++i) {
+    if (!source.Read(i, record)) break;
+    PutTableRow(i, record, widths, out);
+  }
+}
+
+void PutList(RecordSource& source, std::vector<std::string>& problems,
+             ListBytes bytes, OutputSink& out) {
+  const size_t count = source.count();
+  out.Put(CallerListHeading(count));
+  CallerRecord record;
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    if (!source.Read(i, record)) break;
+    if (const std::string why = CallerLineProblem(record); !why.empty()) {
+      problems.push_back("record " + std::to_string(i) +
+                         " does not read back the same: " + why);
+    }
+    line = CallerLine(record);
+    if (bytes == ListBytes::kForTerminal) line = ShownOnTerminal(line);
+    line += '\n';
+    out.Put(line);
+  }
+}
+
 }  // namespace
 
 std::string CallerTable(std::string_view log) {
-  const size_t count = RecordCount(log);
-  struct Row {
-    std::string index, handle, baud, time, is_new;
-    size_t handle_columns, baud_columns, time_columns;
-  };
-  std::vector<Row> rows;
-  rows.reserve(count);
-  size_t widths[4] = {6, 6, 5, 4};  // Record, Handle, Baud, Time
-  for (size_t i = 0; i < count; ++i) {
-    const CallerRecord record = RecordAt(log, i);
-    Row row{std::to_string(i),  Utf8(record.handle),    Utf8(record.baud),
-            Utf8(record.time),  NewText(record.is_new), record.handle.size(),
-            record.baud.size(), record.time.size()};
-    widths[1] = std::max(widths[1], row.handle_columns);
-    widths[2] = std::max(widths[2], row.baud_columns);
-    widths[3] = std::max(widths[3], row.time_columns);
-    rows.push_back(std::move(row));
-  }
-  std::string out;
-  AppendPadded(out, "Record", 6, widths[0] + 2);
-  AppendPadded(out, "Handle", 6, widths[1] + 2);
-  AppendPadded(out, "Baud", 4, widths[2] + 2);
-  AppendPadded(out, "Time", 4, widths[3] + 2);
-  out += "New\n";
-  for (const Row& row : rows) {
-    out.append(widths[0] - row.index.size(), ' ');
-    out += row.index;
-    out += "  ";
-    AppendPadded(out, row.handle, row.handle_columns, widths[1] + 2);
-    AppendPadded(out, row.baud, row.baud_columns, widths[2] + 2);
-    AppendPadded(out, row.time, row.time_columns, widths[3] + 2);
-    out += row.is_new;
-    out += '\n';
-  }
-  return out;
+  BytesSource source(log);
+  StringSink out;
+  PutTable(source, out);
+  return std::move(out.text);
 }
 
 std::string CallerListFile(std::string_view log,
                            std::vector<std::string>& problems,
                            ListBytes bytes) {
-  const size_t count = RecordCount(log);
-  std::string out = CallerListHeading(count);
-  for (size_t i = 0; i < count; ++i) {
-    const CallerRecord record = RecordAt(log, i);
-    if (const std::string why = CallerLineProblem(record); !why.empty()) {
-      problems.push_back("record " + std::to_string(i) +
-                         " does not read back the same: " + why);
-    }
-    const std::string line = CallerLine(record);
-    out += bytes == ListBytes::kForTerminal ? ShownOnTerminal(line) : line;
-    out += '\n';
+  BytesSource source(log);
+  StringSink out;
+  PutList(source, problems, bytes, out);
+  return std::move(out.text);
+}
+
+bool ListCallerLogFile(const std::string& name, const CallerListing& listing,
+                       OutputSink& out, ListedLog& listed) {
+  struct stat st;
+  if (name == "-" || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
   }
-  return out;
+  RecordFile file;
+  if (file.Open(name, kCallerRecordSize) != dos::kOk) return false;
+  FileSource source(file, st.st_size, listed.read_failure);
+  out.Put(listing.heading);
+  if (listing.as_list) {
+    PutList(source, listed.problems, listing.bytes, out);
+  } else {
+    PutTable(source, out);
+  }
+  listed.cut_off = CutOffNote(st.st_size);
+  (void)file.Close();
+  return true;
 }
 
 std::string CutOffNote(std::string_view log) {
-  const size_t whole = RecordCount(log);
-  const size_t left = log.size() - whole * kRecordSize;
+  return CutOffNote(static_cast<int64_t>(log.size()));
+}
+
+std::string CutOffNote(int64_t log_size) {
+  const auto size = static_cast<uint64_t>(log_size);
+  const uint64_t whole = size / kRecordSize;
+  const uint64_t left = size - whole * kRecordSize;
   if (left == 0) return {};
-  return std::to_string(log.size()) + " bytes is not a multiple of " +
+  return std::to_string(size) + " bytes is not a multiple of " +
          std::to_string(kRecordSize) + ": record " + std::to_string(whole) +
          " is cut off, it starts at byte " +
          std::to_string(whole * kRecordSize) + " and holds " +

@@ -6,29 +6,47 @@
 
 namespace quolvarn {
 
-bool WriteCallersOutput(const std::vector<ShownFile>& logs,
-                        const CallersForm& form, OutputSink& out,
-                        Diagnostics& diagnostics) {
-  bool all_listed = true;
-  for (const ShownFile& log : logs) {
-    const std::string name = ShownName(log.name);
-    if (logs.size() > 1 && !form.list) out.Put(name + ":\n");
-    if (form.list) {
-      std::vector<std::string> problems;
-      out.Put(CallerListFile(log.text, problems,
-                             form.to_terminal ? ListBytes::kForTerminal
-                                              : ListBytes::kAsTheyStand));
-      for (const std::string& problem : problems) {
-        diagnostics.Report(name + ": " + problem);
-        all_listed = false;
+CallersListed WriteCallersOutput(const std::vector<std::string>& names,
+                                 const std::vector<std::string>& advice,
+                                 const CallersForm& form, OutputSink& out,
+                                 Diagnostics& diagnostics) {
+  CallersListed outcome;
+  CallerListing listing = {.as_list = form.list,
+                           .bytes = form.to_terminal ? ListBytes::kForTerminal
+                                                     : ListBytes::kAsTheyStand};
+  for (const std::string& log : names) {
+    const std::string name = ShownName(log);
+    listing.heading = names.size() > 1 && !form.list ? name + ":\n" : "";
+    ListedLog listed;
+    if (!ListCallerLogFile(log, listing, out, listed)) {
+      ReadFiles read = ReadShownFiles({log}, false, diagnostics);
+      if (!read.all_read) {
+        if (outcome.all_read) {
+          for (const std::string& line : advice) diagnostics.Report(line);
+        }
+        outcome.all_read = false;
+        continue;
       }
-    } else {
-      out.Put(CallerTable(log.text));
+      const std::string& text = read.files.front().text;
+      out.Put(listing.heading);
+      out.Put(listing.as_list
+                  ? CallerListFile(text, listed.problems, listing.bytes)
+                  : CallerTable(text));
+      listed.cut_off = CutOffNote(text);
     }
-    const std::string note = CutOffNote(log.text);
-    if (!note.empty()) diagnostics.Report(name + ": " + note);
+    for (const std::string& problem : listed.problems) {
+      diagnostics.Report(name + ": " + problem);
+      outcome.all_listed = false;
+    }
+    if (!listed.read_failure.empty()) {
+      diagnostics.Report(name + ": " + listed.read_failure);
+      outcome.all_read = false;
+    }
+    if (!listed.cut_off.empty()) {
+      diagnostics.Report(name + ": " + listed.cut_off);
+    }
   }
-  return all_listed;
+  return outcome;
 }
 
 }  // namespace quolvarn

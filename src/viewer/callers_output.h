@@ -1,8 +1,10 @@
 // quolvarn-view's output of caller logs: each log as a table, or as the
-// list that quolvarn-mklog reads back, several each under its name.
+// list that quolvarn-mklog reads back, several each under its name; a log
+// file read as it is listed, whatever its size.
 #ifndef QUOLVARN_VIEWER_CALLERS_OUTPUT_H_
 #define QUOLVARN_VIEWER_CALLERS_OUTPUT_H_
 
+#include <string>
 #include <vector>
 
 #include "report/diagnostics.h"
@@ -17,11 +19,20 @@ struct CallersForm {
   bool to_terminal = false;
 };
 
-// Every log to `out`; a log cut off in a record is said. False when a
-// record of the list could not read back the same (said).
-bool WriteCallersOutput(const std::vector<ShownFile>& logs,
-                        const CallersForm& form, OutputSink& out,
-                        Diagnostics& diagnostics);
+struct CallersListed {
+  bool all_read = true;    // else a log could not be read (said)
+  bool all_listed = true;  // else a record of the list could not read
+                           // back the same (said)
+};
+
+// Every log of `names` to `out`: a log file read record by record as it
+// is listed, standard input or a FIFO read whole first. A log cut off in a
+// record is said; so is one that cannot be read, followed the first time
+// by `advice`.
+CallersListed WriteCallersOutput(const std::vector<std::string>& names,
+                                 const std::vector<std::string>& advice,
+                                 const CallersForm& form, OutputSink& out,
+                                 Diagnostics& diagnostics);
 
 }  // namespace quolvarn
 

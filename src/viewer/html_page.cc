@@ -1,7 +1,5 @@
 #include "viewer/html_page.h"
 
-#include <string.h>
-
 #include <array>
 #include <cstring>
 #include <memory>
@@ -25,16 +23,21 @@ constexpr std::string_view kPageStart =
     "initial-scale=1\">\n"
     "<title>";
 
-// Cells of exactly 9 by 16 CSS pixels: the font's glyphs are whole pixels
-// at 16 px, the line is as high as the cell, and the picture starts on a
-// whole pixel, so that neither the glyphs nor the backgrounds show seams.
-// Wide windows get the picture twice or three times as large.
+// Cells of 9 by 16 CSS pixels: the font's glyphs are whole pixels at 16
+// px, the line is as high as the cell, and the picture starts on a whole
+// pixel, so that neither the glyphs nor the backgrounds show seams. Wide
+// windows get the picture twice or three times as large. A page narrower
+// than 720 pixels (a phone, or a window with its scroll bar) gets the
+// picture as wide as the page, the cells still 9 by 16: the font size is
+// a 45th of the body's width (80 cells of 9/16 of it).
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000;color:#aaa}\n"
-    "body{padding:16px 0}\n"
+    "body{padding:16px 0;container-type:inline-size}\n"
     "pre{margin:0 0 16px;margin-left:0;"
     "margin-left:max(0px,round(down,(100% - 720px)/2,1px));"
-    "width:720px;font:16px/16px \"Quolvarn VGA\",monospace;"
+    "width:720px;width:min(720px,100%);"
+    "font:16px/16px \"Quolvarn VGA\",monospace;"
+    "font-size:min(16px,100cqw / 45);line-height:min(16px,100cqw / 45);"
     "font-kerning:none;font-variant-ligatures:none;letter-spacing:0;"
     "-webkit-font-smoothing:none;text-rendering:optimizeSpeed}\n"
     "@media (min-width:1472px){pre{width:1440px;font-size:32px;"
@@ -48,6 +51,14 @@ constexpr std::string_view kStyle =
     ".k{animation:k 1.06s step-end infinite}\n"
     "@keyframes k{50%{color:transparent}}\n"
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
+
+// A picture that is an image (a RIPscrip screen) is as wide as a screen of
+// text beside it, at 4:3, its pixels scaled without blending.
+constexpr std::string_view kImageStyle =
+    "img{display:block;margin:0 auto 16px;width:720px;max-width:100%;"
+    "height:auto;aspect-ratio:4/3;image-rendering:pixelated}\n"
+    "@media (min-width:1472px){img{width:1440px}}\n"
+    "@media (min-width:2208px){img{width:2160px}}\n";
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
@@ -189,6 +200,7 @@ void HtmlPageWriter::Begin(const std::vector<std::string>& names) {
   sink_.Put(VgaWebFontBase64());
   out_.assign(") format(\"woff\")}\n");
   out_ += kStyle;
+  out_ += kImageStyle;
   AppendColourClasses(out_);
   out_ += "</style>\n</head>\n<body>\n";
 }
@@ -212,34 +224,96 @@ void HtmlPageWriter::EndPicture(std::string_view note) {
   }
 }
 
+void HtmlPageWriter::Image(std::string_view png, std::string_view note) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out_ += "<img alt=\"The RIPscrip screen\" src=\"data:image/png;base64,";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+  size_t at = out_.size();
+  out_.resize(at + (png.size() + 2) / 3 * 4);
+  char* to = out_.data();
+  size_t i = 0;
+  for (; i + 3 <= png.size(); i += 3) {
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = kDigits[(group >> 6) & 63];
+    to[at + 3] = kDigits[group & 63];
+    at += 4;
+  }
+  if (i < png.size()) {  // one or two bytes more
+    const bool two = i + 1 < png.size();
+    const uint32_t group =
+        uint32_t{bytes[i]} << 16 | (two ? uint32_t{bytes[i + 1]} << 8 : 0);
+    to[at] = kDigits[group >> 18];
+    to[at + 1] = kDigits[(group >> 12) & 63];
+    to[at + 2] = two ? kDigits[(group >> 6) & 63] : '=';
+    to[at + 3] = '=';
+  }
+  out_ += "\">\n";
+  if (!note.empty()) {
+    out_ += "<p>";
+    AppendEscaped(out_, note);
+    out_ += "</p>\n";
+  }
+}
+
 void HtmlPageWriter::End() {
   out_ += "</body>\n</html>\n";
   sink_.Put(out_);
   out_.clear();
 }
 
+namespace {
+
+// Hands the page the rows taken after the last clear of the text; those
+// before it leave the picture.
+class RowsAfterLastClear final : public BoardOutput {
+ public:
+  RowsAfterLastClear(HtmlPageWriter& page, int clears)
+      : page_(page), clears_left_(clears) {}
+  bool KeepsRows() const override { return true; }
+  void TakeRow(const Console& console, int row) override {
+    if (clears_left_ == 0) page_.Row(&console.cell(1, row));
+  }
+  void Cleared(const Console&) override {
+    if (clears_left_ > 0) --clears_left_;
+  }
+
+ private:
+  HtmlPageWriter& page_;
+  int clears_left_;
+};
+
+// The clears of the text where they are plain from its bytes: none when
+// nothing in it can begin one ("%" before a C, FF, ESC), one when the only
+// such thing is a %CL at its very start (as in every bulletin quolvarn
+// writes); -1 when the text has to be shown to tell.
+int PlainClears(std::string_view text) {
+  if (text.find('\x0C') != std::string_view::npos ||
+      text.find('\x1B') != std::string_view::npos) {
+    return -1;
+  }
+  int candidates = 0;
+  for (size_t at = text.find('%'); at != std::string_view::npos;
+       at = text.find('%', at + 1)) {
+    if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'c') {
+      if (at != 0 || ++candidates > 1) return -1;
+      if (text.size() < 3 || (text[2] | 0x20) != 'l') return -1;
+    }
+  }
+  return candidates;
+}
+
+}  // namespace
+
 void WriteHtmlPicture(Console& console, std::string_view text,
                       HtmlPageWriter& page) {
-  // The picture holds the rows since the last %CL: what comes before it is
-  // shown without keeping any row (each "%CL" in the text is a clear).
-  size_t last_clear = std::string_view::npos;
-  for (size_t end = text.size(); end > 0;) {
-    const void* percent = memrchr(text.data(), '%', end);
-    if (percent == nullptr) break;
-    const size_t at =
-        static_cast<size_t>(static_cast<const char*>(percent) - text.data());
-    if (text.substr(at).starts_with("%CL")) {
-      last_clear = at;
-      break;
-    }
-    end = at;
-  }
-  BoardOutput unkept;
-  if (last_clear != std::string_view::npos) {
-    ShowBoardText(console, text.substr(0, last_clear + 3), unkept);
-    text.remove_prefix(last_clear + 3);
-  }
-  HtmlRowsOutput rows(page);
+  // The picture holds the rows since the last clear: the clears are
+  // counted first, so that no row before the last one is written.
+  const int plain = PlainClears(text);
+  RowsAfterLastClear rows(page, plain >= 0 ? plain : ClearsIn(text));
   page.BeginPicture();
   ShowBoardText(console, text, rows);
   TakeWholeScreen(console, rows);

@@ -1,8 +1,8 @@
 // The bulletin as a self-contained web page for the board's web site: each
 // picture of the screen in a <pre>, cell by cell in the 16 VGA colours on
 // the 8 backgrounds, drawn in the VGA font embedded in the page (cells of 9
-// by 16 CSS pixels, scaled by whole numbers to wide windows), as text that
-// can be selected and copied.
+// by 16 CSS pixels, scaled by whole numbers to wide windows and down to the
+// width of a phone), as text that can be selected and copied.
 #ifndef QUOLVARN_VIEWER_HTML_PAGE_H_
 #define QUOLVARN_VIEWER_HTML_PAGE_H_
 
@@ -45,6 +45,9 @@ class HtmlPageWriter {
   void BeginPicture();
   void Row(const Cell* cells);  // a row of Console::kColumns cells
   void EndPicture(std::string_view note);
+  // A picture that is an image, the PNG `png` inline, shown at 4:3 as wide
+  // as a screen of text with its pixels kept square-edged; `note` under it.
+  void Image(std::string_view png, std::string_view note);
   void End();
 
  private:
@@ -53,21 +56,8 @@ class HtmlPageWriter {
   std::string out_;  // what is not sent yet
 };
 
-// Hands each row it takes to the page.
-class HtmlRowsOutput final : public BoardOutput {
- public:
-  explicit HtmlRowsOutput(HtmlPageWriter& page) : page_(page) {}
-  bool KeepsRows() const override { return true; }
-  void TakeRow(const Console& console, int row) override {
-    page_.Row(&console.cell(1, row));
-  }
-
- private:
-  HtmlPageWriter& page_;
-};
-
 // One picture of the page: `text` shown by the board's rules on `console`,
-// the rows since its last %CL and then the whole screen, written as they
+// the rows since its last clear and then the whole screen, written as they
 // are taken (none is kept).
 void WriteHtmlPicture(Console& console, std::string_view text,
                       HtmlPageWriter& page);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "console/console.h"
 #include "viewer/board_display.h"
+#include "viewer/output_sink.h"
 
 namespace quolvarn {
 namespace {
@@ -51,6 +54,51 @@ TEST(HtmlPage, EveryCellInItsColoursAfterTheLastClear) {
                 std::string(70, ' ') + "</span>\n");
 }
 
+TEST(HtmlPage, PictureHoldsTheRowsAfterTheLastClear) {
+  struct Case {
+    std::string text;
+    std::string first_row;  // glyphs of the picture's first row, trimmed
+  } cases[] = {
+      {"gone\r\n%CLkept", "kept"},
+      {"%CLfirst\r\nsecond", "first"},
+      {"a%CLb%clc", "c"},
+      {"a\x0C"
+       "b",
+       "b"},
+      {"a\x1b[2Jb", "b"},
+      {"no clear", "no clear"},
+      // Not clears: 0x13 takes the "%", SUB ends the file first.
+      {"x\x13%CLy", "xCLy"},
+      {"x\x1A%CLy", "x"},
+  };
+  for (const Case& c : cases) {
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    VirtualClock clock;
+    Console console(display, keys, clock);
+    StringSink sink;
+    HtmlPageWriter page(sink);
+    page.Begin({"A.ASC"});
+    WriteHtmlPicture(console, c.text, page);
+    page.EndPicture("");
+    page.End();
+    std::string pre = PreOf(sink.text);
+    // The first row's glyphs, its spans left out.
+    std::string row;
+    bool in_tag = false;
+    for (const char ch : pre.substr(pre.find('\n') + 1)) {
+      if (ch == '\n') break;
+      if (ch == '<' || ch == '>') {
+        in_tag = ch == '<';
+        continue;
+      }
+      if (!in_tag) row += ch;
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, c.first_row) << c.text;
+  }
+}
+
 TEST(HtmlPage, BlinkingCellsCarryTheirOwnClass) {
   HeadlessDisplay display;
   ScriptedKeys keys;
@@ -81,10 +129,33 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   const size_t font = page.find("url(");
   EXPECT_EQ(page.substr(font, 28), "url(data:font/woff;base64,d0");
   EXPECT_EQ(page.find("url(", font + 1), std::string::npos);
-  EXPECT_NE(page.find("<!-- Font: glyphs of GNU Unifont"), std::string::npos);
-  EXPECT_NE(page.find("SIL Open Font License, Version 1.1"), std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "<!-- Font: the IBM VGA 8x16 and 8x8 glyphs as drawn by ansilove"),
+      std::string::npos);
+  EXPECT_NE(page.find("BSD 2-Clause licence"), std::string::npos);
   // Cells of 9 by 16 px: the font's own size and a line as high.
   EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
+}
+
+TEST(HtmlPage, ImageIsItsPngInBase64WithItsNote) {
+  // Every length of the last group of three bytes.
+  for (const auto& [png, base64] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"a", "YQ=="},
+           {"ab", "YWI="},
+           {"abc", "YWJj"},
+           {std::string("\xFF\x00\xFE\x01", 4), "/wD+AQ=="}}) {
+    StringSink sink;
+    HtmlPageWriter page(sink);
+    page.Begin({"X.RIP"});
+    page.Image(png, "a <note>");
+    page.End();
+    EXPECT_NE(sink.text.find("src=\"data:image/png;base64," + base64 +
+                             "\">\n<p>a &lt;note&gt;</p>\n"),
+              std::string::npos)
+        << base64;
+  }
 }
 
 }  // namespace

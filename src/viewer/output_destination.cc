@@ -7,6 +7,10 @@
 
 #include "base/break_flag.h"
 #include "base/program_exit.h"
+#include "callers/caller_log.h"
+#include "config/settings.h"
+#include "files/descriptor.h"
+#include "report/failure_stop.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -14,45 +18,51 @@ namespace {
 
 // A wait that Ctrl-C, SIGTERM or SIGHUP cut short ends the program; the
 // file being made is abandoned on the way out.
-void EndOnBreak(int error) {
-  if (error == EINTR && BreakRequested()) EndProgram(kBreakExitCode);
+void EndOnBreak(const FileStatus& status) {
+  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
 }
 
 }  // namespace
 
 void OutputDestination::FileSink::Put(std::string_view bytes) {
-  if (error_ != 0) return;
+  if (!status_.ok()) return;
   block_.append(bytes);
   if (block_.size() >= kBlockSize) Flush();
 }
 
 bool OutputDestination::FileSink::Flush() {
-  if (error_ == 0 && !block_.empty()) {
-    error_ = file_.Append(block_.data(), block_.size());
-    EndOnBreak(error_);
+  if (status_.ok() && !block_.empty()) {
+    status_ = file_.Append(block_.data(), block_.size());
+    EndOnBreak(status_);
   }
   block_.clear();
-  return error_ == 0;
+  return status_.ok();
 }
 
-bool OutputDestination::Open(const std::string& name,
-                             Diagnostics& diagnostics) {
+bool OutputDestination::Open(const std::string& name, Diagnostics& diagnostics,
+                             std::span<const std::string> shown) {
   if (name.empty()) {
     standard_output_.emplace(STDOUT_FILENO);
     return true;
   }
-  // Nothing is guarded: the files shown have been read whole by now, and
-  // what -o names is the user's own choice.
-  const int error = file_.Begin(name, {});
+  // A page or a picture written over the board's own files would break the
+  // next run: they are refused under any name, as quolvarn refuses them.
+  std::vector<GuardedFile> guarded = {
+      {std::nullopt, "the settings file", {}, kConfigFileName},
+      {std::nullopt, "the caller log", {}, std::string(kCallerLogName)},
+  };
+  for (const std::string& file : shown) {
+    if (file == "-") continue;
+    if (const std::optional<FileId> id = IdOfPath(file)) {
+      guarded.push_back({*id, "a file being shown"});
+    }
+  }
+  const FileStatus begun = file_.Begin(name, guarded);
   path_ = file_.Path();
   if (path_.empty()) path_ = name;
-  if (error != 0) {
-    EndOnBreak(error);
-    // What is missing is a folder on the way: the file itself may be.
-    TellFailure(
-        "create", error,
-        error == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(error, path_),
-        diagnostics);
+  if (!begun.ok()) {
+    EndOnBreak(begun);
+    TellFailure("create", begun, diagnostics);
     return false;
   }
   file_sink_.emplace(file_);
@@ -73,19 +83,19 @@ bool OutputDestination::Finish(Diagnostics& diagnostics) {
     return false;
   }
   const char* what = "write";
-  int error = file_sink_->Flush() ? 0 : file_sink_->error();
-  if (error == 0) {
+  FileStatus status = file_sink_->Flush() ? FileStatus() : file_sink_->status();
+  if (status.ok()) {
     what = "finish";
     // Another run rewriting the same file in place holds it for now.
-    error = file_.Finish([&] {
+    status = file_.Finish([&] {
       diagnostics.Report("waiting for another run to finish writing " +
                          Quoted(path_));
     });
-    EndOnBreak(error);
+    EndOnBreak(status);
   }
-  if (error == 0) return true;
+  if (status.ok()) return true;
   file_.Abandon();
-  TellFailure(what, error, DosErrorFromErrno(error, path_), diagnostics);
+  TellFailure(what, status, diagnostics);
   return false;
 }
 
@@ -98,21 +108,11 @@ void OutputDestination::Abandon() {
 // As quolvarn tells a failed bulletin: what failed on which file and why,
 // what the file layer found (a link that may not be followed), and who may
 // not write where.
-void OutputDestination::TellFailure(const char* what, int error,
-                                    DosError result,
-                                    Diagnostics& diagnostics) const {
-  // A refusal of the file layer's own is no errno's.
-  const bool refused = !file_.refusal().empty();
-  diagnostics.Report(CannotLine(std::string(what) + " the output file", path_,
-                                refused ? 0 : error,
-                                refused ? dos::kAccessDenied : result));
-  if (refused) {
-    diagnostics.Report(file_.refusal());
-    return;
-  }
-  if (std::string remedy = WriteAccessRemedy(path_, error, "quolvarn-view");
-      !remedy.empty()) {
-    diagnostics.Report(remedy);
+void OutputDestination::TellFailure(const char* verb, const FileStatus& status,
+                                    Diagnostics& diagnostics) {
+  for (const std::string& line : FileFailureReport(
+           Writing(verb, "the output file"), status, {}, "quolvarn-view")) {
+    diagnostics.Report(line);
   }
 }
 

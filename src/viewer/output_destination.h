@@ -5,6 +5,7 @@
 #define QUOLVARN_VIEWER_OUTPUT_DESTINATION_H_
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "files/dos_error.h"
@@ -25,9 +26,13 @@ class OutputDestination {
   // Standard output when `name` is empty; else starts the file `name`,
   // which stays as it is until Finish: links are followed only under the
   // link rule (files/file_target.h), a device or FIFO is written through.
-  // False, with the reason told, when it may not or cannot be written.
-  // Ctrl-C while a FIFO waits for its reader ends the program.
-  bool Open(const std::string& name, Diagnostics& diagnostics);
+  // Never written: the settings and the caller log of the folder written
+  // in, in any capitalisation, nor any of the files `shown` (read
+  // already; "-" is none). False, with the reason told, when it may not or
+  // cannot be written. Ctrl-C while a FIFO waits for its reader ends the
+  // program.
+  bool Open(const std::string& name, Diagnostics& diagnostics,
+            std::span<const std::string> shown = {});
 
   OutputSink& sink();
 
@@ -49,17 +54,17 @@ class OutputDestination {
     using OutputSink::Put;
     // Hands over what is gathered; false once a write has failed.
     bool Flush();
-    int error() const { return error_; }
+    const FileStatus& status() const { return status_; }
 
    private:
     static constexpr size_t kBlockSize = 64 * 1024;
     OutputFile& file_;
     std::string block_;
-    int error_ = 0;
+    FileStatus status_;
   };
 
-  void TellFailure(const char* what, int error, DosError result,
-                   Diagnostics& diagnostics) const;
+  static void TellFailure(const char* verb, const FileStatus& status,
+                          Diagnostics& diagnostics);
 
   std::string path_;  // the named file, as found
   std::optional<FdSink> standard_output_;

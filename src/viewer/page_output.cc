@@ -4,6 +4,7 @@
 
 #include "viewer/headless_console.h"
 #include "viewer/html_page.h"
+#include "viewer/picture_output.h"
 #include "viewer/view_input.h"
 
 namespace quolvarn {
@@ -17,12 +18,20 @@ void WritePageOutput(const std::vector<ShownFile>& bulletins, OutputSink& out,
   }
   page.Begin(names);
   for (const ShownFile& bulletin : bulletins) {
+    if (bulletin.rip) {
+      StringSink png;
+      std::string error;
+      if (WritePixelPng(PictureOf(*DrawnRip(bulletin, diagnostics)), png,
+                        error)) {
+        page.Image(png.text, "");
+        continue;
+      }
+      diagnostics.Report(ShownName(bulletin.name) +
+                         ": a RIPscrip screen, shown as its text: " + error);
+    }
     HeadlessConsole screen;
     WriteHtmlPicture(screen.console, bulletin.text, page);
     page.EndPicture(bulletin.rip ? kRipNoteForThePage : "");
-    if (bulletin.rip) {
-      diagnostics.Report(ShownName(bulletin.name) + ": " + kRipNote);
-    }
   }
   page.End();
 }

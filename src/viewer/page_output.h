@@ -1,5 +1,6 @@
 // quolvarn-view's web page: every bulletin's picture on one page, each
-// from a console of its own, the rows written as the console leaves them.
+// from a console of its own, the rows written as the console leaves them;
+// a RIPscrip bulletin as its drawing.
 #ifndef QUOLVARN_VIEWER_PAGE_OUTPUT_H_
 #define QUOLVARN_VIEWER_PAGE_OUTPUT_H_
 
@@ -11,8 +12,9 @@
 
 namespace quolvarn {
 
-// The page to `out`; what is not shown of a RIPscrip bulletin is said,
-// under its picture and on standard error.
+// The page to `out`. A RIPscrip bulletin whose drawing cannot be made
+// (no libpng) is shown as its text, which is said under it and on standard
+// error.
 void WritePageOutput(const std::vector<ShownFile>& bulletins, OutputSink& out,
                      Diagnostics& diagnostics);
 

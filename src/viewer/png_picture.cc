@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -172,7 +173,9 @@ const LoadedPng& Png() {
 }
 
 struct PngJob {
-  const std::vector<CellRow>* rows;
+  const std::vector<PngPart>* parts;
+  size_t width;  // 720 with text in it, else the widest picture's
+  size_t height;
   OutputSink* sink;
   uint8_t* lines;  // 16 scanlines with their filter bytes
   const char* error;
@@ -194,6 +197,27 @@ void Flush(png_structp) {}
 
 void Warn(png_structp, png_const_charp) {}
 
+// The rows of a picture of pixels, two pixels a byte (the left one in the
+// high nibble), black right of it up to `width`.
+void WritePixelRows(const PngApi& api, png_structp png,
+                    const PixelPicture& picture, size_t width, uint8_t* line) {
+  const auto picture_width = static_cast<size_t>(picture.width);
+  std::memset(line, 0, (width + 1) / 2);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* from =
+        picture.pixels + static_cast<size_t>(y) * picture_width;
+    // A plain loop over whole pairs, which the compiler makes wide.
+    const size_t pairs = picture_width / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+      line[i] = static_cast<uint8_t>(from[2 * i] << 4 | from[2 * i + 1]);
+    }
+    if (picture_width % 2 != 0) {
+      line[pairs] = static_cast<uint8_t>(from[picture_width - 1] << 4);
+    }
+    api.write_row(png, line);
+  }
+}
+
 // The libpng calls, in a function of plain data only: an error comes back
 // through longjmp.
 bool Encode(const PngApi& api, PngJob& job) {
@@ -210,12 +234,14 @@ bool Encode(const PngApi& api, PngJob& job) {
     api.destroy_write_struct(&png, &info);
     return false;
   }
-  const size_t height = job.rows->size() * kVgaCellHeight;
   api.set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   api.set_write_fn(png, &job, PutBytes, Flush);
-  api.set_IHDR(png, info, kWidth, static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  api.set_IHDR(png, info, static_cast<png_uint_32>(job.width),
+               static_cast<png_uint_32>(job.height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // The text's colours; a picture of pixels brings its own, the same 16
+  // on the adapters the viewer draws.
   png_color palette[16];
   const auto& standard = DacPalette::Standard();
   for (int i = 0; i < 16; ++i) {
@@ -223,16 +249,30 @@ bool Encode(const PngApi& api, PngJob& job) {
     palette[i].green = static_cast<png_byte>(EightBitLevel(standard[i].green));
     palette[i].blue = static_cast<png_byte>(EightBitLevel(standard[i].blue));
   }
+  for (const PngPart& part : *job.parts) {
+    if (part.picture == nullptr) continue;
+    for (int i = 0; i < 16; ++i) {
+      const auto& rgb = (*part.picture->palette)[static_cast<size_t>(i)];
+      palette[i] = {rgb[0], rgb[1], rgb[2]};
+    }
+    break;
+  }
   api.set_PLTE(png, info, palette, 16);
   // Unfiltered rows and zlib's fastest level: the background's long runs
   // pack well enough, at a fraction of the work of the better levels.
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
   api.write_info(png, info);
-  for (const CellRow& row : *job.rows) {
-    PackCellRow(row, job.lines);
-    for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
-      api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+  for (const PngPart& part : *job.parts) {
+    if (part.picture != nullptr) {
+      WritePixelRows(api, png, *part.picture, job.width, job.lines);
+      continue;
+    }
+    for (const CellRow& row : *part.rows) {
+      PackCellRow(row, job.lines);
+      for (int scanline = 0; scanline < kVgaCellHeight; ++scanline) {
+        api.write_row(png, job.lines + scanline * (kRowBytes + 1) + 1);
+      }
     }
   }
   api.write_end(png, info);
@@ -246,12 +286,39 @@ std::string PngWriterProblem() { return Png().error; }
 
 bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
               std::string& error) {
-  if (rows.empty()) {
-    error = "nothing to draw";
-    return false;
+  return WritePngParts({PngPart{&rows, nullptr}}, sink, error);
+}
+
+bool WritePixelPng(const PixelPicture& picture, OutputSink& sink,
+                   std::string& error) {
+  return WritePngParts({PngPart{nullptr, &picture}}, sink, error);
+}
+
+bool WritePngParts(const std::vector<PngPart>& parts, OutputSink& sink,
+                   std::string& error) {
+  size_t width = 0;
+  size_t height = 0;
+  for (const PngPart& part : parts) {
+    size_t part_height = 0;
+    if (part.picture != nullptr) {
+      width = std::max(width, static_cast<size_t>(part.picture->width));
+      part_height = static_cast<size_t>(part.picture->height);
+    } else if (!part.rows->empty()) {
+      width = std::max(width, static_cast<size_t>(kWidth));
+      if (part.rows->size() > PNG_UINT_31_MAX / kVgaCellHeight) {
+        error = "too many rows for one image";
+        return false;
+      }
+      part_height = part.rows->size() * kVgaCellHeight;
+    }
+    if (part_height > PNG_UINT_31_MAX - height) {
+      error = "too many rows for one image";
+      return false;
+    }
+    height += part_height;
   }
-  if (rows.size() > PNG_UINT_31_MAX / kVgaCellHeight) {
-    error = "too many rows for one image";
+  if (width == 0 || height == 0) {
+    error = "nothing to draw";
     return false;
   }
   const LoadedPng& png = Png();
@@ -259,8 +326,9 @@ bool WritePng(const std::vector<CellRow>& rows, OutputSink& sink,
     error = png.error;
     return false;
   }
-  std::vector<uint8_t> lines(kVgaCellHeight * (kRowBytes + 1));
-  PngJob job{&rows, &sink, lines.data(), nullptr};
+  std::vector<uint8_t> lines(
+      std::max(kVgaCellHeight * (kRowBytes + 1), (width + 1) / 2));
+  PngJob job{&parts, width, height, &sink, lines.data(), nullptr};
   if (Encode(png.api, job)) return true;
   error = job.error;
   return false;

@@ -7,6 +7,7 @@
 #include "base/random_source.h"
 #include "bulletin/bulletin_run.h"
 #include "bulletin/in_memory_bulletins.h"
+#include "config/board_user.h"
 #include "report/program_end.h"
 #include "text/quoting.h"
 #include "viewer/headless_console.h"
@@ -43,6 +44,7 @@ std::optional<std::vector<ShownFile>> PreviewBulletins(
   bool finished = false;
   BulletinsMade result = BulletinsMade::kBoth;
   const ProgramExit end = EndOf([&] {
+    WorkAsTheBoardsUser();  // as the run would, before the settings are read
     result = MakeBulletins(screen.console, run_diagnostics, random, in_memory);
     finished = true;
     return ProgramExit{};

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "base/program_exit.h"
+#include "files/text_file.h"
+#include "report/failure_stop.h"
 #include "text/quoting.h"
 #include "viewer/board_display.h"
 #include "viewer/view_input.h"
@@ -9,9 +12,10 @@
 namespace quolvarn {
 
 ShownFile BulletinAsShown(std::string name, std::string bytes) {
-  ShownFile file{std::move(name), std::move(bytes), false};
+  ShownFile file{std::move(name), std::move(bytes), false, {}};
   if (IsRipBulletin(file.name, file.text)) {
     file.rip = true;
+    file.rip_bytes = file.text;
     file.text = WithoutRipCommands(file.text);
   }
   return file;
@@ -21,20 +25,30 @@ std::string ShownName(const std::string& name) {
   return name == "-" ? DisplayName(name) : Quoted(name);
 }
 
+void TellUnread(std::string_view object, const FileStatus& status,
+                std::vector<std::string> remedies, Diagnostics& diagnostics) {
+  if (status.error == dos::kBreak) EndProgram(kBreakExitCode);
+  for (const std::string& line :
+       FileFailureReport(Reading("read", object), status, std::move(remedies),
+                         "quolvarn-view")) {
+    diagnostics.Report(line);
+  }
+}
+
 ReadFiles ReadShownFiles(const std::vector<std::string>& names,
                          bool as_bulletins, Diagnostics& diagnostics) {
   ReadFiles read;
+  read.from_disk = true;
   for (const std::string& name : names) {
     std::string bytes;
-    const std::string reason = ReadViewInput(name, bytes);
-    if (!reason.empty()) {
-      diagnostics.Report(ShownName(name) + ": " + reason);
+    if (const FileStatus status = ReadWholeFile(name, bytes); !status.ok()) {
+      TellUnread("", status, {}, diagnostics);
       read.all_read = false;
       continue;
     }
     read.files.push_back(as_bulletins
                              ? BulletinAsShown(name, std::move(bytes))
-                             : ShownFile{name, std::move(bytes), false});
+                             : ShownFile{name, std::move(bytes), false, {}});
   }
   return read;
 }

@@ -5,23 +5,27 @@
 #define QUOLVARN_VIEWER_SHOWN_FILE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files/file_status.h"
 #include "report/diagnostics.h"
 
 namespace quolvarn {
 
-// What is said of a RIPscrip bulletin, whose drawing is not shown: on
-// standard error, and under its picture on a page.
+// What is said of a RIPscrip bulletin where its drawing is not shown: on
+// standard error for the terminal and the text outputs, and under its text
+// on a page that cannot have the drawing.
 inline constexpr char kRipNote[] =
-    "the RIPscrip drawing is not shown, only the text";
+    "a RIPscrip screen, shown as its text (--png and --html draw it)";
 inline constexpr char kRipNoteForThePage[] =
-    "The RIPscrip drawing is not shown, only the text.";
+    "A RIPscrip screen, shown as its text: its drawing needs libpng.";
 
 struct ShownFile {
   std::string name;
   std::string text;  // as the board shows it: RIPscrip lines left out
   bool rip = false;
+  std::string rip_bytes;  // a RIPscrip bulletin as it stands, to be drawn
 };
 
 // The bulletin `name` with the bytes `bytes`: a RIPscrip one gives only its
@@ -35,7 +39,14 @@ std::string ShownName(const std::string& name);
 struct ReadFiles {
   std::vector<ShownFile> files;  // those that could be read, in order
   bool all_read = true;
+  bool from_disk = false;  // read from their files (not made in memory)
 };
+
+// A file that could not be read, `object` ("the configuration file", or ""
+// for a file shown), told as quolvarn tells it, with `remedies`; Ctrl-C
+// while the read waited ends the program.
+void TellUnread(std::string_view object, const FileStatus& status,
+                std::vector<std::string> remedies, Diagnostics& diagnostics);
 
 // Reads every file of `names` in turn, as bulletins or as they stand (caller
 // logs); one that cannot be read is said and left out. Ctrl-C while a read

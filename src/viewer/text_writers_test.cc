@@ -35,7 +35,9 @@ TEST(PlainTextOutput, EveryRowWithoutColoursOrTrailingBlanks) {
        "\xDA\xC4\xBF\r\n\x01\x7F\r\n"},
       {"a%CLb%PAc", "a\n\fbc\n", "a\r\n\fbc\r\n"},
       // Bytes a receiver acts on are blanks in CP437 text.
-      {"x\x1b\x0cy\x09z", "x←♀y○z\n", "x  y z\r\n"},
+      {"x\x1b"
+       "y\x0bz",
+       "x←y♂z\n", "x y z\r\n"},
       {"", "", ""},
       {"\r\n\r\n", "\n\n", "\r\n\r\n"},
   };

@@ -20,9 +20,32 @@ TEST(VgaFont, NinthColumnJoinsOnlyTheLineGlyphs) {
       EXPECT_EQ(row & 1, joins ? (row >> 1) & 1 : 0) << code;
     }
   }
+  // The VGA's half blocks split the 16 rows 7 over 9.
+  const VgaGlyph& upper = VgaGlyphRows(0xDF);
+  const VgaGlyph& lower = VgaGlyphRows(0xDC);
+  for (size_t y = 0; y < upper.size(); ++y) {
+    EXPECT_EQ(upper[y], y < 7 ? 0x1FF : 0) << y;
+    EXPECT_EQ(lower[y], y < 7 ? 0 : 0x1FF) << y;
+  }
   // ─ is one line through the whole cell.
   int line_rows = 0;
   for (const uint16_t row : VgaGlyphRows(0xC4)) line_rows += row == 0x1FF;
+  EXPECT_EQ(line_rows, 1);
+}
+
+TEST(VgaFont, SmallGlyphsAreEightByEight) {
+  // The RIPscrip window's font: blanks empty, the full block full, the
+  // upper half block four rows of ink over four without, ─ one row.
+  for (const uint8_t blank : {0, 32, 255}) {
+    for (const uint8_t row : SmallGlyphRows(blank)) EXPECT_EQ(row, 0) << +blank;
+  }
+  for (const uint8_t row : SmallGlyphRows(0xDB)) EXPECT_EQ(row, 0xFF);
+  const SmallGlyph& upper = SmallGlyphRows(0xDF);
+  for (size_t y = 0; y < upper.size(); ++y) {
+    EXPECT_EQ(upper[y], y < 4 ? 0xFF : 0x00) << y;
+  }
+  int line_rows = 0;
+  for (const uint8_t row : SmallGlyphRows(0xC4)) line_rows += row == 0xFF;
   EXPECT_EQ(line_rows, 1);
 }
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "tests/support/run_binary.h"
-
 namespace quolvarn {
 namespace {
 
@@ -25,29 +23,7 @@ TEST(ViewInput, RipBulletinsByNameOrByTheirFirstLine) {
   }
 }
 
-TEST(ViewInput, ReadsWholeFilesAndGivesTheReasonOtherwise) {
-  testing::TempDir dir;
-  const std::string bytes(70000, '\xDB');
-  testing::WriteFileBytes(dir.Join("big.asc"), bytes);
-  testing::WriteFileBytes(dir.Join("too-big.asc"),
-                          std::string(kMaxInputBytes + 1, 'x'));
-  testing::WriteFileBytes(dir.Join("just.asc"),
-                          std::string(kMaxInputBytes, 'x'));
-  std::string read = "old";
-  EXPECT_EQ(ReadViewInput(dir.Join("big.asc"), read), "");
-  EXPECT_EQ(read, bytes);
-  EXPECT_EQ(ReadViewInput(dir.Join("just.asc"), read), "");
-  EXPECT_EQ(read.size(), kMaxInputBytes);
-
-  EXPECT_EQ(ReadViewInput(dir.Join("missing"), read),
-            "No such file or directory");
-  EXPECT_EQ(read, "");
-  EXPECT_EQ(ReadViewInput(dir.path(), read), "Is a directory");
-  EXPECT_EQ(ReadViewInput(dir.Join("big.asc/x"), read), "Not a directory");
-  EXPECT_EQ(ReadViewInput(dir.Join("too-big.asc"), read),
-            "larger than 1048576 bytes, more than any bulletin or caller log "
-            "holds");
-  EXPECT_EQ(read, "");
+TEST(ViewInput, DisplayNames) {
   EXPECT_EQ(DisplayName("-"), "standard input");
   EXPECT_EQ(DisplayName("A.ASC"), "A.ASC");
 }

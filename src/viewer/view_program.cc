@@ -27,32 +27,42 @@ constexpr int kExitUsage = 2;
 
 ProgramExit EndWith(bool all_done) { return {all_done ? 0 : kExitTrouble, {}}; }
 
+// The files read from disk, which -o never writes.
+std::vector<std::string> NamesRead(const ReadFiles& read) {
+  std::vector<std::string> names;
+  if (!read.from_disk) return names;
+  for (const ShownFile& file : read.files) names.push_back(file.name);
+  return names;
+}
+
 // Standard output is a terminal, and the output goes there.
 bool WritesToTerminal(const ViewOptions& options) {
   return options.output_file.empty() && isatty(STDOUT_FILENO) == 1;
 }
 
-ProgramExit ShowCallers(const ViewOptions& options, const ReadFiles& logs,
+// The logs are read as they are listed, so -o is guarded against all of
+// them first.
+ProgramExit ShowCallers(const ViewOptions& options, const BoardFiles& logs,
                         Diagnostics& diagnostics) {
   OutputDestination destination;
-  if (!destination.Open(options.output_file, diagnostics)) {
+  if (!destination.Open(options.output_file, diagnostics, logs.names)) {
     return EndWith(false);
   }
-  const bool listed = WriteCallersOutput(
-      logs.files,
+  const CallersListed listed = WriteCallersOutput(
+      logs.names, logs.advice,
       {.list = options.list, .to_terminal = WritesToTerminal(options)},
       destination.sink(), diagnostics);
   const bool written = destination.Finish(diagnostics);
-  return EndWith(logs.all_read && listed && written);
+  return EndWith(listed.all_read && listed.all_listed && written);
 }
 
 // The bulletins as text, a page or a picture, each from a console of its
 // own with no pause waited for.
-ProgramExit WriteBulletins(const ViewOptions& options,
-                           const std::vector<ShownFile>& bulletins,
+ProgramExit WriteBulletins(const ViewOptions& options, const ReadFiles& read,
                            Diagnostics& diagnostics) {
+  const std::vector<ShownFile>& bulletins = read.files;
   OutputDestination destination;
-  if (!destination.Open(options.output_file, diagnostics)) {
+  if (!destination.Open(options.output_file, diagnostics, NamesRead(read))) {
     return EndWith(false);
   }
   bool made = true;
@@ -103,7 +113,7 @@ ProgramExit ShowBulletins(const ViewOptions& options, const ReadFiles& read,
           read, ShowOnTerminal(platform, read.files, waits, diagnostics));
     }
   }
-  return AfterReading(read, WriteBulletins(options, read.files, diagnostics));
+  return AfterReading(read, WriteBulletins(options, read, diagnostics));
 }
 
 ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
@@ -133,14 +143,13 @@ ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
     if (!found.has_value()) return EndWith(false);
     board = std::move(*found);
   }
+  if (options.callers) return ShowCallers(options, board, diagnostics);
   bool stdin_read = false;
   for (const std::string& name : board.names) stdin_read |= name == "-";
-  const ReadFiles read =
-      ReadShownFiles(board.names, !options.callers, diagnostics);
+  const ReadFiles read = ReadShownFiles(board.names, true, diagnostics);
   if (!read.all_read) {
     for (const std::string& line : board.advice) diagnostics.Report(line);
   }
-  if (options.callers) return ShowCallers(options, read, diagnostics);
   return ShowBulletins(options, read, stdin_read, diagnostics);
 }
 

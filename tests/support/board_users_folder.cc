@@ -10,14 +10,19 @@
 namespace quolvarn::testing {
 
 BoardUsersFolder::BoardUsersFolder(const std::string& root_text,
-                                   const std::string& root_name)
+                                   const std::string& root_name,
+                                   BoardFolder board)
     : board_(top_.Join("board")),
       secret_(top_.Join("secret")),
       root_file_(secret_ + "/" + root_name) {
   EXPECT_EQ(chmod(top_.path().c_str(), 0755), 0);
   EXPECT_EQ(mkdir(board_.c_str(), 0755), 0);
   EXPECT_EQ(mkdir(secret_.c_str(), 0700), 0);
-  EXPECT_EQ(chown(board_.c_str(), kNobody, kNoGroup), 0);
+  if (board == BoardFolder::kRootsShared) {
+    EXPECT_EQ(chmod(board_.c_str(), 01777), 0);
+  } else {
+    EXPECT_EQ(chown(board_.c_str(), kNobody, kNoGroup), 0);
+  }
   WriteFileBytes(root_file_, root_text);
 }
 

@@ -35,7 +35,7 @@ const char* ViewerBinary() {
 }
 
 const char* LogMakerBinary() {
-  static const std::string path = Folder() + QUOLVARN_MAKE_LASTON_NAME;
+  static const std::string path = Folder() + QUOLVARN_MKLOG_BINARY_NAME;
   return path.c_str();
 }
 
