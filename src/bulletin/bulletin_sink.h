@@ -5,7 +5,6 @@
 #ifndef QUOLVARN_BULLETIN_BULLETIN_SINK_H_
 #define QUOLVARN_BULLETIN_BULLETIN_SINK_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -275,9 +275,9 @@ void CreateBulletin(Console& console, const Settings& settings,
 
 }  // namespace
 
-// Each pass keeps what it makes of the settings (the colours as PipeCodes,
-// the clamped count, the file name, the style used) in values of its own;
-// the settings stay as they were given.
+// Each pass keeps what it makes of the settings (the colours with their
+// bars, the clamped count, the file name, the style used) in values of its
+// own; the settings stay as they were given.
 
 void WriteAscBulletin(Console& console, const Settings& settings,
                       CallerLog& log, BulletinSink& bulletin,

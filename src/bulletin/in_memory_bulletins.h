@@ -4,7 +4,6 @@
 #ifndef QUOLVARN_BULLETIN_IN_MEMORY_BULLETINS_H_
 #define QUOLVARN_BULLETIN_IN_MEMORY_BULLETINS_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +26,9 @@ class InMemoryBulletins final : public BulletinSink {
   InMemoryBulletins& operator=(const InMemoryBulletins&) = delete;
 
   // Gives the refusals that can be told without writing: a name no file
-  // can have, a folder on the way missing (3), a folder, the caller log or
-  // a file given to NeverWrite in the bulletin's place, a file or folder
-  // this user may not write, a link not followed (5).
+  // can have, a folder on the way missing (3), a folder or a file given to
+  // NeverWrite (the settings, the caller log) in the bulletin's place, a
+  // file or folder this user may not write, a link not followed (5).
   DosError Create(const std::string& name) override;
   void NeverWrite(FileId id, std::string what, std::string named) override;
   void UseListings(FolderListings& listings) override { listings_ = &listings; }
