@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/program_exit.h"
 #include "callers/caller_log.h"
 #include "callers/caller_record.h"
-#include "config/settings.h"
 #include "fuzz_dir.h"
 
 namespace {
@@ -64,28 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same bytes as a board's laston.dat, read the way the writers do.
   static const quolvarn::fuzzing::FuzzDir dir;
   dir.Write(quolvarn::kCallerLogName, data, size);
-  quolvarn::Settings settings;
-  settings.data_directory = dir.path() + "/";
   const size_t whole = size / kCallerRecordSize;
   const int16_t last = static_cast<int16_t>(std::min<size_t>(whole, 40));
   try {
     quolvarn::CallerLog log;
-    quolvarn::OpenCallerLog(log, settings);
+    if (quolvarn::OpenCallerLog(log, dir.path() + "/") != quolvarn::dos::kOk) {
+      __builtin_trap();
+    }
     for (int pass = 0; pass < 2; ++pass) {
       quolvarn::ReopenCallerLog(log);
       for (int16_t index = 0; index <= last; ++index) {
-        CallerRecord record;
-        try {
-          const quolvarn::CallerRecordView view =
-              quolvarn::ReadCaller(log, index);
-          record = {std::string(view.handle), std::string(view.baud),
-                    std::string(view.time), view.is_new};
-        } catch (const quolvarn::ProgramExit& exit) {
-          if (exit.code != 100 || static_cast<size_t>(index) < whole) {
-            __builtin_trap();
-          }
+        const std::optional<quolvarn::CallerRecordView> view =
+            quolvarn::ReadCaller(log, index);
+        if (!view) {
+          // Only a log that ends before the record gives none.
+          if (static_cast<size_t>(index) < whole) __builtin_trap();
           break;
         }
+        const CallerRecord record = {std::string(view->handle),
+                                     std::string(view->baud),
+                                     std::string(view->time), view->is_new};
         if (static_cast<size_t>(index) < whole &&
             !(record == Decode(data + index * kCallerRecordSize))) {
           __builtin_trap();
@@ -94,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       quolvarn::CloseCallerLog(log);
     }
   } catch (const quolvarn::ProgramExit&) {
-    // Opening an existing, readable log must not fail.
+    // Opening, reading and closing an existing, readable log must not
+    // fail.
     __builtin_trap();
   }
   return 0;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/text_pattern.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/writer_run.h"
 
 namespace quolvarn {
 namespace {

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
-#include <limits>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "bulletin/header_styles.h"
 #include "bulletin/rip_bulletin.h"
 #include "config/settings_advice.h"
@@ -37,53 +35,31 @@ constexpr std::string_view kTopBorder = kTopBorderText.view();
 constexpr std::string_view kBottomBorder = kBottomBorderText.view();
 static_assert(kTopBorder.size() == 16 + 49 && kBottomBorder.size() == 16 + 49);
 
-// One piece the writer composes: a colour with its bar, or a run of
-// constants and colours that goes to the file in one write. A piece holds
-// at most 255 characters, as the bulletins have always had it; the rest of
-// a longer one is lost. (The caller's texts and the file name are never
-// pieces: they stay whole.) Composed at `at`, which has room for
-// kMaxPieceLength characters; returns the place after the piece.
-char* PutPiece(char* at, std::initializer_list<std::string_view> parts) {
-  size_t length = 0;
-  for (std::string_view part : parts) {
-    const size_t n = std::min(part.size(), kMaxPieceLength - length);
-    if (n > 0) std::memcpy(at + length, part.data(), n);
-    length += n;
-  }
-  return at + length;
-}
-
-// Copies `text` to `at`, returning the place after it.
-char* Put(char* at, std::string_view text) {
-  if (text.empty()) return at;  // an empty view may point nowhere
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
-// The spaces that fill `text` up to `width`; none when it is as long or
-// longer (it is never cut).
-std::string_view Fill(std::string_view text, size_t width) {
-  static constexpr std::string_view kSpaces = "                       ";
-  static_assert(kSpaces.size() == 23);
-  return text.size() < width ? kSpaces.substr(0, width - text.size())
-                             : std::string_view();
-}
-
-// Each colour setting becomes a PipeCode: the bar, then the configured text.
-void AddColorBars(Settings& settings) {
-  for (std::string* color :
-       {&settings.background_color, &settings.header_color,
-        &settings.frame_color, &settings.name_color, &settings.time_color,
-        &settings.baud_color, &settings.new_color,
-        &settings.credit_line_color}) {
-    // The bar and what fits of the text, as a piece is cut: each byte
-    // passes the one before it along, a byte further on.
-    if (color->size() >= kMaxPieceLength) color->resize(kMaxPieceLength - 1);
-    color->push_back('|');
-    char carried = '|';
-    for (char& byte : *color) std::swap(carried, byte);
+// Appends one piece the writer composes: a colour with its bar, or a run
+// of constants and colours that goes to the file in one write. A piece
+// holds at most 255 characters, as the bulletins have always had it; the
+// rest of a longer one is lost. (The caller's texts and the file name are
+// never pieces: they stay whole.)
+void AppendPiece(std::string& text,
+                 std::initializer_list<std::string_view> parts) {
+  const size_t start = text.size();
+  for (std::string_view part : parts) text += part;
+  if (text.size() - start > kMaxPieceLength) {
+    text.resize(start + kMaxPieceLength);
   }
 }
+
+// Appends `field` whole, then the spaces that fill it up to `width`; none
+// when it is as long or longer (it is never cut).
+void AppendFilled(std::string& text, std::string_view field, size_t width) {
+  text.append(field);
+  if (field.size() < width) text.append(width - field.size(), ' ');
+}
+
+// A colour is written as a PipeCode: this bar, then the configured text.
+// (A colour with its bar is a piece of its own, cut at 255; but it is only
+// ever written inside a longer piece, whose own cut comes first.)
+constexpr std::string_view kPipe = "|";
 
 // The table's rows for a configured count: 10 for 0 or above 10, none for
 // a negative count, else the count.
@@ -131,41 +107,51 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 }
 
 // The parts of a table row that are the same in every row, each composed
-// piece cut at 255 characters as it is written: the row is these joined
-// with the caller's texts (whole) and their fill spaces, one buffer and one
-// write a row. `frame_bar` is FrameColor followed by the bar, as every cell
-// border is written (joined whole: a piece is cut where its joined parts
-// reach 255, however they are grouped).
-struct RowParts {
-  RowParts(const Settings& s, std::string_view frame_bar) {
-    // All five side by side in storage of their own, each a view of its
-    // part.
-    char* const start = storage_;
-    char* at = start;
+// piece cut at 255 characters: a row is these joined with the caller's
+// texts (whole) and their fill spaces. Made once a bulletin, side by side
+// in one text.
+class RowParts {
+ public:
+  explicit RowParts(const Settings& s) {
+    // Every cell border is FrameColor followed by the bar, joined whole: a
+    // piece is cut where its joined parts reach 255, however they are
+    // grouped.
+    std::string frame_bar(kPipe);
+    frame_bar += s.frame_color;
+    frame_bar += kBar;
+    // Room for everything the pieces join, before any is cut.
+    text_.reserve(7 * frame_bar.size() + s.baud_color.size() +
+                  3 * s.background_color.size() + s.name_color.size() +
+                  s.time_color.size() + s.new_color.size() + 64);
+    size_t ends[5];
     // Baud: the colour before the background, the space after both.
-    at = PutPiece(at, {"                ", frame_bar, s.baud_color,
-                       s.background_color, " "});
-    baud = {start, static_cast<size_t>(at - start)};
+    AppendPiece(text_, {"                ", frame_bar, kPipe, s.baud_color,
+                        kPipe, s.background_color, " "});
+    ends[0] = text_.size();
     // Handle: no leading space.
-    char* part = at;
-    at = PutPiece(at, {" ", frame_bar});
-    at = PutPiece(at, {s.name_color, s.background_color});
-    handle = {part, static_cast<size_t>(at - part)};
+    AppendPiece(text_, {" ", frame_bar});
+    AppendPiece(text_, {kPipe, s.name_color, kPipe, s.background_color});
+    ends[1] = text_.size();
     // Time: the space stands between TimeColor and BackgroundColor.
-    part = at;
-    at = PutPiece(at, {frame_bar, s.time_color, " ", s.background_color});
-    time = {part, static_cast<size_t>(at - part)};
+    AppendPiece(text_, {frame_bar, kPipe, s.time_color, " ", kPipe,
+                        s.background_color});
+    ends[2] = text_.size();
     // New?: the blank cell carries no NewColor.
-    part = at;
-    at = PutPiece(at, {frame_bar});
-    at = PutPiece(at, {s.new_color, " Yes  ", frame_bar});
-    at = PutPiece(at, {"\r\n"});
-    is_new = {part, static_cast<size_t>(at - part)};
-    part = at;
-    at = PutPiece(at, {frame_bar});
-    at = PutPiece(at, {"      ", frame_bar});
-    at = PutPiece(at, {"\r\n"});
-    not_new = {part, static_cast<size_t>(at - part)};
+    AppendPiece(text_, {frame_bar});
+    AppendPiece(text_, {kPipe, s.new_color, " Yes  ", frame_bar});
+    text_ += "\r\n";
+    ends[3] = text_.size();
+    AppendPiece(text_, {frame_bar});
+    AppendPiece(text_, {"      ", frame_bar});
+    text_ += "\r\n";
+    ends[4] = text_.size();
+    // Seen only now that the text is whole and stays where it is.
+    const std::string_view text = text_;
+    baud = text.substr(0, ends[0]);
+    handle = text.substr(ends[0], ends[1] - ends[0]);
+    time = text.substr(ends[1], ends[2] - ends[1]);
+    is_new = text.substr(ends[2], ends[3] - ends[2]);
+    not_new = text.substr(ends[3], ends[4] - ends[3]);
   }
   RowParts(const RowParts&) = delete;
   RowParts& operator=(const RowParts&) = delete;
@@ -177,98 +163,86 @@ struct RowParts {
   std::string_view not_new;  // the same for any other
 
  private:
-  // Nine pieces at most, each of at most 255 characters.
-  char storage_[9 * kMaxPieceLength];
+  std::string text_;
 };
 
-// `count` fill spaces (at most 23) at `at`, where `room` bytes are free:
-// where all 23 fit, one copy of a known size, the spaces beyond `count`
-// being written over by what follows.
-char* PutSpaces(char* at, size_t count, size_t room) {
-  static constexpr char kSpaces[23] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                       ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (room >= sizeof kSpaces) {
-    std::memcpy(at, kSpaces, sizeof kSpaces);
-  } else if (count > 0) {
-    std::memcpy(at, kSpaces, count);
-  }
-  return at + count;
+// The longest row `parts` make: the caller's texts at the room of their
+// fields.
+size_t LongestRow(const RowParts& parts) {
+  return parts.baud.size() + kBaudField.room + parts.handle.size() +
+         kHandleField.room + parts.time.size() + kTimeField.room +
+         std::max(parts.is_new.size(), parts.not_new.size());
 }
 
-// The longest row: every part at its longest, the caller's texts at the
-// room of their fields, and the fill spaces.
-constexpr size_t kMaxRowLength = 9 * kMaxPieceLength + kHandleField.room +
-                                 kBaudField.room + kTimeField.room + 23 + 5 + 7;
+// One table row, composed in `row` and written at once: the parts, the
+// caller's texts whole, each filled up to its width, then CR LF.
+void WriteCallerRow(BulletinSink& bulletin, const RowParts& parts,
+                    const CallerRecordView& caller, std::string& row) {
+  row.clear();
+  row += parts.baud;
+  AppendFilled(row, caller.baud, 5);
+  row += parts.handle;
+  AppendFilled(row, caller.handle, 23);
+  row += parts.time;
+  AppendFilled(row, caller.time, 7);
+  row += caller.is_new == 1 ? parts.is_new : parts.not_new;
+  CheckWrite(bulletin.Write(row), bulletin);
+}
 
-// One table row: the parts, the caller's texts whole, each filled up to its
-// width, then CR LF, composed in storage of its own.
-void WriteCallerRow(BulletinFile& bulletin, const FileTask& task,
-                    const RowParts& parts, const CallerRecordView& caller) {
-  const std::string_view baud_fill = Fill(caller.baud, 5);
-  const std::string_view handle_fill = Fill(caller.handle, 23);
-  const std::string_view time_fill = Fill(caller.time, 7);
-  const std::string_view end =
-      caller.is_new == 1 ? parts.is_new : parts.not_new;
-  const size_t length =
-      parts.baud.size() + caller.baud.size() + baud_fill.size() +
-      parts.handle.size() + caller.handle.size() + handle_fill.size() +
-      parts.time.size() + caller.time.size() + time_fill.size() + end.size();
-  // A record's texts never pass their rooms; a row made otherwise is
-  // composed on the heap.
-  char storage[kMaxRowLength];
-  std::unique_ptr<char[]> longer;
-  if (length > sizeof storage) longer = std::make_unique<char[]>(length);
-  char* const row = longer ? longer.get() : storage;
-  char* const row_end = row + (longer ? length : sizeof storage);
-  char* at = row;
-  at = Put(at, parts.baud);
-  at = Put(at, caller.baud);
-  at = PutSpaces(at, baud_fill.size(), static_cast<size_t>(row_end - at));
-  at = Put(at, parts.handle);
-  at = Put(at, caller.handle);
-  at = PutSpaces(at, handle_fill.size(), static_cast<size_t>(row_end - at));
-  at = Put(at, parts.time);
-  at = Put(at, caller.time);
-  at = PutSpaces(at, time_fill.size(), static_cast<size_t>(row_end - at));
-  Put(at, end);
-  CheckIo(bulletin.Write(std::string_view(row, length)), task, bulletin);
+// What to do when the log ends before the `rows` callers this bulletin
+// lists: how many whole records it holds, and the setting that asks for
+// more.
+std::vector<std::string> ShortLogRemedy(const CallerLog& log, int rows,
+                                        const BulletinSink& bulletin) {
+  const std::optional<int64_t> records = WholeRecords(log);
+  if (!records) return {};
+  return {"the caller log holds " + std::to_string(*records) +
+          (*records == 1 ? " whole record" : " whole records") + ", " +
+          std::string(BulletinObject(bulletin)) + " lists " +
+          std::to_string(rows) +
+          (*records > 0 ? ": set Number of Callers (line 11 of QUOLVARN.CFG) "
+                          "to " +
+                              std::to_string(*records) + " or less"
+                        : std::string())};
 }
 
 // The body both bulletins share, from the header block to closing the
 // file: the caller log is open at its first record, `rows` callers are
-// read from it, and it is closed before the footer.
-void WriteBody(Console& console, const Settings& settings, CallerLog& log,
-               BulletinFile& bulletin, int rows) {
-  if (settings.header_number >= 1 && settings.header_number <= 7) {
-    WriteHeaderStyle(bulletin, settings.header_number);
-  }
+// read from it, and it is closed before the footer. `style` is the header
+// style chosen; `settings` name the file for the operator's advice.
+void WriteBody(Console& console, const Settings& settings, int16_t style,
+               CallerLog& log, BulletinSink& bulletin, int rows) {
+  if (style >= 1 && style <= 7) WriteHeaderStyle(bulletin, style);
+
+  // The heading, each row and the footer are composed in turn in one text,
+  // with room for the longest: the heading and the footer are two pieces
+  // and their ends each.
+  const RowParts parts(settings);
+  std::string text;
+  text.reserve(std::max(LongestRow(parts), 2 * kMaxPieceLength + 32));
 
   // The column heading (composed as two writes), then the top border, in
-  // one buffer, which the footer takes over: two pieces and their ends.
-  char text[2 * kMaxPieceLength + 64];
-  char* at = PutPiece(
-      text, {"                   ", settings.background_color,
-             settings.header_color, "Baud           Handle          "});
-  at = Put(at, " Time    New?\r\n");
-  at = PutPiece(at, {settings.frame_color, kTopBorder});
-  at = Put(at, "\r\n");
-  const FileTask write = BulletinTask("write", bulletin);
-  CheckIo(
-      bulletin.Write(std::string_view(text, static_cast<size_t>(at - text))),
-      write, bulletin);
+  // one write.
+  AppendPiece(text,
+              {"                   ", kPipe, settings.background_color, kPipe,
+               settings.header_color, "Baud           Handle          "});
+  text += " Time    New?\r\n";
+  AppendPiece(text, {kPipe, settings.frame_color, kTopBorder});
+  text += "\r\n";
+  CheckWrite(bulletin.Write(text), bulletin);
 
   WriteConsoleLine(console, "Please Wait...");
   WriteConsoleLine(console, "Accessing User Database...");
 
-  log.rows_listed = rows;
-  log.listed_by = BulletinObject(bulletin);
-  const RowParts parts(settings, settings.frame_color + std::string(kBar));
   for (int index = 0; index < rows; ++index) {
-    const CallerRecordView caller =
+    const std::optional<CallerRecordView> caller =
         ReadCaller(log, static_cast<int16_t>(index));
+    if (!caller) [[unlikely]] {
+      StopOnShortLog(log, static_cast<int16_t>(index),
+                     ShortLogRemedy(log, rows, bulletin));
+    }
     WriteProgress(console, (index + 1) * 100 / rows);
-    WriteCallerRow(bulletin, write, parts, caller);
+    WriteCallerRow(bulletin, parts, *caller, text);
   }
   // The run is complete, whatever the count was.
   WriteProgress(console, 100);
@@ -276,14 +250,13 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   CloseCallerLog(log);
 
   // The bottom border, the credit line, an empty line and the pause code.
-  at = PutPiece(text, {settings.frame_color, kBottomBorder});
-  at = Put(at, "\r\n");
-  at = PutPiece(at, {"                  ", settings.credit_line_color,
+  text.clear();
+  AppendPiece(text, {kPipe, settings.frame_color, kBottomBorder});
+  text += "\r\n";
+  AppendPiece(text, {"                  ", kPipe, settings.credit_line_color,
                      "Last Callers Program from Quillmoor Software"});
-  at = Put(at, "\r\n\r\n %PA\r\n");
-  CheckIo(
-      bulletin.Write(std::string_view(text, static_cast<size_t>(at - text))),
-      write, bulletin);
+  text += "\r\n\r\n %PA\r\n";
+  CheckWrite(bulletin.Write(text), bulletin);
   // May wait for another run writing the same file in place.
   if (const DosError result = bulletin.Close(); result != dos::kOk) {
     StopOnFile(result, BulletinTask("finish", bulletin), bulletin,
@@ -291,64 +264,45 @@ void WriteBody(Console& console, const Settings& settings, CallerLog& log,
   }
 }
 
-}  // namespace
-
-void WriteAscBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random) {
-  AddColorBars(settings);
-
-  // The count ends as the highest index read. A negative count gives no
-  // row and loses one more; it does not wrap round to a large count.
-  const int rows = CallerRows(settings.number_of_callers);
-  if (settings.number_of_callers >= 0) {
-    settings.number_of_callers = static_cast<int16_t>(rows - 1);
-  } else if (settings.number_of_callers > std::numeric_limits<int16_t>::min()) {
-    --settings.number_of_callers;
-  }
-
-  settings.screen_name += ".ASC";
-  // Never over the caller log, whatever name leads to it.
-  if (const DosError result =
-          bulletin.Create(settings.screen_name, log.file.id());
-      result != dos::kOk) {
+// Starts the bulletin `name`.
+void CreateBulletin(Console& console, const Settings& settings,
+                    const std::string& name, BulletinSink& bulletin) {
+  if (const DosError result = bulletin.Create(name); result != dos::kOk) {
     StopOnFile(result, BulletinTask("create", bulletin), bulletin,
                ScreenNameAdvice(settings), &console);
   }
-
-  // A configured or drawn 0 gives style 4, so a random choice never gives
-  // style 7 here.
-  settings.header_number = ChooseHeaderStyle(settings.header_number, 4, random);
-
-  ReopenCallerLog(log);
-  WriteBody(console, settings, log, bulletin, rows);
 }
 
-void WriteRipBulletin(Console& console, Settings& settings, CallerLog& log,
-                      BulletinFile& bulletin, RandomSource& random) {
-  AddColorBars(settings);
+}  // namespace
 
-  // The same rows as the .ASC bulletin; the count ends as the clamped
-  // count itself, a negative one as it was.
+// Each pass keeps what it makes of the settings (the colours with their
+// bars, the clamped count, the file name, the style used) in values of its
+// own; the settings stay as they were given.
+
+void WriteAscBulletin(Console& console, const Settings& settings,
+                      CallerLog& log, BulletinSink& bulletin,
+                      RandomSource& random) {
   const int rows = CallerRows(settings.number_of_callers);
-  if (settings.number_of_callers >= 0) {
-    settings.number_of_callers = static_cast<int16_t>(rows);
-  }
+  CreateBulletin(console, settings, settings.screen_name + ".ASC", bulletin);
+  // A configured or drawn 0 gives style 4, so a random choice never gives
+  // style 7 here.
+  const int16_t style = ChooseHeaderStyle(settings.header_number, 4, random);
+  ReopenCallerLog(log);
+  WriteBody(console, settings, style, log, bulletin, rows);
+}
 
-  settings.screen_name += ".RIP";
-  if (const DosError result =
-          bulletin.Create(settings.screen_name, log.file.id());
-      result != dos::kOk) {
-    StopOnFile(result, BulletinTask("create", bulletin), bulletin,
-               ScreenNameAdvice(settings), &console);
-  }
-
+void WriteRipBulletin(Console& console, const Settings& settings,
+                      CallerLog& log, BulletinSink& bulletin,
+                      RandomSource& random) {
+  // The same rows as the .ASC bulletin.
+  const int rows = CallerRows(settings.number_of_callers);
+  CreateBulletin(console, settings, settings.screen_name + ".RIP", bulletin);
   // A configured or drawn 0 gives style 7: every style has the same chance.
-  settings.header_number = ChooseHeaderStyle(settings.header_number, 7, random);
-
+  const int16_t style = ChooseHeaderStyle(settings.header_number, 7, random);
   ReopenCallerLog(log);
   WriteRipPreamble(bulletin);
   WriteConsoleLine(console, "Creating Rip Screen...");
-  WriteBody(console, settings, log, bulletin, rows);
+  WriteBody(console, settings, style, log, bulletin, rows);
 }
 
 }  // namespace quolvarn

@@ -7,14 +7,13 @@
 
 #include "base/program_exit.h"
 #include "bulletin/header_styles.h"
-#include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/writer_run.h"
 
 namespace quolvarn {
 namespace {
 
-using testing::BulletinRun;
 using testing::Caller;
 using testing::CallerLogBytes;
 using testing::Codes;
@@ -27,6 +26,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::Writer;
+using testing::WriterRun;
 
 const std::vector<Caller>& kTenCallers = testing::kTenCallers;
 
@@ -87,15 +87,13 @@ TEST(BulletinWriters, SampleBoardWithTenCallersByteForByte) {
   // The long way round agrees with the literal.
   ASSERT_EQ(ExpectedTable(kBoardCodes, kTenCallers, 10), table);
 
-  BulletinRun run(kTenCallers, BoardSettings());
+  WriterRun run(kTenCallers, BoardSettings());
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kAsc, random), 0);
   EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.ASC")),
             HeaderBytes(4) + table);
 
-  // What the second load gives.
-  run.settings() = BoardSettings();
-  run.settings().screen_name = run.board().Join("LASTCALL");
+  // The same settings: the .ASC pass left them as they were.
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.RIP")),
             kRipPreambleLines + HeaderBytes(7) + table);
@@ -114,10 +112,12 @@ TEST(BulletinWriters, WorkedExampleRow) {
       "                |01\xB3|11|16 300   |01\xB3|15|16Night Owl"
       "              |01\xB3|14 |1621:05  |01\xB3      |01\xB3\r\n";
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
-    BulletinRun run(callers, settings);
+    WriterRun run(callers, settings);
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
-    const std::string bytes = ReadFileBytes(run.settings().screen_name);
+    const std::string bytes =
+        ReadFileBytes(run.settings().screen_name +
+                      (writer == Writer::kAsc ? ".ASC" : ".RIP"));
     const std::string before_rows =
         (writer == Writer::kRip ? kRipPreambleLines : "") +
         testing::ExpectedHeading(kBoardCodes) +
@@ -136,7 +136,6 @@ struct BoardCase {
   std::vector<Caller> callers;
   int rows;  // in both bulletins
   int16_t asc_style, rip_style;
-  int16_t asc_count_after, rip_count_after;
 };
 
 const std::vector<Caller> kEdgeCallers = {
@@ -152,25 +151,25 @@ TEST(BulletinWriters, TableOfBoards) {
   constexpr int16_t kLow = -32768;
   const std::vector<BoardCase> cases = {
       // Count 0 and header 0 as the form leaves them when nothing is typed.
-      {"defaults", 0, 0, {}, false, kTenCallers, 10, 4, 7, 9, 10},
-      {"count 1", 1, 1, {}, false, kTenCallers, 1, 1, 1, 0, 1},
-      {"count 10", 10, 2, {}, false, kTenCallers, 10, 2, 2, 9, 10},
-      {"count 11", 11, 3, {}, false, kTenCallers, 10, 3, 3, 9, 10},
-      {"count 5", 5, 7, {}, false, kTenCallers, 5, 7, 7, 4, 5},
-      {"count 300", 300, 5, {}, false, kTenCallers, 10, 5, 5, 9, 10},
-      {"count -1", -1, 6, {}, false, kTenCallers, 0, 6, 6, -2, -1},
-      // No wrap round to 32767.
-      {"count -32768", kLow, 0, {}, false, kTenCallers, 0, 4, 7, kLow, kLow},
-      {"header 8: none", 3, 8, {}, false, kTenCallers, 3, 8, 8, 2, 3},
-      {"header 9: none", 3, 9, {}, false, kTenCallers, 3, 9, 9, 2, 3},
-      {"header 11: none", 3, 11, {}, false, kTenCallers, 3, 11, 11, 2, 3},
-      {"header -1: none", 3, -1, {}, false, kTenCallers, 3, -1, -1, 2, 3},
-      {"header 10, drawn 0", 3, 10, {0}, false, kTenCallers, 3, 4, 7, 2, 3},
-      {"header 10, drawn 3", 3, 10, {3}, false, kTenCallers, 3, 3, 3, 2, 3},
-      {"header 10, drawn 6", 3, 10, {6}, false, kTenCallers, 3, 6, 6, 2, 3},
-      {"empty colours", 2, 1, {}, true, kTenCallers, 2, 1, 1, 1, 2},
+      {"defaults", 0, 0, {}, false, kTenCallers, 10, 4, 7},
+      {"count 1", 1, 1, {}, false, kTenCallers, 1, 1, 1},
+      {"count 10", 10, 2, {}, false, kTenCallers, 10, 2, 2},
+      {"count 11", 11, 3, {}, false, kTenCallers, 10, 3, 3},
+      {"count 5", 5, 7, {}, false, kTenCallers, 5, 7, 7},
+      {"count 300", 300, 5, {}, false, kTenCallers, 10, 5, 5},
+      {"count -1", -1, 6, {}, false, kTenCallers, 0, 6, 6},
+      // The lowest count: no row either.
+      {"count -32768", kLow, 0, {}, false, kTenCallers, 0, 4, 7},
+      {"header 8: none", 3, 8, {}, false, kTenCallers, 3, 8, 8},
+      {"header 9: none", 3, 9, {}, false, kTenCallers, 3, 9, 9},
+      {"header 11: none", 3, 11, {}, false, kTenCallers, 3, 11, 11},
+      {"header -1: none", 3, -1, {}, false, kTenCallers, 3, -1, -1},
+      {"header 10, drawn 0", 3, 10, {0}, false, kTenCallers, 3, 4, 7},
+      {"header 10, drawn 3", 3, 10, {3}, false, kTenCallers, 3, 3, 3},
+      {"header 10, drawn 6", 3, 10, {6}, false, kTenCallers, 3, 6, 6},
+      {"empty colours", 2, 1, {}, true, kTenCallers, 2, 1, 1},
       // Texts as long as and longer than their widths, IsNew 0, 2, 255.
-      {"edge callers", 4, 8, {}, false, kEdgeCallers, 4, 8, 8, 3, 4},
+      {"edge callers", 4, 8, {}, false, kEdgeCallers, 4, 8, 8},
   };
   for (const BoardCase& c : cases) {
     for (Writer writer : {Writer::kAsc, Writer::kRip}) {
@@ -178,7 +177,8 @@ TEST(BulletinWriters, TableOfBoards) {
       if (c.empty_colors) settings = Settings{};
       settings.number_of_callers = c.number_of_callers;
       settings.header_number = c.header_number;
-      BulletinRun run(c.callers, settings);
+      WriterRun run(c.callers, settings);
+      const Settings given = run.settings();
       FixedRandom random(c.draws);
       ASSERT_EQ(run.Run(writer, random), 0) << c.name << NameOf(writer);
 
@@ -198,24 +198,9 @@ TEST(BulletinWriters, TableOfBoards) {
           FileExists(run.board().Join(asc ? "LASTCALL.RIP" : "LASTCALL.ASC")))
           << c.name << NameOf(writer);
 
-      // The settings as the writer leaves them.
-      const Settings& after = run.settings();
-      EXPECT_EQ(after.screen_name, file) << c.name << NameOf(writer);
-      EXPECT_EQ(after.header_number, style) << c.name << NameOf(writer);
-      EXPECT_EQ(after.number_of_callers,
-                asc ? c.asc_count_after : c.rip_count_after)
-          << c.name << NameOf(writer);
-      const Codes got = {after.header_color,     after.frame_color,
-                         after.name_color,       after.time_color,
-                         after.baud_color,       after.new_color,
-                         after.background_color, after.credit_line_color};
-      EXPECT_EQ(std::vector<std::string>({got.header, got.frame, got.name,
-                                          got.time, got.baud, got.is_new,
-                                          got.background, got.credit}),
-                std::vector<std::string>({codes.header, codes.frame, codes.name,
-                                          codes.time, codes.baud, codes.is_new,
-                                          codes.background, codes.credit}))
-          << c.name << NameOf(writer);
+      // The settings are the writer's input only: the next pass gets them
+      // as they were given.
+      EXPECT_EQ(run.settings(), given) << c.name << NameOf(writer);
       EXPECT_EQ(random.randomizes(), c.header_number == 10 ? 1 : 0)
           << c.name << NameOf(writer);
       EXPECT_FALSE(run.log().file.is_open()) << c.name << NameOf(writer);
@@ -254,14 +239,11 @@ TEST(BulletinWriters, EveryComposedPieceIsCutAt255) {
       (credit + "Last Callers").substr(0, 237) + "\r\n\r\n %PA\r\n";
   ASSERT_EQ((std::string(18, ' ') + credit).size(), 273u);
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
-    BulletinRun run({{"300", "Night Owl", "21:05", 1}}, settings);
+    WriterRun run({{"300", "Night Owl", "21:05", 1}}, settings);
     FixedRandom random({});
     ASSERT_EQ(run.Run(writer, random), 0) << NameOf(writer);
     const std::string file =
         settings.screen_name + (writer == Writer::kAsc ? ".ASC" : ".RIP");
-    EXPECT_EQ(run.settings().screen_name, file);
-    EXPECT_EQ(run.settings().frame_color, frame);
-    EXPECT_EQ(run.settings().name_color, name);
     EXPECT_EQ(ReadFileBytes(file),
               (writer == Writer::kAsc ? "" : kRipPreambleLines) + table)
         << NameOf(writer);
@@ -273,7 +255,7 @@ TEST(BulletinWriters, ProgressLinesAtTheTopLeft) {
     for (int16_t count : {1, 3, 10, -1}) {
       Settings settings;
       settings.number_of_callers = count;
-      BulletinRun run(kTenCallers, settings);
+      WriterRun run(kTenCallers, settings);
       FixedRandom random({});
       ASSERT_EQ(run.Run(writer, random), 0);
       // The closing line shows the run complete; the rest of row 1 keeps
@@ -309,7 +291,7 @@ TEST(BulletinWriters, ProgressFigureOfEachRow) {
     for (const auto& c : cases) {
       Settings settings;
       settings.number_of_callers = c.count;
-      BulletinRun run(kTenCallers, settings);
+      WriterRun run(kTenCallers, settings);
       FixedRandom random({});
       ASSERT_EQ(run.Run(writer, random), 0);
       std::vector<std::string> expected;
@@ -324,16 +306,51 @@ TEST(BulletinWriters, ProgressFigureOfEachRow) {
 TEST(BulletinWriters, ProgressOfTheLastRowBeforeAShortLogStops) {
   Settings settings;
   settings.number_of_callers = 3;
-  BulletinRun run({kTenCallers[0]}, settings);
+  WriterRun run({kTenCallers[0]}, settings);
   FixedRandom random({});
   EXPECT_EQ(run.Run(Writer::kAsc, random), DosNumber(dos::kReadShort));
   EXPECT_EQ(run.Screen(1), "33% Completed!");
 }
 
+TEST(BulletinWriters, AShortLogIsToldWithTheRowsThisBulletinLists) {
+  struct {
+    Writer writer;
+    size_t records;
+    int16_t count;
+    std::string told;
+  } cases[] = {
+      {Writer::kAsc, 1, 3,
+       "the caller log holds 1 whole record, the .ASC bulletin lists 3: set "
+       "Number of Callers (line 11 of QUOLVARN.CFG) to 1 or less"},
+      {Writer::kRip, 4, 0,
+       "the caller log holds 4 whole records, the .RIP bulletin lists 10: set "
+       "Number of Callers (line 11 of QUOLVARN.CFG) to 4 or less"},
+      // Nothing to set the count to.
+      {Writer::kRip, 0, 2,
+       "the caller log holds 0 whole records, the .RIP bulletin lists 2"},
+  };
+  for (const auto& c : cases) {
+    Settings settings;
+    settings.number_of_callers = c.count;
+    WriterRun run({kTenCallers.begin(), kTenCallers.begin() + c.records},
+                  settings);
+    FixedRandom random({});
+    ASSERT_EQ(run.Run(c.writer, random), DosNumber(dos::kReadShort)) << c.told;
+    ASSERT_EQ(run.report().size(), 2u) << c.told;
+    EXPECT_EQ(run.report()[0].rfind("cannot read caller " +
+                                        std::to_string(c.records + 1) +
+                                        " from the caller log",
+                                    0),
+              0u)
+        << run.report()[0];
+    EXPECT_EQ(run.report()[1], c.told);
+  }
+}
+
 TEST(BulletinWriters, AStopLeavesTheOldBulletin) {
   for (Writer writer : {Writer::kAsc, Writer::kRip}) {
     Settings settings;
-    BulletinRun run({kTenCallers.begin(), kTenCallers.begin() + 9}, settings);
+    WriterRun run({kTenCallers.begin(), kTenCallers.begin() + 9}, settings);
     const std::string name = run.board().Join(
         writer == Writer::kAsc ? "LASTCALL.ASC" : "LASTCALL.RIP");
     WriteFileBytes(name, "yesterday's bulletin\r\n");

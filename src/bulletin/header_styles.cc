@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "files/files.h"
 #include "text/cp437_picture.h"
 
@@ -170,13 +170,12 @@ static_assert(Widest(kStyle7) == 78);
 
 }  // namespace
 
-void WriteHeaderStyle(BulletinFile& bulletin, int16_t n) {
+void WriteHeaderStyle(BulletinSink& bulletin, int16_t n) {
   if (n < 1 || n > 7) return;
-  const FileTask task = BulletinTask("write", bulletin);
   for (const Piece& piece : kStyles[n - 1]) {
-    CheckIo(piece.ends_line ? bulletin.WriteLine(piece.text.view())
-                            : bulletin.Write(piece.text.view()),
-            task, bulletin);
+    CheckWrite(piece.ends_line ? bulletin.WriteLine(piece.text.view())
+                               : bulletin.Write(piece.text.view()),
+               bulletin);
   }
 }
 

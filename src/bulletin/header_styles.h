@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "files/files.h"
 
 namespace quolvarn {
 
 // Writes style n (1 to 7) into the open bulletin; any other n writes
-// nothing. Each write is followed by CheckIo.
-void WriteHeaderStyle(BulletinFile& bulletin, int16_t n);
+// nothing. Each write is followed by the failure stop's check.
+void WriteHeaderStyle(BulletinSink& bulletin, int16_t n);
 
 }  // namespace quolvarn
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/program_exit.h"
+#include "bulletin/bulletin_file.h"
 #include "files/files.h"
 #include "tests/support/run_binary.h"
 

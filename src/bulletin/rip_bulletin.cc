@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 
 namespace quolvarn {
 namespace {
@@ -24,10 +24,9 @@ constexpr std::string_view kRipPreamble[] = {
 
 }  // namespace
 
-void WriteRipPreamble(BulletinFile& bulletin) {
-  const FileTask task = BulletinTask("write", bulletin);
+void WriteRipPreamble(BulletinSink& bulletin) {
   for (std::string_view line : kRipPreamble) {
-    CheckIo(bulletin.WriteLine(line), task, bulletin);
+    CheckWrite(bulletin.WriteLine(line), bulletin);
   }
 }
 

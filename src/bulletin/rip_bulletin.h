@@ -4,14 +4,14 @@
 #ifndef QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 #define QUOLVARN_BULLETIN_RIP_BULLETIN_H_
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "files/files.h"
 
 namespace quolvarn {
 
 // Writes the six preamble lines into the open bulletin, each as one write
 // and CR LF followed by CheckIo. They take nothing from the settings.
-void WriteRipPreamble(BulletinFile& bulletin);
+void WriteRipPreamble(BulletinSink& bulletin);
 
 }  // namespace quolvarn
 

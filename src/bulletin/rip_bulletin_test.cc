@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "bulletin/bulletin_writer.h"
-#include "tests/support/bulletin_run.h"
 #include "tests/support/expected_bulletin.h"
+#include "tests/support/writer_run.h"
 
 namespace quolvarn {
 namespace {
 
-using testing::BulletinRun;
 using testing::Caller;
 using testing::ReadFileBytes;
 using testing::Writer;
+using testing::WriterRun;
 
 TEST(RipBulletin, PreambleStandsAloneWhenNoRowAndNoHeaderFollow) {
   Settings settings;
   settings.number_of_callers = -1;
   settings.header_number = 9;
-  BulletinRun run({}, settings);  // an empty log: no record is read
+  WriterRun run({}, settings);  // an empty log: no record is read
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   const std::string dash = "\xC4";
@@ -63,14 +63,13 @@ TEST(RipBulletin, TenRecordLogWithTheDefaultCountIsWrittenInFull) {
   }
   Settings settings;
   settings.header_number = 8;
-  BulletinRun run(callers, settings);
+  WriterRun run(callers, settings);
   FixedRandom random({});
   ASSERT_EQ(run.Run(Writer::kRip, random), 0);
   const testing::Codes bars = {"|", "|", "|", "|", "|", "|", "|", "|"};
   EXPECT_EQ(
       ReadFileBytes(run.board().Join("LASTCALL.RIP")),
       testing::kRipPreambleLines + testing::ExpectedTable(bars, callers, 10));
-  EXPECT_EQ(run.settings().number_of_callers, 10);
 }
 
 TEST(RipBulletin, DrawsItsOwnRandomHeader) {
@@ -80,10 +79,14 @@ TEST(RipBulletin, DrawsItsOwnRandomHeader) {
     Settings settings;
     settings.header_number = 10;
     settings.number_of_callers = 1;
-    BulletinRun run({{"1", "A", "1", 1}}, settings);
+    WriterRun run({{"1", "A", "1", 1}}, settings);
     FixedRandom random({drawn});
     ASSERT_EQ(run.Run(Writer::kRip, random), 0);
-    EXPECT_EQ(run.settings().header_number, style) << drawn;
+    EXPECT_EQ(ReadFileBytes(run.board().Join("LASTCALL.RIP"))
+                  .substr(0, testing::kRipPreambleLines.size() +
+                                 testing::HeaderBytes(style).size()),
+              testing::kRipPreambleLines + testing::HeaderBytes(style))
+        << drawn;
     EXPECT_EQ(random.randomizes(), 1) << drawn;
   }
 }

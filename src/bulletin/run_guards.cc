@@ -32,15 +32,13 @@ void CheckNameSettings(const Settings& settings,
   CheckName("Screen Name & Path", 2, settings.screen_name, config_path);
 }
 
-void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
+void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
                    const CallerLog& log) {
   if (const std::optional<FileId> id = IdOfPath(config_path)) {
     // The refusal names the file's path: looked up only for a refusal.
     bulletin.NeverWrite(*id, "the settings file", config_path);
   }
-  if (const std::optional<FileId> id = log.file.id()) {
-    bulletin.NeverWrite(*id, "the caller log");
-  }
+  if (log.id) bulletin.NeverWrite(*log.id, "the caller log");
 }
 
 }  // namespace quolvarn

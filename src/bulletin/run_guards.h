@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_sink.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
 
@@ -19,8 +19,9 @@ void CheckNameSettings(const Settings& settings,
                        const std::string& config_path);
 
 // Makes `bulletin` refuse to write over the settings file at `config_path`
-// or the caller log `log`, whatever name leads to them.
-void GuardRunFiles(BulletinFile& bulletin, const std::string& config_path,
+// or the caller log `log` (the file it holds open), whatever name leads to
+// them.
+void GuardRunFiles(BulletinSink& bulletin, const std::string& config_path,
                    const CallerLog& log);
 
 }  // namespace quolvarn

@@ -32,10 +32,18 @@ std::string Record(const std::string& handle, const std::string& baud,
 
 class CallerLogFile : public ::testing::Test {
  protected:
-  void SetUp() override { settings_.data_directory = board_.path() + "/"; }
+  void SetUp() override { data_directory_ = board_.path() + "/"; }
 
   void WriteLog(const std::string& bytes, const char* name = "laston.dat") {
     WriteFileBytes(board_.Join(name), bytes);
+  }
+
+  // OpenCallerLog as the run calls it, stopping on a failure.
+  void Open(CallerLog& log) {
+    if (const DosError result = OpenCallerLog(log, data_directory_);
+        result != dos::kOk) {
+      StopOnUnopenedLog(log, {});
+    }
   }
 
   // The exit code of the failure stop that `step` ends in, or 0.
@@ -50,7 +58,7 @@ class CallerLogFile : public ::testing::Test {
   }
 
   TempDir board_;
-  Settings settings_;
+  std::string data_directory_;
   CallerLog log_;
   CallerRecordView record_;
 };
@@ -58,24 +66,24 @@ class CallerLogFile : public ::testing::Test {
 TEST_F(CallerLogFile, ReadsRecordsByIndexAndReopensAtTheStart) {
   WriteLog(Record("First", "2400", "10:00", 1) +
            Record("Second", "9600", "11:00", 0));
-  OpenCallerLog(log_, settings_);
+  Open(log_);
   EXPECT_EQ(log_.path, board_.Join("laston.dat"));
-  record_ = ReadCaller(log_, 1);
+  record_ = ReadCaller(log_, 1).value();
   EXPECT_EQ(record_.handle, "Second");
-  record_ = ReadCaller(log_, 0);
+  record_ = ReadCaller(log_, 0).value();
   EXPECT_EQ(record_.handle, "First");
   EXPECT_EQ(record_.is_new, 1);
   ReopenCallerLog(log_);
-  record_ = ReadCaller(log_, 0);
+  record_ = ReadCaller(log_, 0).value();
   EXPECT_EQ(record_.baud, "2400");
   CloseCallerLog(log_);
   ReopenCallerLog(log_);  // closed: only opened again
-  record_ = ReadCaller(log_, 1);
+  record_ = ReadCaller(log_, 1).value();
   EXPECT_EQ(record_.time, "11:00");
   CloseCallerLog(log_);
 }
 
-TEST_F(CallerLogFile, ShortLogsStopWith100) {
+TEST_F(CallerLogFile, ShortLogsGiveNoCaller) {
   struct {
     const char* name;
     std::string log;
@@ -90,10 +98,8 @@ TEST_F(CallerLogFile, ShortLogsStopWith100) {
   for (const auto& c : cases) {
     WriteLog(c.log);
     CallerLog log;
-    OpenCallerLog(log, settings_);  // an empty or short log opens fine
-    EXPECT_EQ(StopCode([&] { record_ = ReadCaller(log, c.index); }),
-              DosNumber(dos::kReadShort))
-        << c.name;
+    Open(log);  // an empty or short log opens fine
+    EXPECT_FALSE(ReadCaller(log, c.index).has_value()) << c.name;
   }
 }
 
@@ -113,22 +119,20 @@ TEST_F(CallerLogFile, MissingLogOrDirectory) {
        DosNumber(dos::kPathNotFound)},
   };
   for (const auto& c : cases) {
-    settings_.data_directory = c.data_directory;
+    data_directory_ = c.data_directory;
     CallerLog log;
-    EXPECT_EQ(StopCode([&] { OpenCallerLog(log, settings_); }), c.code)
-        << c.name;
+    EXPECT_EQ(StopCode([&] { Open(log); }), c.code) << c.name;
   }
   std::filesystem::remove(board_.Join("laston.dat"));
-  settings_.data_directory = board_.path() + "/";
-  EXPECT_EQ(StopCode([&] { OpenCallerLog(log_, settings_); }),
-            DosNumber(dos::kFileNotFound));
+  data_directory_ = board_.path() + "/";
+  EXPECT_EQ(StopCode([&] { Open(log_); }), DosNumber(dos::kFileNotFound));
 }
 
 TEST_F(CallerLogFile, UpperCaseNameFromDosIsFound) {
   WriteLog(Record("Upper", "2400", "10:00", 1), "LASTON.DAT");
-  OpenCallerLog(log_, settings_);
+  Open(log_);
   EXPECT_EQ(log_.path, board_.Join("LASTON.DAT"));
-  record_ = ReadCaller(log_, 0);
+  record_ = ReadCaller(log_, 0).value();
   EXPECT_EQ(record_.handle, "Upper");
 }
 
@@ -136,9 +140,9 @@ TEST_F(CallerLogFile, EmptyDataDirectoryIsTheCurrentDirectory) {
   WriteLog(Record("Here", "2400", "10:00", 1));
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(board_.path());
-  settings_.data_directory.clear();
-  OpenCallerLog(log_, settings_);
-  record_ = ReadCaller(log_, 0);
+  data_directory_.clear();
+  Open(log_);
+  record_ = ReadCaller(log_, 0).value();
   std::filesystem::current_path(previous);
   EXPECT_EQ(log_.path, "laston.dat");
   EXPECT_EQ(record_.handle, "Here");
@@ -168,13 +172,16 @@ TEST_F(CallerLogFile, OpensReadOnlyAndNeverChangesTheLog) {
 
   // Whether or not permissions stop this user (they do not stop root), the
   // descriptor itself must be read-only.
-  OpenCallerLog(log_, settings_);
+  Open(log_);
   EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
   ReopenCallerLog(log_);
   EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
-  record_ = ReadCaller(log_, 1);
+  record_ = ReadCaller(log_, 1).value();
   EXPECT_EQ(record_.handle, "Two");
   CloseCallerLog(log_);
+  // Held for the rest of the run, read-only as well.
+  EXPECT_EQ(AccessModeOfOpenFile(path), O_RDONLY);
+  log_.held = Descriptor();
   EXPECT_EQ(AccessModeOfOpenFile(path), -1);
 
   struct stat after;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/both_bulletins.h"
 #include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_run.h"
 #include "driver/command_line.h"
 #include "screens/closing_screen.h"
 #include "screens/splash.h"
@@ -39,8 +39,10 @@ ProgramExit RunQuolvarn(Console& console, Diagnostics& diagnostics,
   // colours.
   ShowIfSeen(console, [&] { ShowSplash(console, vga, 1, 14); });
 
-  BulletinFile bulletin;
-  if (MakeBothBulletins(console, diagnostics, random, bulletin) ==
+  BulletinFile bulletins;
+  bulletins.TellWaits(
+      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
+  if (MakeBulletins(console, diagnostics, random, bulletins) ==
       BulletinsMade::kNoConfiguration) {
     return {0, {}};
   }

@@ -1,6 +1,6 @@
 // The fixed sequence of a run, from the first clear to the closing screen.
 // The driver owns the bulletin file; the steps that make the bulletins
-// (bulletin/both_bulletins) own the Settings and the CallerLog.
+// (bulletin/bulletin_run) own the Settings and the CallerLog.
 #ifndef QUOLVARN_DRIVER_RUN_SEQUENCE_H_
 #define QUOLVARN_DRIVER_RUN_SEQUENCE_H_
 

@@ -176,4 +176,9 @@ DosError RecordFile::Close() {
   return error == 0 ? dos::kOk : Fail(error);
 }
 
+Descriptor RecordFile::Duplicate() const {
+  if (!fd_.valid()) return Descriptor();
+  return Descriptor(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+}
+
 }  // namespace quolvarn

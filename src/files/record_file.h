@@ -40,6 +40,10 @@ class RecordFile {
   [[nodiscard]] DosError Close();
 
   bool is_open() const { return fd_.valid(); }
+  // A descriptor of its own for the file open now, which keeps that file,
+  // and with it its identity, while it is held, whatever becomes of its
+  // name; none when no file is open.
+  [[nodiscard]] Descriptor Duplicate() const;
   // As for TextFile: the name as resolved and its notices, and the run's
   // listings.
   const std::string& name() const { return name_; }

@@ -5,8 +5,8 @@
 
 #include "base/program_exit.h"
 #include "base/random_source.h"
-#include "bulletin/both_bulletins.h"
-#include "bulletin/bulletin_file.h"
+#include "bulletin/bulletin_run.h"
+#include "bulletin/in_memory_bulletins.h"
 #include "config/board_user.h"
 #include "report/program_end.h"
 #include "text/quoting.h"
@@ -40,14 +40,12 @@ std::optional<std::vector<ShownFile>> PreviewBulletins(
   StringErrorOutput told;
   Diagnostics run_diagnostics(told, {});
   TimeSeededRandom random;
-  std::vector<MadeBulletin> made;
-  BulletinFile bulletin(&made);
+  InMemoryBulletins in_memory;
   bool finished = false;
   BulletinsMade result = BulletinsMade::kBoth;
   const ProgramExit end = EndOf([&] {
     WorkAsTheBoardsUser();  // as the run would, before the settings are read
-    result =
-        MakeBothBulletins(screen.console, run_diagnostics, random, bulletin);
+    result = MakeBulletins(screen.console, run_diagnostics, random, in_memory);
     finished = true;
     return ProgramExit{};
   });
@@ -66,7 +64,7 @@ std::optional<std::vector<ShownFile>> PreviewBulletins(
     return std::nullopt;
   }
   std::vector<ShownFile> bulletins;
-  for (MadeBulletin& made_bulletin : made) {
+  for (MadeBulletin& made_bulletin : in_memory.made()) {
     bulletins.push_back(BulletinAsShown(std::move(made_bulletin.name),
                                         std::move(made_bulletin.text)));
   }

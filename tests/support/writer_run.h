@@ -1,13 +1,14 @@
 // One bulletin writer run for the tests: a board in a temporary directory
 // with the given callers in its laston.dat, the log opened as the driver
 // does, a headless console, and the failure stop turned into its code.
-#ifndef QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
-#define QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+#ifndef QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_
+#define QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_
 
 #include <string>
 #include <vector>
 
 #include "base/program_exit.h"
+#include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/header_styles.h"
 #include "callers/caller_log.h"
@@ -41,16 +42,16 @@ inline std::string HeaderBytes(int16_t style) {
 
 // One writer run on a board of its own, with a headless console; the
 // bulletin goes there as LASTCALL unless the settings name a place.
-class BulletinRun {
+class WriterRun {
  public:
-  BulletinRun(const std::vector<Caller>& callers, const Settings& settings)
+  WriterRun(const std::vector<Caller>& callers, const Settings& settings)
       : settings_(settings) {
     settings_.data_directory = board_.path() + "/";
     if (settings_.screen_name.empty()) {
       settings_.screen_name = board_.Join("LASTCALL");
     }
     WriteFileBytes(board_.Join("laston.dat"), CallerLogBytes(callers));
-    OpenCallerLog(log_, settings_);
+    CheckIo(OpenCallerLog(log_, settings_.data_directory));
   }
 
   // The exit code of the failure stop the writer ends in, or 0.
@@ -62,14 +63,18 @@ class BulletinRun {
         WriteRipBulletin(console_, settings_, log_, bulletin_, random);
       }
     } catch (const ProgramExit& exit) {
+      report_ = exit.report;
       return exit.code;
     }
     return 0;
   }
+  // What the failure stop told, line by line.
+  const std::vector<std::string>& report() const { return report_; }
 
   std::string Screen(int row) const { return TrimmedRowText(console_, row); }
 
   const TempDir& board() const { return board_; }
+  // The settings the writer is given; it leaves them as they are.
   Settings& settings() { return settings_; }
   const CallerLog& log() const { return log_; }
   BulletinFile& bulletin() { return bulletin_; }
@@ -90,6 +95,7 @@ class BulletinRun {
   Settings settings_;
   CallerLog log_;
   BulletinFile bulletin_;
+  std::vector<std::string> report_;
   VirtualClock clock_;
   RecordingDisplay display_{clock_};
   ScriptedKeys keys_;
@@ -98,4 +104,4 @@ class BulletinRun {
 
 }  // namespace quolvarn::testing
 
-#endif  // QUOLVARN_TESTS_SUPPORT_BULLETIN_RUN_H_
+#endif  // QUOLVARN_TESTS_SUPPORT_WRITER_RUN_H_

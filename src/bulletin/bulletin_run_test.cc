@@ -1,4 +1,4 @@
-#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_run.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 
 #include "base/clock.h"
 #include "base/random_source.h"
+#include "bulletin/bulletin_file.h"
+#include "bulletin/in_memory_bulletins.h"
 #include "tests/support/expected_bulletin.h"
 #include "tests/support/run_binary.h"
 
@@ -35,7 +37,7 @@ struct Made {
   std::string told;
 };
 
-Made Make(BulletinFile& bulletin) {
+Made Make(BulletinSink& bulletins) {
   HeadlessDisplay display;
   ScriptedKeys keys;
   VirtualClock clock(/*record_sleeps=*/false);
@@ -44,11 +46,11 @@ Made Make(BulletinFile& bulletin) {
   Diagnostics diagnostics(told, {});
   TimeSeededRandom random;
   const BulletinsMade result =
-      MakeBothBulletins(console, diagnostics, random, bulletin);
+      MakeBulletins(console, diagnostics, random, bulletins);
   return {result, told.text()};
 }
 
-TEST(BothBulletins, InMemoryTheyAreTheBytesTheFilesGet) {
+TEST(BulletinRun, InMemoryTheyAreTheBytesTheFilesGet) {
   TempDir board;
   std::filesystem::create_directories(board.Join("MISC"));
   testing::WriteFileBytes(board.Join("QUOLVARN.CFG"),
@@ -58,8 +60,7 @@ TEST(BothBulletins, InMemoryTheyAreTheBytesTheFilesGet) {
                           testing::CallerLogBytes(testing::kTenCallers));
   const InFolder in_board(board.path());
 
-  std::vector<MadeBulletin> made;
-  BulletinFile in_memory(&made);
+  InMemoryBulletins in_memory;
   const Made preview = Make(in_memory);
   ASSERT_EQ(preview.result, BulletinsMade::kBoth);
   // Nothing was written: the folder holds what it held.
@@ -71,6 +72,7 @@ TEST(BothBulletins, InMemoryTheyAreTheBytesTheFilesGet) {
   ASSERT_EQ(run.result, BulletinsMade::kBoth);
   EXPECT_EQ(preview.told, run.told);
   EXPECT_NE(run.told.find("warning: Screen Name & Path"), std::string::npos);
+  const std::vector<MadeBulletin>& made = in_memory.made();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0].name, "MISC/LASTCALL .ASC");
   EXPECT_EQ(made[1].name, "MISC/LASTCALL .RIP");
@@ -80,7 +82,7 @@ TEST(BothBulletins, InMemoryTheyAreTheBytesTheFilesGet) {
             testing::ReadFileBytes(board.Join("MISC/LASTCALL .RIP")));
 }
 
-TEST(BothBulletins, InMemoryTheRunsRefusalsComeToo) {
+TEST(BulletinRun, InMemoryTheRunsRefusalsComeToo) {
   TempDir board;
   testing::WriteFileBytes(board.Join("QUOLVARN.CFG"),
                           "\r\nNOFOLDER\\LASTCALL\r\n15\r\n09\r\n15\r\n14\r\n"
@@ -88,8 +90,7 @@ TEST(BothBulletins, InMemoryTheRunsRefusalsComeToo) {
   testing::WriteFileBytes(board.Join("laston.dat"),
                           testing::CallerLogBytes(testing::kTenCallers));
   const InFolder in_board(board.path());
-  std::vector<MadeBulletin> made;
-  BulletinFile in_memory(&made);
+  InMemoryBulletins in_memory;
   try {
     (void)Make(in_memory);
     ADD_FAILURE() << "no failure stop";
@@ -99,7 +100,7 @@ TEST(BothBulletins, InMemoryTheRunsRefusalsComeToo) {
     EXPECT_EQ(exit.report[0].rfind("cannot create the .ASC bulletin", 0), 0u)
         << exit.report[0];
   }
-  EXPECT_TRUE(made.empty());
+  EXPECT_TRUE(in_memory.made().empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "bulletin/both_bulletins.h"
+#include "bulletin/bulletin_run.h"
 
 #include <algorithm>
 #include <string>
@@ -8,6 +8,7 @@
 #include "bulletin/run_guards.h"
 #include "callers/caller_log.h"
 #include "config/settings.h"
+#include "config/settings_advice.h"
 #include "config/settings_warnings.h"
 #include "files/path_resolver.h"
 
@@ -37,8 +38,8 @@ class Notices {
 
 }  // namespace
 
-BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
-                                RandomSource& random, BulletinFile& bulletin) {
+BulletinsMade MakeBulletins(Console& console, Diagnostics& diagnostics,
+                            RandomSource& random, BulletinSink& bulletins) {
   // Found once for both loads: a choice between capitalisations is told
   // to the operator once.
   // Every folder the run looks into is listed once at most, for all the
@@ -64,25 +65,28 @@ BulletinsMade MakeBothBulletins(Console& console, Diagnostics& diagnostics,
   // with both bulletins as they were.
   CallerLog log;
   log.file.UseListings(listings);
-  OpenCallerLog(log, settings);
+  if (const DosError result = OpenCallerLog(log, settings.data_directory);
+      result != dos::kOk) {
+    StopOnUnopenedLog(log, DataDirectoryAdvice(settings),
+                      /*path_made=*/!ReadAsOneLine(settings));
+  }
   notices.Tell(log.file.notices());
 
-  bulletin.UseListings(listings);
-  GuardRunFiles(bulletin, config_path, log);
-  bulletin.TellWaits(
-      [&diagnostics](const std::string& fact) { diagnostics.Report(fact); });
+  bulletins.UseListings(listings);
+  GuardRunFiles(bulletins, config_path, log);
   console.SetTextColor(5);
-  WriteAscBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
+  WriteAscBulletin(console, settings, log, bulletins, random);
+  notices.Tell(bulletins.notices());
   console.SetTextColor(5);
-  // The writer changed the settings in place; the RIP pass starts afresh.
+  // Read again, as the run always has: the RIP pass starts from the file
+  // as it stands now, and a file that no longer reads stops the run here.
   if (LoadSettings(console, diagnostics, settings, config_path) ==
       SettingsLoad::kNotFound) {
     return BulletinsMade::kNoConfiguration;
   }
   CheckNameSettings(settings, config_path);
-  WriteRipBulletin(console, settings, log, bulletin, random);
-  notices.Tell(bulletin.notices());
+  WriteRipBulletin(console, settings, log, bulletins, random);
+  notices.Tell(bulletins.notices());
   return BulletinsMade::kBoth;
 }
 
