@@ -159,12 +159,15 @@ class RipTextWindow final : public ScrollWatcher, public BoardOutput {
   // most this long.
   static constexpr int kUnwrappedColumns = 256;
 
-  // Draws the cells of the console that the window does not show yet.
+  // Draws the cells of the console that the window does not show yet. At
+  // each scroll most rows are as drawn: whole rows are compared first.
   void DrawChangedCells(const Console& console) {
+    static_assert(sizeof(Cell) == 2, "cells compared as bytes");
+    const size_t row_bytes = static_cast<size_t>(columns_) * sizeof(Cell);
     for (int row = 0; row < rows_; ++row) {
       const Cell* cells = &console.cell(1, row + 1);
       Cell* drawn = &drawn_[static_cast<size_t>(row * columns_)];
-      if (std::equal(cells, cells + columns_, drawn)) continue;
+      if (std::memcmp(cells, drawn, row_bytes) == 0) continue;
       for (int column = 0; column < columns_; ++column) {
         if (cells[column] == drawn[column]) continue;
         DrawCell(column, row, cells[column]);
