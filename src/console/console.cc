@@ -25,11 +25,17 @@ KeyRead ScriptedKeys::ReadKey() {
 }
 
 Console::Console(Display& display, KeySource& keys, Clock& clock)
+    : Console(display, keys, clock, kColumns,
+              std::max(kMinRows, display.Rows())) {}
+
+Console::Console(Display& display, KeySource& keys, Clock& clock, int columns,
+                 int rows)
     : display_(display),
       keys_(keys),
       clock_(clock),
-      rows_(std::max(kMinRows, display.Rows())),
-      cells_(static_cast<size_t>(rows_) * kColumns) {}
+      columns_(std::max(1, columns)),
+      rows_(std::max(1, rows)),
+      cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)) {}
 
 void Console::BreakNow(std::vector<std::string> report) {
   // Written like any text; the flag is left alone so that it stays visible
@@ -49,7 +55,7 @@ void Console::ClearScreen() {
 
 void Console::MoveCursor(int column, int row) {
   CheckBreak();
-  if (column < 1 || column > kColumns || row < 1 || row > rows_) return;
+  if (column < 1 || column > columns_ || row < 1 || row > rows_) return;
   cursor_column_ = column;
   cursor_row_ = row;
   ++generation_;
@@ -84,8 +90,8 @@ void Console::Write(std::string_view bytes) {
   const size_t size = bytes.size();
   // Most writes are a few glyphs between two colour codes, which end
   // before the row does: those are put without the general loop.
-  if (size < static_cast<size_t>(kColumns - cursor_column_ + 1)) {
-    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
+  if (size < static_cast<size_t>(columns_ - cursor_column_ + 1)) {
+    Cell* cells = &cells_[(cursor_row_ - 1) * columns_ + (cursor_column_ - 1)];
     const size_t put = PutGlyphs(data, size, attr_, cells);
     cursor_column_ += static_cast<int>(put);
     if (put == size) {
@@ -99,16 +105,17 @@ void Console::Write(std::string_view bytes) {
 }
 
 void Console::WriteRest(const uint8_t* data, size_t left) {
-  // Runs of glyphs, each up to column 80 or to a byte the console acts on.
+  // Runs of glyphs, each up to the last column or to a byte the console
+  // acts on.
   while (left > 0) {
-    const size_t room = static_cast<size_t>(kColumns - cursor_column_ + 1);
+    const size_t room = static_cast<size_t>(columns_ - cursor_column_ + 1);
     const size_t run = left < room ? left : room;
-    Cell* cells = &cells_[(cursor_row_ - 1) * kColumns + (cursor_column_ - 1)];
+    Cell* cells = &cells_[(cursor_row_ - 1) * columns_ + (cursor_column_ - 1)];
     const size_t put = PutGlyphs(data, run, attr_, cells);
     data += put;
     left -= put;
     cursor_column_ += static_cast<int>(put);
-    if (cursor_column_ > kColumns) {
+    if (cursor_column_ > columns_) {
       cursor_column_ = 1;
       LineFeed();
     }
@@ -154,8 +161,8 @@ void Console::LineFeed() {
 
 void Console::ScrollUp() {
   if (scroll_watcher_ != nullptr) scroll_watcher_->RowScrollingOff(*this);
-  std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
+  std::move(cells_.begin() + columns_, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - columns_, cells_.end(), Cell{' ', attr_});
 }
 
 void Console::Pause(int milliseconds) {

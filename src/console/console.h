@@ -1,8 +1,9 @@
 // The PC text console as a screen model: 80 columns, 25 rows (more when the
-// terminal has more), cells of CP437 glyph and attribute, the cursor, the
-// current colours and the DAC. The model is the truth; a Display shows it
-// (a real terminal, or nothing at all when the run is unattended) and a
-// KeySource delivers keys. Ctrl-Break is honoured at the next operation.
+// terminal has more), or a size of its own (a terminal's text window), cells
+// of CP437 glyph and attribute, the cursor, the current colours and the DAC.
+// The model is the truth; a Display shows it (a real terminal, or nothing at
+// all when the run is unattended) and a KeySource delivers keys. Ctrl-Break is
+// honoured at the next operation.
 #ifndef QUOLVARN_CONSOLE_CONSOLE_H_
 #define QUOLVARN_CONSOLE_CONSOLE_H_
 
@@ -39,7 +40,8 @@ class ScrollWatcher {
 class Display {
  public:
   virtual ~Display() = default;
-  // Rows the device shows; the model has this many when it is more than 25.
+  // Rows the device shows; a model of the PC's screen has this many when
+  // it is more than 25.
   virtual int Rows() const = 0;
   // Brings the device up to date with the model (only the difference).
   virtual void Show(const Console& console) = 0;
@@ -107,11 +109,17 @@ class ScriptedKeys final : public KeySource {
 
 class Console {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kColumns = 80;  // the PC's
   static constexpr int kMinRows = 25;
   static constexpr uint8_t kStartupAttr = 0x07;  // light grey on black
 
+  // The PC's screen: kColumns wide, as many rows as the display shows and
+  // kMinRows at least.
   Console(Display& display, KeySource& keys, Clock& clock);
+  // A screen of `columns` by `rows` cells (1 at least), whatever the
+  // display shows: a terminal's text window.
+  Console(Display& display, KeySource& keys, Clock& clock, int columns,
+          int rows);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -122,9 +130,9 @@ class Console {
   // current colours; the cursor stays (a terminal's erase in line).
   void BlankCells(int column, int row, int count) {
     CheckBreak();
-    if (row < 1 || row > rows_ || column < 1 || column > kColumns) return;
-    count = std::min(count, kColumns - column + 1);
-    Cell* cells = &cells_[(row - 1) * kColumns + (column - 1)];
+    if (row < 1 || row > rows_ || column < 1 || column > columns_) return;
+    count = std::min(count, columns_ - column + 1);
+    Cell* cells = &cells_[(row - 1) * columns_ + (column - 1)];
     for (int i = 0; i < count; ++i) cells[i] = Cell{' ', attr_};
     ++generation_;
   }
@@ -163,10 +171,12 @@ class Console {
     if (BreakRequested() && !breaking_) BreakNow();
   }
 
+  int columns() const { return columns_; }
   int rows() const { return rows_; }
   bool visible() const { return display_.IsVisible(); }
+  // Row `row`'s cells follow each other from column 1 to columns().
   const Cell& cell(int column, int row) const {
-    return cells_[(row - 1) * kColumns + (column - 1)];
+    return cells_[(row - 1) * columns_ + (column - 1)];
   }
   int cursor_column() const { return cursor_column_; }
   int cursor_row() const { return cursor_row_; }
@@ -191,6 +201,7 @@ class Console {
   Display& display_;
   KeySource& keys_;
   Clock& clock_;
+  int columns_;
   int rows_;
   std::vector<Cell> cells_;
   int cursor_column_ = 1;

@@ -233,6 +233,51 @@ TEST_F(ConsoleFixture, WrapOnTheLastRowScrolls) {
   EXPECT_EQ(console.cursor_row(), 25);
 }
 
+// A screen of its own size, whatever the display's rows: a RIPscrip
+// terminal's text window of 81 by 27 cells wraps, scrolls, blanks and
+// clears at its own edges.
+TEST(ConsoleSize, AScreenOfItsOwnSizeWrapsScrollsAndClearsAtItsEdges) {
+  CountingDisplay display(40);
+  ScriptedKeys keys;
+  VirtualClock clock;
+  Console console(display, keys, clock, 81, 27);
+  EXPECT_EQ(console.columns(), 81);
+  EXPECT_EQ(console.rows(), 27);
+  // Rows follow each other 81 cells apart.
+  console.Write(std::string(80, '-') + "x");
+  EXPECT_EQ(console.cell(81, 1).glyph, 'x');
+  EXPECT_EQ(console.cursor_column(), 1);  // wrapped at once after 81
+  EXPECT_EQ(console.cursor_row(), 2);
+  console.Write("y");
+  EXPECT_EQ(console.cell(1, 2).glyph, 'y');
+  EXPECT_EQ(&console.cell(1, 2), &console.cell(81, 1) + 1);
+
+  console.MoveCursor(82, 27);  // off the screen: ignored
+  EXPECT_EQ(console.cursor_row(), 2);
+  console.MoveCursor(81, 28);
+  EXPECT_EQ(console.cursor_row(), 2);
+  // A wrap on the last row scrolls, the new row in the current colours.
+  console.MoveCursor(81, 27);
+  console.SetBackgroundColor(1);
+  console.Write("z");
+  EXPECT_EQ(console.cell(81, 26).glyph, 'z');
+  EXPECT_EQ(console.cell(1, 1).glyph, 'y');  // row 1 scrolled away
+  EXPECT_EQ(console.cell(81, 27), (Cell{' ', 0x17}));
+  EXPECT_EQ(console.cursor_column(), 1);
+  EXPECT_EQ(console.cursor_row(), 27);
+  // A line feed there scrolls again.
+  console.Write("w\n");
+  EXPECT_EQ(console.cell(1, 26).glyph, 'w');
+  EXPECT_EQ(console.cell(81, 25).glyph, 'z');
+
+  console.BlankCells(80, 25, 10);  // within the row, to column 81
+  EXPECT_EQ(console.cell(81, 25), (Cell{' ', 0x17}));
+  EXPECT_EQ(console.cell(1, 26).glyph, 'w');
+  console.ClearScreen();
+  EXPECT_EQ(console.cell(81, 27), (Cell{' ', 0x17}));
+  EXPECT_EQ(console.cell(1, 26), (Cell{' ', 0x17}));
+}
+
 TEST_F(ConsoleFixture, MovesOffTheScreenAreIgnored) {
   console.MoveCursor(10, 5);
   for (const auto& [column, row] :

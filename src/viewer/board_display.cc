@@ -104,14 +104,17 @@ uint8_t SchemeColour(int number) {
 
 // Hands the output each row that scrolls off the top, while the text is
 // shown: a row scrolls at a line feed on the last row, and when a glyph
-// fills column 80 of the last row.
+// fills the last column of the last row. An output that keeps no rows
+// leaves the console's own watcher, if it has one, watching.
 class RowTaker final : public ScrollWatcher {
  public:
   RowTaker(Console& console, BoardOutput& output)
-      : console_(console), output_(output) {
-    if (output.KeepsRows()) console.WatchScrolls(this);
+      : console_(console), output_(output), watching_(output.KeepsRows()) {
+    if (watching_) console.WatchScrolls(this);
   }
-  ~RowTaker() override { console_.WatchScrolls(nullptr); }
+  ~RowTaker() override {
+    if (watching_) console_.WatchScrolls(nullptr);
+  }
   RowTaker(const RowTaker&) = delete;
   RowTaker& operator=(const RowTaker&) = delete;
   void RowScrollingOff(const Console& console) override {
@@ -121,6 +124,7 @@ class RowTaker final : public ScrollWatcher {
  private:
   Console& console_;
   BoardOutput& output_;
+  const bool watching_;
 };
 
 // One file's showing: the board's side (codes, pieces, the line feed rule,
@@ -234,7 +238,7 @@ void Showing::TerminalByte(uint8_t byte) {
     case kTab: {
       if (count_only_) return;
       const int column = std::min(
-          ((console_.cursor_column() - 1) / 8 + 1) * 8 + 1, Console::kColumns);
+          ((console_.cursor_column() - 1) / 8 + 1) * 8 + 1, console_.columns());
       console_.MoveCursor(column, console_.cursor_row());
       return;
     }
@@ -261,10 +265,11 @@ void Showing::Sequence(uint8_t final_byte) {
   };
   const int column = console_.cursor_column();
   const int row = console_.cursor_row();
+  const int columns = console_.columns();
   const int rows = console_.rows();
-  auto move = [this](int to_column, int to_row) {
-    console_.MoveCursor(std::clamp(to_column, 1, int{Console::kColumns}),
-                        std::clamp(to_row, 1, console_.rows()));
+  auto move = [this, columns, rows](int to_column, int to_row) {
+    console_.MoveCursor(std::clamp(to_column, 1, columns),
+                        std::clamp(to_row, 1, rows));
   };
   switch (final_byte) {
     case 'A':
@@ -295,13 +300,13 @@ void Showing::Sequence(uint8_t final_byte) {
       if (what == 2) {
         Clear();
       } else if (what == 0) {
-        console_.BlankCells(column, row, Console::kColumns);
+        console_.BlankCells(column, row, columns);
         for (int below = row + 1; below <= rows; ++below) {
-          console_.BlankCells(1, below, Console::kColumns);
+          console_.BlankCells(1, below, columns);
         }
       } else if (what == 1) {
         for (int above = 1; above < row; ++above) {
-          console_.BlankCells(1, above, Console::kColumns);
+          console_.BlankCells(1, above, columns);
         }
         console_.BlankCells(1, row, column);
       }
@@ -309,9 +314,9 @@ void Showing::Sequence(uint8_t final_byte) {
     }
     case 'K': {
       const int what = count > 0 ? parameters_[0] : 0;
-      if (what == 0) console_.BlankCells(column, row, Console::kColumns);
+      if (what == 0) console_.BlankCells(column, row, columns);
       if (what == 1) console_.BlankCells(1, row, column);
-      if (what == 2) console_.BlankCells(1, row, Console::kColumns);
+      if (what == 2) console_.BlankCells(1, row, columns);
       break;
     }
     case 'm': {
@@ -554,14 +559,17 @@ bool ShowBoardText(Console& console, std::string_view text,
 
 void TakeRowsOnScreen(const Console& console, BoardOutput& output) {
   // Whether a row shows anything but blanks on black. Most rows below the
-  // cursor are as a clear in the start-up colours left them.
+  // cursor of the PC's screen are as a clear in the start-up colours left
+  // them.
   static constexpr std::array<Cell, Console::kColumns> kCleared = {};
-  auto shows = [&console](int row) {
-    if (std::memcmp(&console.cell(1, row), kCleared.data(), sizeof kCleared) ==
-        0) {
+  const int columns = console.columns();
+  auto shows = [&console, columns](int row) {
+    if (columns == Console::kColumns &&
+        std::memcmp(&console.cell(1, row), kCleared.data(), sizeof kCleared) ==
+            0) {
       return false;
     }
-    for (int column = 1; column <= Console::kColumns; ++column) {
+    for (int column = 1; column <= columns; ++column) {
       const Cell& cell = console.cell(column, row);
       if ((cell.glyph != ' ' && cell.glyph != 0 && cell.glyph != 255) ||
           (cell.attr & 0x70) != 0) {

@@ -1,5 +1,6 @@
 // The board's display rules: how the board shows a bulletin to an ANSI
-// caller, played onto the same 80-column Console that quolvarn draws on.
+// caller, played onto a Console: the 80-column screen that quolvarn draws
+// on, or a RIPscrip terminal's text window of its own size.
 // Pipe codes and the board's % codes act, the caller's ANSI terminal shows
 // the rest.
 #ifndef QUOLVARN_VIEWER_BOARD_DISPLAY_H_
@@ -63,11 +64,12 @@ class BoardOutput {
 //                it has sent ESC, 0x16 or 0x19.
 //   TAB          first or last in a piece: 5 blanks; 0x1D last in a piece is
 //                left out; SUB ends the file
-// The terminal moves TAB to the next column after a multiple of 8 (80 at
-// most), clears the screen on FF, acts on ESC [ sequences (colours, cursor
-// moves, erase), on CR, LF, BS and BEL, and shows every other byte as its
-// code page 437 glyph, wrapping at once after column 80 and scrolling at the
-// bottom. The file starts in colour 7 and its end sets colour 7 again.
+// The terminal moves TAB to the next column after a multiple of 8 (the
+// console's last at most), clears the screen on FF, acts on ESC [ sequences
+// (colours, cursor moves, erase), on CR, LF, BS and BEL, and shows every
+// other byte as its code page 437 glyph, wrapping at once after the
+// console's last column (80 on the PC) and scrolling at the bottom. The
+// file starts in colour 7 and its end sets colour 7 again.
 // False when a pause ended the showing.
 bool ShowBoardText(Console& console, std::string_view text,
                    BoardOutput& output);

@@ -245,6 +245,45 @@ TEST(BoardDisplay, LineEndsWrappingAndScrolling) {
   EXPECT_EQ(TrimmedRowText(tall.console, 25), "");
 }
 
+// On a console of another width (a RIPscrip terminal's text window, 81 by
+// 27), the terminal's moves, tabs and erases reach its last column and row.
+TEST(BoardDisplay, TheTerminalWorksToTheConsolesOwnEdges) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int column, row;  // of the cell
+    Cell cell;
+  } cases[] = {
+      {"TAB to the last column", std::string(77, 'x') + "\tc", 81, 1, {'c', 7}},
+      {"moved right to the last column", "\x1b[99CZ", 81, 1, {'Z', 7}},
+      {"moved to the last row, then a wrap there scrolls",
+       "\x1b[99;99HQ",
+       81,
+       26,
+       {'Q', 7}},
+      {"a line erased to the last column",
+       "\x1b[1;81HX\x1b[1;1H\x1b[K",
+       81,
+       1,
+       {' ', 7}},
+      {"the screen erased below to the last row",
+       "\x1b[27;81HX\x1b[1;1H|17\x1b[J",
+       81,
+       26,
+       {' ', 0x17}},
+      {"a clear fills every cell", "|17%CL", 81, 27, {' ', 0x17}},
+  };
+  for (const Case& c : cases) {
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    VirtualClock clock;
+    Console console(display, keys, clock, 81, 27);
+    BoardOutput output;
+    ShowBoardText(console, c.text, output);
+    EXPECT_EQ(console.cell(c.column, c.row), c.cell) << c.what;
+  }
+}
+
 TEST(BoardDisplay, OutputsThatKeepRowsGetEveryRowOnce) {
   struct Case {
     std::string text;

@@ -32,10 +32,6 @@ constexpr RipPalette kEgaPalette = {{{0x00, 0x00, 0x00},
                                      {0xFF, 0xFF, 0x55},
                                      {0xFF, 0xFF, 0xFF}}};
 
-// The host sends a file in pieces of at most this many bytes between line
-// feeds; no code spans two pieces.
-constexpr size_t kHostPiece = 255;
-
 // A MegaNum: base-36 digits, 0-9 and A-Z; -1 when a character is none.
 int MegaNum(std::string_view digits) {
   int value = 0;
@@ -84,10 +80,6 @@ constexpr std::array<uint64_t, 256> kInkBytes = [] {
   return masks;
 }();
 
-// A glyph that no code of the board begins with, shown after each piece
-// of text to find the colours it leaves.
-constexpr char kColourProbe = 'x';
-
 // Cell sizes of the text window's sizes 0 to 4.
 constexpr std::array<RipPoint, 5> kCellSizes = {
     {{8, 8}, {7, 8}, {8, 14}, {7, 14}, {16, 14}}};
@@ -96,14 +88,16 @@ constexpr std::array<RipPoint, 5> kCellSizes = {
 
 const RipPalette& EgaPalette() { return kEgaPalette; }
 
-// The text window: a rectangle of text cells on the screen, the board's
-// colours found by its own display rules on a console that nobody sees.
-class RipTextWindow {
+// The text window: a rectangle of text cells on the screen, a console of
+// its size on which the board's display rules show the text. The window's
+// pixels follow the console's cells: a cell is drawn where it changed, a
+// scroll moves the window's pixels up with its rows (and what was drawn
+// under them), a clear fills them.
+class RipTextWindow final : public ScrollWatcher, public BoardOutput {
  public:
-  explicit RipTextWindow(uint8_t* pixels)
-      : pixels_(pixels), console_(display_, keys_, clock_) {
-    WholeScreen();
-  }
+  explicit RipTextWindow(uint8_t* pixels) : pixels_(pixels) { WholeScreen(); }
+  RipTextWindow(const RipTextWindow&) = delete;
+  RipTextWindow& operator=(const RipTextWindow&) = delete;
 
   // The window from text column x0, row y0 to x1, y1 (counted from 0, in
   // cells of the size), cursor home.
@@ -119,131 +113,84 @@ class RipTextWindow {
     top_ = y0 * cell_height_;
     columns_ = std::max(1, std::min(x1, kRipWidth / cell_width_ - 1) - x0 + 1);
     rows_ = std::max(1, std::min(y1, kRipHeight / cell_height_ - 1) - y0 + 1);
-    wrap_ = wrap;
-    column_ = row_ = 0;
+    // Without wrap the text is cut at the window's right edge: the console
+    // runs on past it, out of sight, as far as a piece of the board's goes.
+    const int console_columns =
+        wrap ? columns_ : std::max(columns_, kUnwrappedColumns);
+    console_ = std::make_unique<Console>(display_, keys_, clock_,
+                                         console_columns, rows_);
+    console_->WatchScrolls(this);
+    // The window shows what is drawn under it until text reaches a cell:
+    // taken as the blanks a fresh console holds.
+    drawn_.assign(static_cast<size_t>(columns_ * rows_), Cell{});
   }
   void WholeScreen() { Set(0, 0, 79, 42, true, 0); }
 
+  // The text shown as a file of its own.
   void Show(std::string_view text) {
-    const char* const data = text.data();
-    size_t start = 0;  // of the run of text not yet shown
-    size_t piece = 0;  // bytes since the last line feed
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char c = data[i];
-      if (c == '\x13' && i + 1 < text.size()) {  // a code and its byte
-        ++i;
-        piece += 2;
-        continue;
-      }
-      const bool control = c == '\r' || c == '\n' || c == '\b' || c == '\f';
-      if (!control && ++piece < kHostPiece) continue;
-      ShowRun(text.substr(start, i - start + (control ? 0 : 1)));
-      start = i + 1;
-      if (!control) {
-        piece = 0;
-        continue;
-      }
-      if (c == '\n') {
-        piece = 0;
-        // The board's rules may change the colours at a line feed, before
-        // it goes out: a scroll clears the new row in them.
-        ShowPiece("\n", /*take=*/false);
-        LineFeed();
-      } else if (c == '\r') {
-        column_ = 0;
-      } else if (c == '\b') {
-        column_ = std::max(0, column_ - 1);
-      } else {
-        ClearWindow();
-      }
+    ShowBoardText(*console_, text, *this);
+    DrawChangedCells(*console_);
+  }
+
+  // The console is about to move its rows up and blank its last one in
+  // its colours: so do the window's pixels.
+  void RowScrollingOff(const Console& console) override {
+    DrawChangedCells(console);
+    const size_t width = static_cast<size_t>(columns_ * cell_width_);
+    const int bottom = top_ + rows_ * cell_height_;
+    for (int y = top_; y + cell_height_ < bottom; ++y) {
+      std::memcpy(
+          &pixels_[static_cast<size_t>(y * kRipWidth + left_)],
+          &pixels_[static_cast<size_t>((y + cell_height_) * kRipWidth + left_)],
+          width);
     }
-    ShowRun(text.substr(start));
+    const auto columns = static_cast<size_t>(columns_);
+    std::move(drawn_.begin() + columns, drawn_.end(), drawn_.begin());
+    Blank(console.text_attr(), rows_ - 1);
+  }
+
+  // A clear: the console is about to blank every cell in its colours.
+  void Cleared(const Console& console) override {
+    for (int row = 0; row < rows_; ++row) Blank(console.text_attr(), row);
   }
 
  private:
-  // Finds the colours of a run of text without line ends by showing it on
-  // the console from its top left: the cells it writes are the glyphs it
-  // sends, in order.
-  class RunOutput final : public BoardOutput {
-   public:
-    RunOutput(RipTextWindow& window, bool take)
-        : window_(window), take_(take) {}
-    void Cleared(const Console& console) override {
-      if (!take_) return;
-      window_.TakeCells(&console.cell(1, 1), Written(console));
-      // Cleared in the colours of that moment, which the piece may have
-      // changed.
-      window_.attr_ = console.text_attr();
-      window_.ClearWindow();
-    }
+  // The widest line a window without wrap holds: the board's pieces are at
+  // most this long.
+  static constexpr int kUnwrappedColumns = 256;
 
-   private:
-    RipTextWindow& window_;
-    bool take_;
-  };
-
-  void ShowRun(std::string_view run) {
-    if (!run.empty()) ShowPiece(run, /*take=*/true);
-  }
-
-  // Shows `text` by the board's rules on the console from its top left,
-  // its glyphs taken into the window when `take`. Each piece is shown as a
-  // file of its own, which starts in colour 7 (and may end in it): the
-  // colours the last piece left are set first, and a glyph after the
-  // piece shows the colours it leaves (blink is not kept: the picture
-  // draws it steady).
-  void ShowPiece(std::string_view text, bool take) {
-    piece_.clear();
-    const int background = (attr_ >> 4) & 0x07;
-    const int foreground = attr_ & 0x0F;
-    piece_ += '|';
-    piece_ += static_cast<char>('0' + (16 + background) / 10);
-    piece_ += static_cast<char>('0' + (16 + background) % 10);
-    piece_ += '|';
-    piece_ += static_cast<char>('0' + foreground / 10);
-    piece_ += static_cast<char>('0' + foreground % 10);
-    piece_ += text;
-    piece_ += kColourProbe;
-    // Every cell up to the cursor is written by the piece, but for those a
-    // TAB passes over: they are blanked first.
-    if (text.find('\t') != std::string_view::npos) {
-      console_.ClearScreen();
-    } else {
-      console_.MoveCursor(1, 1);
-    }
-    RunOutput output(*this, take);
-    ShowBoardText(console_, piece_, output);
-    const int count = Written(console_);
-    if (count == 0) return;  // the probe did not show: colours as they were
-    const Cell* cells = &console_.cell(1, 1);
-    attr_ = cells[count - 1].attr;
-    if (take) TakeCells(cells, count - 1);
-  }
-
-  // Cells written since the console's top left.
-  static int Written(const Console& console) {
-    return (console.cursor_row() - 1) * Console::kColumns +
-           console.cursor_column() - 1;
-  }
-
-  void TakeCells(const Cell* cells, int count) {
-    for (int i = 0; i < count; ++i) Put(cells[i]);
-  }
-
-  void Put(const Cell& cell) {
-    if (column_ >= columns_) {
-      if (!wrap_) return;
-      column_ = 0;
-      LineFeed();
-    }
-    DrawCell(column_, row_, cell);
-    ++column_;
-    if (column_ == columns_ && wrap_) {
-      column_ = 0;
-      LineFeed();
+  // Draws the cells of the console that the window does not show yet. At
+  // each scroll most rows are as drawn: whole rows are compared first.
+  void DrawChangedCells(const Console& console) {
+    static_assert(sizeof(Cell) == 2, "cells compared as bytes");
+    const size_t row_bytes = static_cast<size_t>(columns_) * sizeof(Cell);
+    for (int row = 0; row < rows_; ++row) {
+      const Cell* cells = &console.cell(1, row + 1);
+      Cell* drawn = &drawn_[static_cast<size_t>(row * columns_)];
+      if (std::memcmp(cells, drawn, row_bytes) == 0) continue;
+      for (int column = 0; column < columns_; ++column) {
+        if (cells[column] == drawn[column]) continue;
+        DrawCell(column, row, cells[column]);
+        drawn[column] = cells[column];
+      }
     }
   }
 
+  // Text row `row` of the window (from 0) blank in the paper of `attr`.
+  void Blank(uint8_t attr, int row) {
+    const auto paper = static_cast<uint8_t>((attr >> 4) & 0x07);
+    const size_t width = static_cast<size_t>(columns_ * cell_width_);
+    const int y0 = top_ + row * cell_height_;
+    for (int y = y0; y < y0 + cell_height_; ++y) {
+      std::memset(&pixels_[static_cast<size_t>(y * kRipWidth + left_)], paper,
+                  width);
+    }
+    const auto from = drawn_.begin() + row * columns_;
+    std::fill(from, from + columns_, Cell{' ', attr});
+  }
+
+  // Cell (column, row), counted from 0, in its colours: blink is drawn
+  // steady.
   void DrawCell(int column, int row, const Cell& cell) {
     const SmallGlyph& glyph = SmallGlyphRows(cell.glyph);
     constexpr uint64_t kEveryByte = 0x0101010101010101;
@@ -292,50 +239,15 @@ class RipTextWindow {
     }
   }
 
-  void LineFeed() {
-    if (row_ + 1 < rows_) {
-      ++row_;
-      return;
-    }
-    // The window's rows move up one text row; the new one is cleared.
-    const size_t width = static_cast<size_t>(columns_ * cell_width_);
-    const int bottom = top_ + rows_ * cell_height_;
-    for (int y = top_; y + cell_height_ < bottom; ++y) {
-      std::memmove(
-          &pixels_[static_cast<size_t>(y * kRipWidth + left_)],
-          &pixels_[static_cast<size_t>((y + cell_height_) * kRipWidth + left_)],
-          width);
-    }
-    FillRows(bottom - cell_height_, bottom);
-  }
-
-  void ClearWindow() {
-    FillRows(top_, top_ + rows_ * cell_height_);
-    column_ = row_ = 0;
-  }
-
-  // Rows y0 up to y1 of the window in the current background.
-  void FillRows(int y0, int y1) {
-    const auto paper = static_cast<uint8_t>((attr_ >> 4) & 0x07);
-    const size_t width = static_cast<size_t>(columns_ * cell_width_);
-    for (int y = y0; y < y1; ++y) {
-      std::memset(&pixels_[static_cast<size_t>(y * kRipWidth + left_)], paper,
-                  width);
-    }
-  }
-
   uint8_t* pixels_;
   HeadlessDisplay display_;
   ScriptedKeys keys_;
   VirtualClock clock_{/*record_sleeps=*/false};
-  Console console_;
-  uint8_t attr_ = 0x07;     // the colours the text has come to
-  std::string piece_;       // what the console is given, reused
-  int left_ = 0, top_ = 0;  // pixels
-  int columns_ = 80, rows_ = 43;
+  std::unique_ptr<Console> console_;  // the window's cells and cursor
+  std::vector<Cell> drawn_;       // the window's cells as its pixels show them
+  int left_ = 0, top_ = 0;        // pixels
+  int columns_ = 80, rows_ = 43;  // cells the window shows
   int cell_width_ = 8, cell_height_ = 8;
-  bool wrap_ = true;
-  int column_ = 0, row_ = 0;  // the cursor, from 0
 };
 
 RipScreen::RipScreen()

@@ -43,10 +43,15 @@ class RipScreen {
   // (once) in unknown_commands().
   void RunCommandLine(std::string_view line);
 
-  // Text as the board sends it into the text window: its colour codes as
-  // the board's display rules read them, CR, LF, BS and FF as a terminal
-  // acts on them, wrapping after the window's last column and scrolling
-  // it by one text row at the bottom.
+  // Text as the board sends it into the text window, as a file of its own:
+  // the board's display rules (ShowBoardText) show it on a console of the
+  // window's columns and rows, which wraps at once after the last column
+  // and scrolls at the bottom, and the window's pixels follow its cells:
+  // each cell that changed is drawn, its 8x8 glyph in its colours (blink
+  // steady); a scroll moves the window's pixels up one text row and blanks
+  // the new row in the background; a clear blanks them all. What is drawn
+  // under the window stays until the text changes a cell over it (a blank
+  // in the start-up colours, as a fresh console holds, is no change).
   void ShowText(std::string_view text);
 
   // The drawing, as a RIPscrip terminal draws it.
@@ -97,8 +102,9 @@ class RipScreen {
 };
 
 // A .RIP bulletin as a RIPscrip terminal shows it: each line that begins
-// with "!|" run as commands (with its line end), everything else shown in
-// the text window, in order.
+// with "!|" run as commands (with its line end), each run of other lines
+// between them shown in the text window (ShowText), in order. A bulletin of
+// quolvarn's has one: all its text after the preamble.
 std::unique_ptr<RipScreen> DrawRipBulletin(std::string_view bytes);
 
 }  // namespace quolvarn

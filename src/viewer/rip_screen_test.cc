@@ -278,5 +278,62 @@ TEST(RipScreen, FormFeedClearsTheWindowInTheBackground) {
   EXPECT_EQ(screen->Pixel(40, 31), 0);           // and above it
 }
 
+// The text is one file on one screen: the board's rules and the terminal's
+// state run on over line ends and cursor moves, as on the host.
+TEST(RipScreen, TheBoardsRulesRunOverTheWholeText) {
+  const struct {
+    const char* what;
+    std::string text;
+    int column, row;
+    uint8_t glyph;
+    int ink, paper;
+  } cases[] = {
+      // Scheme colour 9 blinks: at the line feed the colour becomes scheme
+      // colour 1 (bright white); blink is drawn steady.
+      {"blink over a line feed", "^8AB\r\nC", 1, 2, 'C', 15, 0},
+      {"blink drawn steady", "^8AB\r\nC", 2, 1, 'B', 12, 0},
+      {"a background over %LF", "|17A%LFB", 1, 2, 'B', 15, 0},
+      // Once the file has sent ESC, line feeds keep the colours.
+      {"ESC on an early line ends the line feed rule",
+       "\x1b[0m\r\n|17A\r\n\r\nB", 1, 4, 'B', 7, 1},
+      {"0x19 does the same", "\x19\r\n|20A\r\nB", 1, 3, 'B', 7, 4},
+      {"a cursor move inside a line passes over cells", "ABCDEFG\r\n\x1b[3CX",
+       4, 2, 'X', 7, 0},
+      {"the cells passed over keep what they held", "ABCDEFG\r\n\x1b[3CX", 1, 2,
+       ' ', 0, 0},
+      {"a position saved on one line and restored on the next",
+       "\x1b[sAB\r\nCD\x1b[uX", 1, 1, 'X', 7, 0},
+      {"TAB to the window's next stop after a backspace", "ABC\bD\tE", 9, 1,
+       'E', 7, 0},
+      {"%CL clears in the colours of that moment", "A|17%CLB", 2, 1, ' ', 0, 1},
+      {"%CL clears the whole window", "A|17%CLB", 81, 27, ' ', 0, 1},
+  };
+  for (const auto& c : cases) {
+    const auto screen = DrawRipBulletin(std::string(kPreamble) + c.text);
+    EXPECT_TRUE(CellShows(*screen, c.column, c.row, c.glyph, c.ink, c.paper))
+        << c.what;
+  }
+}
+
+TEST(RipScreen, WhatIsDrawnUnderTheWindowStaysUntilTextReachesIt) {
+  // A bar in colour 4 over the top left 16 by 16 pixels, under the whole
+  // screen's window of 8 by 8 cells.
+  const std::string bar = "!|*|S0104|B00000F0F\r\n";
+  const auto screen = DrawRipBulletin(bar + "A\r\n");
+  EXPECT_EQ(screen->Pixel(0, 7), 0);   // the cell of "A": its paper
+  EXPECT_EQ(screen->Pixel(12, 4), 4);  // beside it, the bar
+  EXPECT_EQ(screen->Pixel(4, 12), 4);  // below it
+  EXPECT_EQ(screen->Pixel(16, 4), 0);
+  // A scroll moves the window's pixels up one text row, the bar with them,
+  // and the new row is the background.
+  std::string lines = bar + "A";
+  for (int i = 0; i < 43; ++i) lines += "\r\n";
+  const auto scrolled = DrawRipBulletin(lines);
+  EXPECT_EQ(scrolled->Pixel(4, 4), 4);  // row 2 of the bar, now row 1
+  EXPECT_EQ(scrolled->Pixel(12, 4), 4);
+  EXPECT_EQ(scrolled->Pixel(4, 12), 0);
+  EXPECT_EQ(scrolled->Pixel(4, 43 * 8 - 1), 0);
+}
+
 }  // namespace
 }  // namespace quolvarn
