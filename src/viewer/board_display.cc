@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "base/clock.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quolvarn {
 namespace {
@@ -65,34 +60,9 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
-// Where the next byte of kSpecial stands in [from, end), or `end`. A
-// bulletin has a bar every few bytes: sixteen bytes are looked at a time,
-// those below 32 and the three code bytes picked out first.
-[[gnu::always_inline]] inline size_t NextSpecial(const uint8_t* data,
-                                                 size_t from, size_t end) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i bar = _mm_set1_epi8('|');
-  const __m128i percent = _mm_set1_epi8('%');
-  const __m128i caret = _mm_set1_epi8('^');
-  const __m128i below = _mm_set1_epi8(31);
-  while (i + 16 <= end) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, caret)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, bar),
-                                  _mm_cmpeq_epi8(bytes, percent)))));
-    while (found != 0) {
-      const size_t at = i + static_cast<size_t>(std::countr_zero(found));
-      if (kSpecial[data[at]]) return at;
-      found &= found - 1;
-    }
-    i += 16;
-  }
-#endif
-  for (; i < end; ++i) {
+// Where the next byte of kSpecial stands in [from, end), or `end`.
+size_t NextSpecial(const uint8_t* data, size_t from, size_t end) {
+  for (size_t i = from; i < end; ++i) {
     if (kSpecial[data[i]]) return i;
   }
   return end;
