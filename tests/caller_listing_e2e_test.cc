@@ -69,7 +69,7 @@ TEST(CallerListing, ListsALogOfTwoMebibytes) {
   RunOptions options;
   options.directory = dir.path();
   options.args = {"callers.txt", "again.dat"};
-  const RunResult again = RunProgram(QUOLVARN_MAKE_LASTON, options);
+  const RunResult again = RunProgram(QUOLVARN_MKLOG_BINARY, options);
   ASSERT_EQ(again.exit_code, 0) << again.errors;
   EXPECT_EQ(ReadFileBytes(dir.Join("again.dat")), log);
 }

@@ -23,11 +23,7 @@ namespace {
 
 RunResult Mklog(const TempDir& dir, const std::vector<std::string>& args,
                 const std::string& input = {}) {
-  RunOptions options;
-  options.directory = dir.path();
-  options.args = args;
-  options.input = input;
-  return RunProgram(QUOLVARN_MAKE_LASTON, options);
+  return RunLogMaker(dir.path(), args, input);
 }
 
 // The handles of a log, record 0 first.
@@ -219,7 +215,7 @@ TEST(MklogAdd, ConcurrentAddsLoseNoCaller) {
   script += "wait";
   RunOptions options;
   options.directory = dir.path();
-  options.args = {"-c", script, QUOLVARN_MAKE_LASTON};
+  options.args = {"-c", script, QUOLVARN_MKLOG_BINARY};
   std::atomic<bool> only_whole_records = true;
   std::atomic<bool> done = false;
   std::thread reader([&] {

@@ -34,11 +34,7 @@ std::string Log() {
 
 RunResult MakeLog(const TempDir& dir, const std::vector<std::string>& args,
                   const std::string& input = {}) {
-  RunOptions options;
-  options.directory = dir.path();
-  options.args = args;
-  options.input = input;
-  return RunProgram(QUOLVARN_MAKE_LASTON, options);
+  return RunLogMaker(dir.path(), args, input);
 }
 
 // The same through sh, for what a shell sets up first (a redirection, a
@@ -46,7 +42,7 @@ RunResult MakeLog(const TempDir& dir, const std::vector<std::string>& args,
 RunResult MakeLogThroughShell(const TempDir& dir, const std::string& script) {
   RunOptions options;
   options.directory = dir.path();
-  options.args = {"-c", script, QUOLVARN_MAKE_LASTON};
+  options.args = {"-c", script, QUOLVARN_MKLOG_BINARY};
   return RunProgram("/bin/sh", options);
 }
 
@@ -395,7 +391,7 @@ TEST(MakeLog, AFolderThatMayNotBeWrittenGetsTheRemedy) {
   options.directory = dir.path();
   options.args = {"callers.txt", "DATA/laston.dat"};
   options.unprivileged = true;
-  const RunResult result = RunProgram(QUOLVARN_MAKE_LASTON, options);
+  const RunResult result = RunProgram(QUOLVARN_MKLOG_BINARY, options);
   EXPECT_EQ(result.exit_code, 1) << result.errors;
   EXPECT_NE(
       result.errors.find("may not write to the folder \"" + dir.Join("DATA") +
@@ -500,12 +496,12 @@ TEST(MakeLog, ATerminalGetsNoControlByteRaw) {
   const std::string name = "log\x1B]0;owned\x07.dat";
   int exit_code = -1;
   const std::string made = OnTerminal(
-      QUOLVARN_MAKE_LASTON, {"callers.txt", name}, dir.path(), exit_code);
+      QUOLVARN_MKLOG_BINARY, {"callers.txt", name}, dir.path(), exit_code);
   EXPECT_EQ(exit_code, 0) << made;
   EXPECT_EQ(made, "log\\x1B]0;owned\\x07.dat: 2 callers\r\n");
   // A failure names it quoted, on a terminal or not.
   const std::string failed = OnTerminal(
-      QUOLVARN_MAKE_LASTON, {"callers.txt", "missing\x1B[2J/laston.dat"},
+      QUOLVARN_MKLOG_BINARY, {"callers.txt", "missing\x1B[2J/laston.dat"},
       dir.path(), exit_code);
   EXPECT_EQ(exit_code, 1) << failed;
   EXPECT_EQ(failed.find('\x1B'), std::string::npos) << failed;

@@ -22,7 +22,7 @@ RunResult MakeLaston(const TempDir& dir, const std::string& list) {
   RunOptions options;
   options.directory = dir.path();
   options.args = {list, "laston.dat"};
-  return RunProgram(QUOLVARN_MAKE_LASTON, options);
+  return RunProgram(QUOLVARN_MKLOG_BINARY, options);
 }
 
 TEST(SampleBoard, CommittedLogIsMadeFromTheList) {

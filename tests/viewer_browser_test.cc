@@ -329,13 +329,23 @@ class DevToolsBrowser {
   std::string read_;
 };
 
-TEST(ViewerBrowser, WholeScreenShowsOnAPhoneAndOnAWideScreen) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "chromium is not installed, so the web page is not "
-                    "checked in a browser (install the Debian package "
-                    "\"chromium\")";
+// The tests of the page in a headless browser; without chromium each is
+// skipped and says so.
+class ViewerBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chromium = FindChromium();
+    if (chromium.empty()) {
+      GTEST_SKIP() << "chromium is not installed, so the web page is not "
+                      "checked in a browser (install the Debian package "
+                      "\"chromium\")";
+    }
   }
+
+  std::string chromium;
+};
+
+TEST_F(ViewerBrowser, WholeScreenShowsOnAPhoneAndOnAWideScreen) {
   // A white block in column 80 of row 1 and in column 1 of row 25, the
   // rest blank: the picture's corners.
   ViewerBoard board;
@@ -403,13 +413,7 @@ TEST(ViewerBrowser, WholeScreenShowsOnAPhoneAndOnAWideScreen) {
   }
 }
 
-TEST(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "chromium is not installed, so the web page is not "
-                    "checked in a browser (install the Debian package "
-                    "\"chromium\")";
-  }
+TEST_F(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
   ViewerBoard board;
   // The sample bulletin, and one that starts with an empty line (the line
   // end HTML drops after <pre> must not take it) and holds every glyph
@@ -449,13 +453,7 @@ TEST(ViewerBrowser, PageShowsTheCellsOfTheConsoleModel) {
   }
 }
 
-TEST(ViewerBrowser, PageOfSeveralFilesShowsEachCase) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "chromium is not installed, so the web page is not "
-                    "checked in a browser (install the Debian package "
-                    "\"chromium\")";
-  }
+TEST_F(ViewerBrowser, PageOfSeveralFilesShowsEachCase) {
   ViewerBoard board;
   const std::vector<Bulletin> bulletins = SmallBulletins();
   std::vector<std::string> args = {"--html"};
@@ -478,13 +476,7 @@ TEST(ViewerBrowser, PageOfSeveralFilesShowsEachCase) {
   }
 }
 
-TEST(ViewerBrowser, ScreenshotShowsVgaCellsWithoutSeams) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "chromium is not installed, so the web page is not "
-                    "checked in a browser (install the Debian package "
-                    "\"chromium\")";
-  }
+TEST_F(ViewerBrowser, ScreenshotShowsVgaCellsWithoutSeams) {
   // Column 1: a white block over 24 rows. Row 1: blocks in the 16
   // colours from column 3; row 2: the 8 backgrounds from column 3; row 3:
   // a line of 20 box glyphs; row 25: blocks in every other cell.
@@ -586,13 +578,7 @@ TEST(ViewerBrowser, ScreenshotShowsVgaCellsWithoutSeams) {
   }
 }
 
-TEST(ViewerBrowser, RipScreenShownAtFourToThreeWithSharpPixels) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "chromium is not installed, so the web page is not "
-                    "checked in a browser (install the Debian package "
-                    "\"chromium\")";
-  }
+TEST_F(ViewerBrowser, RipScreenShownAtFourToThreeWithSharpPixels) {
   ViewerBoard board;
   const RunResult page = board.View({"--html", "LASTCALL.RIP"});
   ASSERT_EQ(page.exit_code, 0) << page.errors;

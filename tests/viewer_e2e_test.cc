@@ -220,7 +220,7 @@ TEST(ViewerEndToEnd, CallerLogAsATableAndAsAList) {
   RunOptions make;
   make.directory = board.dir().path();
   make.args = {"listed.txt", "again.dat"};
-  const RunResult made = RunProgram(QUOLVARN_MAKE_LASTON, make);
+  const RunResult made = RunProgram(QUOLVARN_MKLOG_BINARY, make);
   EXPECT_EQ(made.exit_code, 0) << made.errors;
   EXPECT_EQ(board.Read("again.dat"), board.Read("laston.dat"));
 }
@@ -347,7 +347,7 @@ TEST(ViewerEndToEnd, RootReadsNoFileThroughTheBoardUsersLink) {
        1,
        "quolvarn-view: cannot read ",
        PlainOf(bulletin)},
-      {QUOLVARN_MAKE_LASTON,
+      {QUOLVARN_MKLOG_BINARY,
        "LIST.TXT",
        kList,
        {"LIST.TXT", "out.dat"},

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/expected_bulletin.h"
 #include "viewer/screen_picture.h"
 #include "viewer/vga_font.h"
 
@@ -13,16 +14,7 @@ namespace quolvarn {
 namespace {
 
 // The preamble of every .RIP bulletin, as a RIPscrip terminal receives it.
-constexpr char kPreamble[] =
-    "!|*|1K|S0107|B0K0GH87C|S010F|p040K7C0A7K0A080K0G|p040K0G0A08HI08H80G|"
-    "S0108\r\n"
-    "!|p04HI08H80GH87CHI7K|p04HI7KH87C0K7C0A7K|S0100|B0U0OGY74|c08|"
-    "LH80GGY0O\r\n"
-    "!|L0K0G0U0O|L0K7C0U74|LH87CGY74|LH87CHI7K|LH87CHI7K|c0F|LH87CHI7K\r\n"
-    "!|1B00000200LC030F000F080700000F07000000|Y00000100|1U0B7RHJ8N0000<><>|"
-    "c01|W0\r\n"
-    "!|Y02000500|c04\r\n"
-    "!|w05042D0U11|#|#|#\r\n";
+const std::string& kPreamble = testing::kRipPreambleLines;
 
 struct Expected {
   int x, y, colour;
@@ -182,8 +174,9 @@ TEST(RipScreen, UnknownCommandsAreNamedOnceAndSkipped) {
 
 // Whether cell (column, row) of the preamble's window, counted from 1,
 // shows `code` in `ink` on `paper`: the left 7 columns of its 8x8 glyph.
-testing::AssertionResult CellShows(const RipScreen& screen, int column, int row,
-                                   uint8_t code, int ink, int paper) {
+::testing::AssertionResult CellShows(const RipScreen& screen, int column,
+                                     int row, uint8_t code, int ink,
+                                     int paper) {
   const int x0 = 35 + 7 * (column - 1);
   const int y0 = 32 + 8 * (row - 1);
   const SmallGlyph& glyph = SmallGlyphRows(code);
@@ -192,14 +185,14 @@ testing::AssertionResult CellShows(const RipScreen& screen, int column, int row,
       const int want =
           (glyph[static_cast<size_t>(y)] >> (7 - x)) & 1 ? ink : paper;
       if (screen.Pixel(x0 + x, y0 + y) != want) {
-        return testing::AssertionFailure()
+        return ::testing::AssertionFailure()
                << "cell " << column << "," << row << " pixel " << x0 + x << ","
                << y0 + y << " is " << +screen.Pixel(x0 + x, y0 + y) << ", not "
                << want;
       }
     }
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 TEST(RipScreen, TextGoesIntoTheWindowInTheBoardsColours) {

@@ -18,7 +18,7 @@ const char* FaultShim();
 // The names the tests use for them.
 #define QUOLVARN_BINARY ::quolvarn::testing::QuolvarnBinary()
 #define QUOLVARN_VIEW_BINARY ::quolvarn::testing::ViewerBinary()
-#define QUOLVARN_MAKE_LASTON ::quolvarn::testing::LogMakerBinary()
+#define QUOLVARN_MKLOG_BINARY ::quolvarn::testing::LogMakerBinary()
 #define QUOLVARN_FAULT_SHIM ::quolvarn::testing::FaultShim()
 
 #endif  // QUOLVARN_TESTS_SUPPORT_BUILT_FILES_H_

@@ -123,6 +123,16 @@ RunResult RunQuolvarn(const RunOptions& options) {
   return RunProgram(QUOLVARN_BINARY, options);
 }
 
+RunResult RunLogMaker(const std::string& directory,
+                      const std::vector<std::string>& args,
+                      const std::string& input) {
+  RunOptions options;
+  options.directory = directory;
+  options.args = args;
+  options.input = input;
+  return RunProgram(QUOLVARN_MKLOG_BINARY, options);
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

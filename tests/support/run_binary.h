@@ -33,6 +33,10 @@ struct RunResult {
 RunResult RunQuolvarn(const RunOptions& options);
 // Runs any program the same way.
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+// Runs quolvarn-mklog in `directory` with `args`, `input` its standard input.
+RunResult RunLogMaker(const std::string& directory,
+                      const std::vector<std::string>& args,
+                      const std::string& input = {});
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
