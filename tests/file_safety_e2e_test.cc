@@ -641,8 +641,7 @@ TEST_F(FileSafety, ADeviceOrAFifoIsNeitherTheSettingsNorTheLog) {
       const std::string what =
           "\"" + name + "\"" +
           (fifo ? " is a FIFO"
-                : " leads to \"/dev/zero\", is a character "
-                  "device") +
+                : " leads to \"/dev/zero\", a character device") +
           ", which is not read";
       EXPECT_NE(result.errors.find(what), std::string::npos) << result.errors;
       EXPECT_EQ(ReadFileBytes(Path("LASTCALL.ASC")), "old bulletin");

@@ -285,8 +285,7 @@ std::string NotRegularRefusal(const std::string& name, const std::string& path,
   struct stat named;
   const bool link = lstat(name.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
   std::string why = Quoted(name);
-  if (link) why += " leads to " + Quoted(path) + ",";
-  why += " is ";
+  why += link ? " leads to " + Quoted(path) + ", " : " is ";
   why += kind;
   why += ", which is not read: ";
   why += rule;
