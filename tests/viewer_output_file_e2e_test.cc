@@ -231,7 +231,8 @@ TEST(ViewerOutputFile, RootIsNeverSteeredByTheBoardUsersLink) {
 
 // -o never writes the board's own files: the settings and the caller log
 // of the folder written in, in any capitalisation and whether they exist
-// yet or not, nor a file being shown, whatever name or link leads there.
+// yet or not, nor a file being shown, whatever name, link or hard link
+// leads there.
 // Each is refused with 1 before anything is written, naming the file; the
 // file stays as it was. (The links are this test's user's own: running as
 // root does not matter.)
@@ -240,6 +241,12 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
   ASSERT_EQ(symlink("Quolvarn.Cfg", board.dir().Join("to-settings").c_str()),
             0);
   ASSERT_EQ(symlink("LASTCALL.ASC", board.dir().Join("to-shown").c_str()), 0);
+  ASSERT_EQ(link(board.dir().Join("QUOLVARN.CFG").c_str(),
+                 board.dir().Join("settings.html").c_str()),
+            0);
+  ASSERT_EQ(link(board.dir().Join("laston.dat").c_str(),
+                 board.dir().Join("log.png").c_str()),
+            0);
   const std::string real =
       std::filesystem::canonical(board.dir().path()).string();
   const struct {
@@ -261,12 +268,21 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
       {"to-shown", "LASTCALL.ASC",
        " is a file being shown (the same file under another name or through "
        "a link)"},
+      {"settings.html", "settings.html",
+       " is the settings file \"" + real +
+           "/QUOLVARN.CFG\" (the same file under another name or through a "
+           "link)"},
+      {"log.png", "log.png",
+       " is the caller log \"" + real +
+           "/laston.dat\" (the same file under another name or through a "
+           "link)"},
   };
   const std::set<std::string> names = [&] {
     const std::vector<std::string> entries = Entries(board.dir().path());
     return std::set<std::string>(entries.begin(), entries.end());
   }();
   const std::string settings = board.Read("QUOLVARN.CFG");
+  const std::string log = board.Read("laston.dat");
   const std::string bulletin = board.Read("LASTCALL.ASC");
   for (const auto& c : cases) {
     const RunResult run =
@@ -283,6 +299,7 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
         << c.output;
   }
   EXPECT_EQ(board.Read("QUOLVARN.CFG"), settings);
+  EXPECT_EQ(board.Read("laston.dat"), log);
   EXPECT_EQ(board.Read("LASTCALL.ASC"), bulletin);
 }
 

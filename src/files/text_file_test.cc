@@ -532,7 +532,7 @@ TEST(WholeFile, OnlyARegularFileWhereTheRulesSaySo) {
   }
   EXPECT_NE(ReadWholeFile(dir.Join("zero"), read, kRegular)
                 .notices[0]
-                .find("leads to \"/dev/zero\", is a character device"),
+                .find("leads to \"/dev/zero\", a character device"),
             std::string::npos);
   read = "old";
   EXPECT_TRUE(ReadWholeFile(dir.Join("null"), read, kRegular).ok());

@@ -10,6 +10,8 @@
 #include "callers/caller_log.h"
 #include "config/settings.h"
 #include "files/descriptor.h"
+#include "files/path_folder.h"
+#include "files/path_resolver.h"
 #include "report/failure_stop.h"
 #include "text/quoting.h"
 
@@ -51,6 +53,18 @@ bool OutputDestination::Open(const std::string& name, Diagnostics& diagnostics,
       {std::nullopt, "the settings file", {}, kConfigFileName},
       {std::nullopt, "the caller log", {}, std::string(kCallerLogName)},
   };
+  // The same two files as they stand beside the output, by what they are:
+  // another name (a hard link) for one of them is refused too.
+  for (const auto& [what, board_name] :
+       {std::pair{"the settings file", std::string_view(kConfigFileName)},
+        std::pair{"the caller log", std::string_view(kCallerLogName)}}) {
+    std::vector<std::string> notices;
+    const std::string found = ResolveBoardPath(
+        FolderOf(name) + "/" + std::string(board_name), notices);
+    if (const std::optional<FileId> id = IdOfPath(found)) {
+      guarded.push_back({*id, what, found});
+    }
+  }
   for (const std::string& file : shown) {
     if (file == "-") continue;
     if (const std::optional<FileId> id = IdOfPath(file)) {
