@@ -193,6 +193,37 @@ TEST(RootWorksAsTheBoardsUser, ThePreviewIsThatUsersToo) {
   }
 }
 
+// quolvarn-view with no file named reads the files the board's settings
+// name as that user too: a Data Directory at root's caller log lists
+// nothing of it, not even into a file of -o, which is the board user's.
+TEST(RootWorksAsTheBoardsUser, TheViewerReadsTheBoardsFilesAsThatUser) {
+  if (MaySkip()) GTEST_SKIP() << kNeedsRoot;
+  for (const bool to_root : {true, false}) {
+    const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "laston.dat");
+    const std::string secret =
+        std::filesystem::canonical(folders.secret()).string();
+    folders.NobodysFile("QUOLVARN.CFG",
+                        Settings(to_root ? secret + "/" : "", "LASTCALL"));
+    folders.NobodysFile("laston.dat", CallerLogBytes(kTenCallers));
+    RunOptions options;
+    options.directory = folders.board();
+    options.args = {"--callers", "--list", "-o", "callers.txt"};
+    const RunResult result = RunProgram(QUOLVARN_VIEW_BINARY, options);
+    const std::string listed = ReadFileBytes(folders.board() + "/callers.txt");
+    EXPECT_EQ(OwnerOf(folders.board() + "/callers.txt"), kNobody);
+    if (!to_root) {
+      EXPECT_EQ(result.exit_code, 0) << result.errors;
+      EXPECT_NE(listed.find(kTenCallers[0].handle), std::string::npos)
+          << listed;
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(listed.find(kTenCallers[0].handle), std::string::npos) << listed;
+    EXPECT_NE(result.errors.find("Permission denied"), std::string::npos)
+        << result.errors;
+  }
+}
+
 // A switch that fails at any step (made to fail by strace), or after which
 // root could be had back, stops the run with 5 before anything of the
 // board is opened, and standard error names the user and the reason.

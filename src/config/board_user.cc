@@ -242,11 +242,16 @@ UserSwitch SwitchToBoardUser(UserSystem& system) {
   return done;
 }
 
-void WorkAsTheBoardsUser() {
+std::string BecomeTheBoardsUser() {
   RealUserSystem system;
   const UserSwitch done = SwitchToBoardUser(system);
-  if (!done.failure.empty()) {
-    StopWithReport(dos::kAccessDenied, {done.failure + "; nothing was read"});
+  return done.failure.empty() ? std::string()
+                              : done.failure + "; nothing was read";
+}
+
+void WorkAsTheBoardsUser() {
+  if (const std::string failure = BecomeTheBoardsUser(); !failure.empty()) {
+    StopWithReport(dos::kAccessDenied, {failure});
   }
 }
 

@@ -70,8 +70,12 @@ UserSwitch SwitchToBoardUser(UserSystem& system);
 
 // SwitchToBoardUser on the real system, whose user database is /etc/passwd
 // and /etc/group, read directly (the C library's name service is not there
-// in a static build); a failure is the failure stop with
-// 5 and a line naming the user and the reason, before anything is read.
+// in a static build): "" when done or nothing to do, else the line that
+// names the user and the reason.
+std::string BecomeTheBoardsUser();
+
+// BecomeTheBoardsUser, a failure being the failure stop with 5 and that
+// line, before anything is read.
 void WorkAsTheBoardsUser();
 
 }  // namespace quolvarn

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/fd_io.h"
+#include "config/board_user.h"
 #include "terminal/terminal.h"
 #include "viewer/board_files.h"
 #include "viewer/callers_output.h"
@@ -138,6 +139,14 @@ ProgramExit RunView(const ViewOptions& options, Diagnostics& diagnostics) {
   }
   BoardFiles board{options.files, {}};
   if (board.names.empty()) {
+    // The files the board's settings name are read as quolvarn reads them:
+    // root in the board user's folder is that user first, so that the
+    // settings reach nothing that user could not (and -o makes nothing of
+    // root's readable to that user).
+    if (const std::string failure = BecomeTheBoardsUser(); !failure.empty()) {
+      diagnostics.Report(failure);
+      return EndWith(false);
+    }
     std::optional<BoardFiles> found =
         FindBoardFiles(options.callers, diagnostics);
     if (!found.has_value()) return EndWith(false);
