@@ -150,6 +150,24 @@ TEST(DiagnosticsUnattended, EachStopSaysWhatFailedOnWhichPathAndWhy) {
        "was read as line 1 (Data Directory): it needs CR LF line ends\n"
        "quolvarn: convert it with unix2dos QUOLVARN.CFG, or write a new one "
        "with quolvarn MAKECFG\n"},
+      // Only the first line ends in CR LF: the rest is one Screen Name, of
+      // which no bulletin is made; the file is named as it is found.
+      {"LF-only line ends after the first",
+       [](const Board& b, RunOptions&) {
+         b.Write("laston.dat", LogOf(10));
+         std::string settings = Config("", "LASTCALL", "10", "1", "\n");
+         settings.insert(0, "\r");
+         b.Write("quolvarn.cfg", settings);
+       },
+       3,
+       "quolvarn: cannot use the Screen Name & Path on line 2 of "
+       "\"{board}/quolvarn.cfg\": its byte 9 is a line end, so no file is "
+       "written under it\n"
+       "quolvarn: quolvarn.cfg has lines that end in LF alone, so its lines "
+       "from 2 on were read as line 2 (Screen Name & Path): it needs CR LF "
+       "line ends\n"
+       "quolvarn: convert it with unix2dos quolvarn.cfg, or write a new one "
+       "with quolvarn MAKECFG\n"},
       {"a caller log shorter than the bulletin",
        [](const Board& b, RunOptions&) {
          b.Write("laston.dat", LogOf(3) + std::string(50, 'x'));

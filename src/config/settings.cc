@@ -295,7 +295,8 @@ SettingsLoad LoadSettings(Console& console, Diagnostics& diagnostics,
   // The one open that is not a failure stop: a board without its
   // configuration gets a short message and exit code 0. A device or FIFO
   // is no configuration: refused at once (5), as the file layer says.
-  const DosError opened = file.OpenRead(path, {.regular_only = true});
+  const DosError opened =
+      file.OpenRead(path, {.regular_only = true, .roots_own_for_root = true});
   if (opened == dos::kBreak) StopWithReport(opened, {}, &console);
   if (opened != dos::kOk && RefusedForItsKind(file)) {
     StopOnFile(opened, Reading("open", "the configuration file"), file,

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "files/path_resolver.h"
 #include "report/diagnostics.h"
 
@@ -13,15 +17,26 @@ namespace {
 void AddLineEndAdvice(const Settings& settings,
                       std::vector<std::string>& advice) {
   if (!ReadAsOneLine(settings)) return;
-  advice.push_back(
-      "QUOLVARN.CFG has lines that end in LF alone, so all of it was read "
-      "as line 1 (Data Directory): it needs CR LF line ends");
-  advice.push_back(
-      "convert it with unix2dos QUOLVARN.CFG, or write a new one with "
-      "quolvarn MAKECFG");
+  for (std::string& line : LineEndAdvice(1, "Data Directory")) {
+    advice.push_back(std::move(line));
+  }
 }
 
 }  // namespace
+
+std::vector<std::string> LineEndAdvice(int line, std::string_view setting) {
+  // The settings file as it is named here, in whatever capitals.
+  std::vector<std::string> notices;
+  const std::string file = ResolveBoardPath(kConfigFileName, notices);
+  const std::string read_as =
+      line == 1 ? std::string("all of it was read as line 1")
+                : "its lines from " + std::to_string(line) +
+                      " on were read as line " + std::to_string(line);
+  return {file + " has lines that end in LF alone, so " + read_as + " (" +
+              std::string(setting) + "): it needs CR LF line ends",
+          "convert it with unix2dos " + file +
+              ", or write a new one with quolvarn MAKECFG"};
+}
 
 bool ReadAsOneLine(const Settings& settings) {
   return settings.data_directory.find('\n') != std::string::npos;

@@ -6,6 +6,7 @@
 #define QUOLVARN_CONFIG_SETTINGS_ADVICE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.h"
@@ -17,6 +18,10 @@ namespace quolvarn {
 // and what finding it tells (a folder to make, with LFs in its name) would
 // only mislead. The advice below names that first, with its remedy.
 bool ReadAsOneLine(const Settings& settings);
+
+// What to do about LF-only line ends that made the lines from `line` on
+// one `setting`: two lines naming the settings file as it is found here.
+std::vector<std::string> LineEndAdvice(int line, std::string_view setting);
 
 // What to do when the caller log under DataDirectory cannot be opened, one
 // line each; none when no cause is recognised.

@@ -105,9 +105,13 @@ void CheckColour(const ColourSetting& colour, const Settings& settings,
 std::vector<std::string> SettingsWarnings(const Settings& settings,
                                           int line_count) {
   std::vector<std::string> out;
-  // A file of LF-only lines reads as one long line: that is its own
-  // mistake, told when the caller log is looked for.
-  if (settings.data_directory.find(kLf) != std::string::npos) return out;
+  // A file of LF-only lines reads as one long line (or, after a first line
+  // that ends in CR LF, as a Screen Name of the rest): that is its own
+  // mistake, told when the caller log is looked for or the name is used.
+  if (settings.data_directory.find(kLf) != std::string::npos ||
+      settings.screen_name.find(kLf) != std::string::npos) {
+    return out;
+  }
   if (line_count < kConfigLineCount) {
     out.push_back(std::string(kWarningPrefix) + "QUOLVARN.CFG has " +
                   std::to_string(line_count) +

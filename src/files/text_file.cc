@@ -13,6 +13,7 @@
 #include "files/file_name.h"
 #include "files/file_target.h"
 #include "files/path_resolver.h"
+#include "files/user_name.h"
 #include "text/quoting.h"
 
 namespace quolvarn {
@@ -165,6 +166,18 @@ DosError TextFile::CheckKind(ReadRules rules, const struct stat& st) {
     (void)reading_.Reset();
     mode_ = Mode::kClosed;
     return result;
+  }
+  if (rules.roots_own_for_root && st.st_uid != 0 && !IsDevNull(st) &&
+      geteuid() == 0) {
+    const std::string path = CurrentPath();
+    (void)reading_.Reset();
+    mode_ = Mode::kClosed;
+    return Refuse(path, Quoted(path) + " belongs to the user " +
+                            UserNameOf(st.st_uid) +
+                            ", which it did not when this run of root's "
+                            "looked whose the board is: it was put in "
+                            "place meanwhile, so root does not read it (run "
+                            "again)");
   }
   if (!rules.regular_only || S_ISREG(st.st_mode) || IsDevNull(st)) {
     return dos::kOk;

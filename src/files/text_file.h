@@ -37,6 +37,11 @@ struct ReadRules {
   // A regular file only (/dev/null aside, read as empty): a device or FIFO
   // is refused with 5, without waiting for it, and told what to do.
   bool regular_only = false;
+  // Read by root, a file of root's only: a program that reads another
+  // user's file of this kind becomes that user first (config/board_user),
+  // so another user's file met here was put in place after that look, and
+  // is refused with 5 rather than read with root's rights.
+  bool roots_own_for_root = false;
 };
 
 class TextFile {

@@ -26,8 +26,9 @@ std::string BoardPath(const std::string& written, Diagnostics& diagnostics) {
 std::optional<Settings> LoadBoardSettings(Diagnostics& diagnostics) {
   const std::string path = BoardPath(kConfigFileName, diagnostics);
   std::string bytes;
-  const FileStatus read =
-      ReadWholeFile(path, bytes, {.as_it_stands = true, .regular_only = true});
+  const FileStatus read = ReadWholeFile(
+      path, bytes,
+      {.as_it_stands = true, .regular_only = true, .roots_own_for_root = true});
   if (!read.ok()) {
     TellUnread("the configuration file", read,
                {"name the files to show, or run in the board's directory"},
