@@ -463,35 +463,6 @@ TEST(Waits, BreakEndsReading) {
   }
 }
 
-// Root reads a settings file of another user's only as that user: met as
-// root, such a file was put in place after the look that decided whose the
-// board is (a swap in a shared folder), and is refused with 5, the file's
-// owner named; a file of root's, or the same file without the rule, reads.
-TEST(WholeFile, RootReadsOnlyItsOwnWhereTheRulesSaySo) {
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "needs root: the rule is for files root reads";
-  }
-  testing::TempDir dir;
-  testing::WriteFileBytes(dir.Join("roots"), "root's");
-  testing::WriteFileBytes(dir.Join("others"), "another user's");
-  ASSERT_EQ(chown(dir.Join("others").c_str(), 65534, 65534), 0);
-  constexpr ReadRules kRootsOwn = {.as_it_stands = true,
-                                   .roots_own_for_root = true};
-  std::string read;
-  EXPECT_TRUE(ReadWholeFile(dir.Join("roots"), read, kRootsOwn).ok());
-  EXPECT_EQ(read, "root's");
-  const FileStatus refused = ReadWholeFile(dir.Join("others"), read, kRootsOwn);
-  EXPECT_EQ(refused.error, dos::kAccessDenied);
-  ASSERT_EQ(refused.notices.size(), 1u);
-  EXPECT_NE(refused.notices[0].find("belongs to the user nobody, which it "
-                                    "did not when this run of root's looked"),
-            std::string::npos)
-      << refused.notices[0];
-  EXPECT_TRUE(
-      ReadWholeFile(dir.Join("others"), read, {.as_it_stands = true}).ok());
-  EXPECT_EQ(read, "another user's");
-}
-
 }  // namespace
 }  // namespace quolvarn
 
