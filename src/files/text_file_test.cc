@@ -559,7 +559,7 @@ TEST(WholeFile, RootReadsOnlyItsOwnWhereTheRulesSaySo) {
   const FileStatus refused = ReadWholeFile(dir.Join("others"), read, kRootsOwn);
   EXPECT_EQ(refused.error, dos::kAccessDenied);
   ASSERT_EQ(refused.notices.size(), 1u);
-  EXPECT_NE(refused.notices[0].find("belongs to the user nobody, which it "
+  EXPECT_NE(refused.notices[0].find("belongs to the user \"nobody\", which it "
                                     "did not when this run of root's looked"),
             std::string::npos)
       << refused.notices[0];
