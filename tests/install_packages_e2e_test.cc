@@ -180,5 +180,20 @@ TEST(InstallPackages, TheTestModeAddsWhatTheTestsAndPackagesUse) {
   EXPECT_EQ(RunOn(other, {}, "all").exit_code, 2);
 }
 
+// Ubuntu names the browser chromium-browser: asked for by that name there.
+TEST(InstallPackages, UbuntuGetsItsOwnBrowserPackage) {
+  TempDir dir;
+  mkdir(dir.Join("root").c_str(), 0755);
+  mkdir(dir.Join("root/etc").c_str(), 0755);
+  WriteFileBytes(dir.Join("root/etc/os-release"),
+                 "NAME=\"Ubuntu\"\nID=ubuntu\nID_LIKE=debian\n");
+  const RunResult result =
+      RunOn(dir, {kBuildCommands, kBuildFiles, 0, false}, "test");
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  const std::string asked = AptLog(dir);
+  EXPECT_NE(asked.find(" strace chromium-browser ansilove "), std::string::npos)
+      << asked;
+}
+
 }  // namespace
 }  // namespace quolvarn::testing

@@ -75,7 +75,20 @@ if [ "$mode" = test ]; then
   need strace command strace
   # The viewer's web page in a headless browser, its --cp437 text in an
   # ANSI-art renderer.
-  need chromium command chromium
+  # Ubuntu has it as chromium-browser (the tests look for either command).
+  os_id=
+  if [ -r "$root/etc/os-release" ]; then
+    while IFS='=' read -r key value; do
+      [ "$key" = ID ] && os_id=$value
+    done <"$root/etc/os-release"
+  fi
+  if command -v chromium-browser >/dev/null 2>&1; then
+    :
+  elif [ "$os_id" = ubuntu ]; then
+    need chromium-browser command chromium
+  else
+    need chromium command chromium
+  fi
   need ansilove command ansilove
   # The fuzzers: clang with libFuzzer's runtime.
   need clang command clang++
