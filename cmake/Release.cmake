@@ -72,11 +72,9 @@ foreach(program ${QUOLVARN_PROGRAMS})
     endif()
   endforeach()
   if(program STREQUAL "quolvarn-view")
-    get_target_property(definitions ${program}-portable COMPILE_DEFINITIONS)
-    list(TRANSFORM definitions REPLACE "^QUOLVARN_LINKED_LIBPNG=0$"
-         "QUOLVARN_LINKED_LIBPNG=1")
-    set_property(TARGET ${program}-portable PROPERTY COMPILE_DEFINITIONS
-                 ${definitions})
+    # libpng linked in, not loaded (src/viewer/png_picture.cc).
+    target_compile_definitions(${program}-portable PRIVATE
+                               QUOLVARN_LINKED_LIBPNG=1)
   endif()
   target_link_libraries(${program}-portable PRIVATE ${libraries})
   target_link_options(${program}-portable PRIVATE -static)

@@ -12,6 +12,12 @@
 #include "console/dac_palette.h"
 #include "viewer/vga_font.h"
 
+// The normal program loads libpng when it draws a picture; the portable
+// one has it linked in (cmake/Release.cmake defines this as 1).
+#ifndef QUOLVARN_LINKED_LIBPNG
+#define QUOLVARN_LINKED_LIBPNG 0
+#endif
+
 #if !QUOLVARN_LINKED_LIBPNG
 #include <dlfcn.h>
 #endif
