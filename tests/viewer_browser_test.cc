@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -599,7 +600,7 @@ const box = img.getBoundingClientRect();
 const out = document.createElement('div');
 out.id = 'box';
 out.textContent = [img.naturalWidth, img.naturalHeight, box.left, box.top,
-                   box.width, box.height].join(',');
+                   box.width, box.height, document.body.clientWidth].join(',');
 document.body.appendChild(out);
 });
 </script>
@@ -613,15 +614,21 @@ document.body.appendChild(out);
     const size_t box = dom.output.find(start);
     ASSERT_NE(box, std::string::npos) << dom.output.substr(0, 2000);
     int natural_width = 0, natural_height = 0;
-    double left = 0, top = 0, width = 0, height = 0;
+    double left = 0, top = 0, width = 0, height = 0, page_width = 0;
     ASSERT_EQ(
-        sscanf(dom.output.c_str() + box + start.size(), "%d,%d,%lf,%lf,%lf,%lf",
-               &natural_width, &natural_height, &left, &top, &width, &height),
-        6);
+        sscanf(dom.output.c_str() + box + start.size(),
+               "%d,%d,%lf,%lf,%lf,%lf,%lf", &natural_width, &natural_height,
+               &left, &top, &width, &height, &page_width),
+        7);
     EXPECT_EQ(natural_width, 640);
     EXPECT_EQ(natural_height, 350);
     EXPECT_EQ(width, shown_width);
     EXPECT_EQ(height, shown_width * 3 / 4);
+    // Centred on a whole pixel, as the text is, even where the page (less
+    // a scroll bar) leaves an odd number of pixels beside it: half a pixel
+    // off would blend every column of the picture.
+    EXPECT_EQ(left, std::floor((page_width - width) / 2))
+        << "window " << window << ", page " << page_width;
 
     // A screenshot of the picture holds only the 16 colours: no pixel
     // blended between two of them.

@@ -429,6 +429,7 @@ size_t Showing::Code(const uint8_t* code, const uint8_t* end, bool& stop) {
   if ((first == 'A' || first == 'P') && second == 'O') return 3;
   if (first == 'D' && second == 'E') {
     SendText(" \b");
+    output_.Delay(console_);
     return 3;
   }
   if (IsDataCode(first, second)) {

@@ -22,6 +22,9 @@ inline constexpr uint8_t kDefaultScheme[10] = {15, 3,  13, 11,  9,
 // Lines the board sends before it pauses a caller.
 inline constexpr int kLinesBetweenPauses = 24;
 
+// How long the board waits after the space and backspace of %DE.
+inline constexpr int kDelayMilliseconds = 800;
+
 // What an output does at the points where the board's picture changes
 // other than by text: the outputs that keep every row (text, web page) take
 // rows as they leave the screen, the terminal waits at pauses.
@@ -39,6 +42,9 @@ class BoardOutput {
   // %PA, or the page pause after 24 lines: true to go on, false to stop
   // showing.
   virtual bool Pause(Console& /*console*/) { return true; }
+  // %DE, after its space and backspace: the board waits kDelayMilliseconds
+  // there, a caller watching; a written picture has no time to wait in.
+  virtual void Delay(Console& /*console*/) {}
 };
 
 // Shows `text` on `console` as the board sends a text file to an ANSI
@@ -53,7 +59,8 @@ class BoardOutput {
 //                scheme colour b (kDefaultScheme)
 //   %CL %PA      (any case) clear with the cursor home; a pause, left to
 //                `output`
-//   %LF          CR LF; %AO and %PO nothing; %DE a space and a backspace
+//   %LF          CR LF; %AO and %PO nothing; %DE a space and a backspace,
+//                then a delay, left to `output`
 //   %UN and the board's other codes of a caller's data: nothing, as for a
 //                caller whose fields are empty, padded by {nn, }nn or #nn
 //                to nn blanks; %D and anything else: the "%" is left out;

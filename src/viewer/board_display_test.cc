@@ -401,6 +401,52 @@ TEST(BoardDisplay, PausesAreSkippedWhenNotWaiting) {
   EXPECT_EQ(screen.keys.reads(), 0);
 }
 
+// %DE waits 800 ms on the terminal, through the program's clock, each time
+// after its space and backspace are shown; with pauses off it does not wait.
+TEST(BoardDisplay, DelayCodeWaitsOnTheTerminalUnlessPausesAreOff) {
+  class ShownAtSleep final : public Clock {
+   public:
+    explicit ShownAtSleep(const Console*& console) : console_(console) {}
+    int64_t NowMicros() override { return clock.NowMicros(); }
+    void SleepUntilMicros(int64_t deadline) override {
+      shown.push_back(TrimmedRowText(*console_, 1) + "@" +
+                      std::to_string(console_->cursor_column()));
+      clock.SleepUntilMicros(deadline);
+    }
+    VirtualClock clock;
+    std::vector<std::string> shown;
+
+   private:
+    const Console*& console_;
+  };
+  const struct Case {
+    std::string text;
+    bool waits;
+    std::vector<std::string> shown_at_sleeps;
+  } cases[] = {
+      {"ab%DEc", true, {"ab@3"}},
+      {"x%DE%DE|14%DE!", true, {"x@2", "x@2", "x@2"}},
+      {"abc\b%DE", true, {"ab@3"}},
+      {"ab%DEc%DE", false, {}},
+      {"no delay %D %de %DX", true, {}},
+  };
+  for (const Case& c : cases) {
+    const Console* console_seen = nullptr;
+    ShownAtSleep clock(console_seen);
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    Console console(display, keys, clock);
+    console_seen = &console;
+    TerminalBoardOutput output(c.waits);
+    EXPECT_TRUE(ShowBoardText(console, c.text, output)) << c.text;
+    EXPECT_EQ(clock.shown, c.shown_at_sleeps) << c.text;
+    EXPECT_EQ(clock.clock.sleeps(),
+              std::vector<int64_t>(c.shown_at_sleeps.size(),
+                                   int64_t{kDelayMilliseconds} * 1000))
+        << c.text;
+  }
+}
+
 TEST(BoardDisplay, RipCommandLinesAreLeftOut) {
   struct Case {
     std::string text;

@@ -53,12 +53,18 @@ constexpr std::string_view kStyle =
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
 
 // A picture that is an image (a RIPscrip screen) is as wide as a screen of
-// text beside it, at 4:3, its pixels scaled without blending.
+// text beside it, at 4:3, its pixels scaled without blending, and starts on
+// a whole pixel as the text does (centred by rounding down; where round()
+// is unknown, simply centred).
 constexpr std::string_view kImageStyle =
-    "img{display:block;margin:0 auto 16px;width:720px;max-width:100%;"
+    "img{display:block;margin:0 auto 16px;"
+    "margin-left:max(0px,round(down,(100% - 720px)/2,1px));"
+    "width:720px;max-width:100%;"
     "height:auto;aspect-ratio:4/3;image-rendering:pixelated}\n"
-    "@media (min-width:1472px){img{width:1440px}}\n"
-    "@media (min-width:2208px){img{width:2160px}}\n";
+    "@media (min-width:1472px){img{width:1440px;"
+    "margin-left:max(0px,round(down,(100% - 1440px)/2,1px))}}\n"
+    "@media (min-width:2208px){img{width:2160px;"
+    "margin-left:max(0px,round(down,(100% - 2160px)/2,1px))}}\n";
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {

@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "console/console.h"
+#include "tests/support/run_binary.h"
 #include "viewer/board_display.h"
 #include "viewer/output_sink.h"
 
@@ -136,6 +137,31 @@ TEST(HtmlPage, SelfContainedWithTitleAndColours) {
   EXPECT_NE(page.find("BSD 2-Clause licence"), std::string::npos);
   // Cells of 9 by 16 px: the font's own size and a line as high.
   EXPECT_NE(page.find("font:16px/16px \"Quolvarn VGA\""), std::string::npos);
+}
+
+// The page carries the font, so it carries the font's licence whole: the
+// copyright lines, the conditions and the disclaimer, as the licence file
+// beside the font has them, in one comment that nothing in them ends early.
+TEST(HtmlPage, FontNoticeCarriesTheWholeLicence) {
+  const std::string file = testing::ReadFileBytes(
+      std::string(QUOLVARN_SOURCE_DIR) + "/src/viewer/VGA_FONT_LICENSE.txt");
+  const std::string rule = std::string(71, '-') + "\n\n";
+  const size_t rule_at = file.find(rule);
+  ASSERT_NE(rule_at, std::string::npos);
+  std::string licence = file.substr(rule_at + rule.size());
+  while (!licence.empty() && licence.back() == '\n') licence.pop_back();
+  ASSERT_NE(licence.find("POSSIBILITY OF SUCH DAMAGE."), std::string::npos);
+
+  const std::string page = Page("x");
+  const size_t open = page.find("<!--");
+  ASSERT_NE(open, std::string::npos);
+  const size_t close = page.find("-->", open);
+  ASSERT_NE(close, std::string::npos);
+  const std::string comment = page.substr(open, close - open);
+  EXPECT_NE(comment.find("\n\n" + licence + " "), std::string::npos) << comment;
+  EXPECT_NE(comment.find("BSD 2-Clause licence"), std::string::npos);
+  EXPECT_EQ(comment.find("--", 4), std::string::npos);
+  EXPECT_LT(close, page.find("<style>"));
 }
 
 TEST(HtmlPage, ImageIsItsPngInBase64WithItsNote) {

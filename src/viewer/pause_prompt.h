@@ -28,14 +28,17 @@ bool PauseForKey(Console& console, std::string_view prompt = kPausePrompt);
 // after the other: "[LASTCALL.ASC: press a key to go on, q to quit]".
 std::string NamedPausePrompt(std::string_view name);
 
-// The terminal's output: pauses wait unless told to skip them, with the
-// prompt given.
+// The terminal's output: pauses and the delay of %DE wait unless told to
+// skip them, the pauses with the prompt given.
 class TerminalBoardOutput final : public BoardOutput {
  public:
   explicit TerminalBoardOutput(bool wait_at_pauses)
       : wait_at_pauses_(wait_at_pauses) {}
   bool Pause(Console& console) override {
     return !wait_at_pauses_ || PauseForKey(console, prompt_);
+  }
+  void Delay(Console& console) override {
+    if (wait_at_pauses_) console.Pause(kDelayMilliseconds);
   }
   void set_prompt(std::string prompt) { prompt_ = std::move(prompt); }
 
