@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "callers/caller_list_text.h"
 #include "callers/caller_record.h"
@@ -55,10 +54,7 @@ class FileSource final : public RecordSource {
   size_t count() const override { return count_; }
   bool Read(size_t index, CallerRecord& record) override {
     uint8_t bytes[kCallerRecordSize];
-    DosError result =
-        index > static_cast<size_t>(std::numeric_limits<int32_t>::max())
-            ? dos::kReadShort
-            : file_.Seek(static_cast<int32_t>(index));
+    DosError result = file_.SeekFar(static_cast<int64_t>(index));
     if (result == dos::kOk) result = file_.Read(bytes);
     if (result == dos::kOk) {
       record = DecodeCallerRecord(bytes);
