@@ -255,6 +255,7 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
     std::vector<std::string> args;
     int exit_code;
     std::string errors;
+    std::string input = {};
   } cases[] = {
       {{"missing.asc"},
        1,
@@ -272,6 +273,14 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
            real +
            "/huge.asc\" holds more than 1048576 bytes, more than any "
            "bulletin, list of callers or settings file\n"},
+      // Standard input is named so, not by the pipe behind it.
+      {{"-"},
+       1,
+       "quolvarn-view: cannot read standard input: File too large (error "
+       "101)\n"
+       "quolvarn-view: standard input holds more than 1048576 bytes, more "
+       "than any bulletin, list of callers or settings file\n",
+       std::string(2 * 1024 * 1024, 'x')},
       {{"--callers", "missing.dat"},
        1,
        "quolvarn-view: cannot read \"missing.dat\": No such file or "
@@ -283,7 +292,7 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
        "directory (error 2)\n"},
   };
   for (const Case& c : cases) {
-    const RunResult result = board.View(c.args);
+    const RunResult result = board.View(c.args, c.input);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.args[0];
     EXPECT_EQ(result.errors, c.errors) << c.args[0];
   }

@@ -86,7 +86,8 @@ DosError RecordFile::OpenFound(int record_size) {
   FileTarget target;
   if (const int error = OpenToRead(name_, O_NONBLOCK, target, fd); error != 0) {
     if (!target.untrusted_link) return Fail(error);
-    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused)));
+    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused),
+                          RefusalKind::kLink));
   }
   const struct stat& st = target.status;
   const bool null = IsDevNull(st);
