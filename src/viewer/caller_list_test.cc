@@ -129,7 +129,7 @@ TEST(ListedLogFile, IsListedWholePastTwoGibibytes) {
   LastLineSink out;
   ListedLog listed;
   ASSERT_TRUE(ListCallerLogFile(name, {.as_list = true}, out, listed));
-  EXPECT_EQ(listed.read_failure, "");
+  EXPECT_TRUE(listed.read_failure.ok());
   EXPECT_EQ(listed.cut_off, "");
   // Two comment lines, then one line a record.
   EXPECT_EQ(out.lines, static_cast<size_t>(kPast) + 3);
