@@ -258,23 +258,25 @@ TEST(MakeLog, APlantedFileAtTheOldTemporaryNameIsLeftAlone) {
 }
 
 // /dev/zero never ends: the read stops at the limit, with the reason, and
-// no log is made; from a file or from standard input alike.
+// no log is made; from a file or from standard input alike, which is named
+// so and not by the file behind it.
 TEST(MakeLog, RefusesAListBeyondItsLimit) {
   const struct {
     const char* script;
+    const char* named;
   } cases[] = {
-      {"exec \"$0\" /dev/zero laston.dat"},
-      {"exec \"$0\" - laston.dat < /dev/zero"},
+      {"exec \"$0\" /dev/zero laston.dat", "\"/dev/zero\""},
+      {"exec \"$0\" - laston.dat < /dev/zero", "standard input"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const RunResult result = MakeLogThroughShell(dir, c.script);
     EXPECT_EQ(result.exit_code, 1) << c.script;
     EXPECT_EQ(result.errors,
-              "quolvarn-mklog: cannot read the list \"/dev/zero\": File too "
-              "large (error 101)\n"
-              "quolvarn-mklog: \"/dev/zero\" holds more than 1048576 bytes, "
-              "more than any bulletin, list of callers or settings file\n")
+              "quolvarn-mklog: cannot read the list " + std::string(c.named) +
+                  ": File too large (error 101)\nquolvarn-mklog: " + c.named +
+                  " holds more than 1048576 bytes, more than any bulletin, "
+                  "list of callers or settings file\n")
         << c.script;
     EXPECT_EQ(result.output, "") << c.script;
     EXPECT_TRUE(Entries(dir.path()).empty()) << c.script;

@@ -239,6 +239,50 @@ TEST(ViewerEndToEnd, CutOffCallerLog) {
             "92 bytes (quolvarn stops with error 100 when it reads it)\n");
 }
 
+// A record that the disk fails to give (EIO made by strace at the first
+// read by position, past the first 4 KiB) ends the listing there, told as
+// any failed read is: what, the file as found, the reason and its number.
+TEST(ViewerEndToEnd, ARecordThatCannotBeReadIsToldAsAnyRead) {
+  const char* const kStrace = "/usr/bin/strace";
+  ViewerBoard board;
+  RunOptions probe;
+  probe.directory = board.dir().path();
+  probe.args = {"-o", "/dev/null", "/bin/true"};
+  if (access(kStrace, X_OK) != 0 || RunProgram(kStrace, probe).exit_code != 0) {
+    GTEST_SKIP() << "no strace that may trace here, to make the read fail";
+  }
+  std::string log;
+  while (log.size() < 8192) log += board.Read("laston.dat");
+  WriteFileBytes(board.dir().Join("big.dat"), log);
+  RunOptions options;
+  options.directory = board.dir().path();
+  // The sanitizer build's leak check cannot work under a tracer.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.args = {"-qq",
+                  "-o",
+                  "/dev/null",
+                  "-P",
+                  "big.dat",
+                  "-e",
+                  "inject=pread64:error=EIO:when=1",
+                  QUOLVARN_VIEW_BINARY,
+                  "--callers",
+                  "--list",
+                  "big.dat"};
+  const RunResult run = RunProgram(kStrace, options);
+  EXPECT_EQ(run.exit_code, 1);
+  // The records up to the first past 4 KiB, after the two comment lines.
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'),
+            4096 / 92 + 2);
+  const std::string real =
+      std::filesystem::canonical(board.dir().path()).string();
+  EXPECT_NE(
+      run.errors.find("quolvarn-view: cannot read record 44 from \"" + real +
+                      "/big.dat\": Input/output error (error 162)\n"),
+      std::string::npos)
+      << run.errors;
+}
+
 TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
   ViewerBoard board;
   std::mt19937 random(7);
@@ -255,6 +299,7 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
     std::vector<std::string> args;
     int exit_code;
     std::string errors;
+    std::string input = {};
   } cases[] = {
       {{"missing.asc"},
        1,
@@ -272,6 +317,14 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
            real +
            "/huge.asc\" holds more than 1048576 bytes, more than any "
            "bulletin, list of callers or settings file\n"},
+      // Standard input is named so, not by the pipe behind it.
+      {{"-"},
+       1,
+       "quolvarn-view: cannot read standard input: File too large (error "
+       "101)\n"
+       "quolvarn-view: standard input holds more than 1048576 bytes, more "
+       "than any bulletin, list of callers or settings file\n",
+       std::string(2 * 1024 * 1024, 'x')},
       {{"--callers", "missing.dat"},
        1,
        "quolvarn-view: cannot read \"missing.dat\": No such file or "
@@ -283,7 +336,7 @@ TEST(ViewerEndToEnd, FilesThatCannotBeShown) {
        "directory (error 2)\n"},
   };
   for (const Case& c : cases) {
-    const RunResult result = board.View(c.args);
+    const RunResult result = board.View(c.args, c.input);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.args[0];
     EXPECT_EQ(result.errors, c.errors) << c.args[0];
   }

@@ -238,6 +238,19 @@ TEST(ViewerOutputFile, RootIsNeverSteeredByTheBoardUsersLink) {
 // root does not matter.)
 TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
   ViewerBoard board;
+  // The settings name DATA/ as the Data Directory, which holds the log as a
+  // board copied from DOS does; a laston.dat stays beside the settings.
+  ASSERT_EQ(mkdir(board.dir().Join("DATA").c_str(), 0700), 0);
+  WriteFileBytes(board.dir().Join("DATA/LASTON.DAT"), board.Read("laston.dat"));
+  const std::string old_settings = board.Read("QUOLVARN.CFG");
+  WriteFileBytes(board.dir().Join("QUOLVARN.CFG"),
+                 "DATA/" + old_settings.substr(old_settings.find('\r')));
+  ASSERT_EQ(link(board.dir().Join("DATA/LASTON.DAT").c_str(),
+                 board.dir().Join("hl2.dat").c_str()),
+            0);
+  ASSERT_EQ(link(board.dir().Join("QUOLVARN.CFG").c_str(),
+                 board.dir().Join("DATA/hlcfg").c_str()),
+            0);
   ASSERT_EQ(symlink("Quolvarn.Cfg", board.dir().Join("to-settings").c_str()),
             0);
   ASSERT_EQ(symlink("LASTCALL.ASC", board.dir().Join("to-shown").c_str()), 0);
@@ -276,6 +289,16 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
        " is the caller log \"" + real +
            "/laston.dat\" (the same file under another name or through a "
            "link)"},
+      // The log that the settings name, and the settings of the current
+      // folder written from another folder.
+      {"hl2.dat", "hl2.dat",
+       " is the caller log \"" + real +
+           "/DATA/LASTON.DAT\" (the same file under another name or through "
+           "a link)"},
+      {"DATA/hlcfg", "DATA/hlcfg",
+       " is the settings file \"" + real +
+           "/QUOLVARN.CFG\" (the same file under another name or through a "
+           "link)"},
   };
   const std::set<std::string> names = [&] {
     const std::vector<std::string> entries = Entries(board.dir().path());
@@ -283,6 +306,7 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
   }();
   const std::string settings = board.Read("QUOLVARN.CFG");
   const std::string log = board.Read("laston.dat");
+  const std::string data_log = board.Read("DATA/LASTON.DAT");
   const std::string bulletin = board.Read("LASTCALL.ASC");
   for (const auto& c : cases) {
     const RunResult run =
@@ -300,6 +324,7 @@ TEST(ViewerOutputFile, TheBoardsOwnFilesAndTheFilesShownAreNeverWritten) {
   }
   EXPECT_EQ(board.Read("QUOLVARN.CFG"), settings);
   EXPECT_EQ(board.Read("laston.dat"), log);
+  EXPECT_EQ(board.Read("DATA/LASTON.DAT"), data_log);
   EXPECT_EQ(board.Read("LASTCALL.ASC"), bulletin);
 }
 

@@ -4,6 +4,7 @@
 #ifndef QUOLVARN_FILES_FILE_STATUS_H_
 #define QUOLVARN_FILES_FILE_STATUS_H_
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "files/dos_error.h"
 
 namespace quolvarn {
+
+// How the programs name the file that "-" reads.
+inline constexpr char kStandardInputName[] = "standard input";
+
+// What the file layer refused of its own (5 with no errno): a link that
+// the link rule does not follow, or the file itself (its kind, its owner,
+// one that is never written).
+enum class RefusalKind : uint8_t { kNone, kLink, kFile };
 
 struct FileStatus {
   DosError error = DosError::kOk;
@@ -22,17 +31,25 @@ struct FileStatus {
   std::string path;
   // One fact a line: competing capitalisations, a folder that may not be
   // read, a missing DOS drive, why a file was refused and what to do.
-  std::vector<std::string> notices;
+  std::vector<std::string> notices = {};
+  // Read as "-": named kStandardInputName, not by the path behind it.
+  bool standard_input = false;
+  RefusalKind refusal = RefusalKind::kNone;
 
   bool ok() const { return error == DosError::kOk; }
 };
+
+// The file of `status` in a message: kStandardInputName, or its path
+// quoted as quolvarn quotes names.
+std::string NameOf(const FileStatus& status);
 
 // The failure for the system's `error_number` met on `path` (its DOS
 // number as DosErrorFromErrno gives it).
 FileStatus SystemFailure(int error_number, std::string path);
 
 // A refusal of the file layer's own: 5 with no errno, `why` told.
-FileStatus Refusal(std::string path, std::string why);
+FileStatus Refusal(std::string path, std::string why,
+                   RefusalKind kind = RefusalKind::kFile);
 
 }  // namespace quolvarn
 

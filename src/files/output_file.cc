@@ -126,7 +126,7 @@ FileStatus OutputFile::StatusOf(const Step& step) const {
     case Step::Kind::kReplaced:
       return {};
     case Step::Kind::kRefused:
-      return Refusal(Path(), step.why);
+      return Refusal(Path(), step.why, step.refusal);
     case Step::Kind::kFailed:
       break;
   }
@@ -200,7 +200,7 @@ OutputFile::Step OutputFile::Unresolved(int error) {
 OutputFile::Step OutputFile::RefuseLink() {
   const RefusedLink& link = target_.refused;
   shown_path_ = link.path;
-  return Refused(LinkRefusal(link));
+  return Refused(LinkRefusal(link), RefusalKind::kLink);
 }
 
 namespace {

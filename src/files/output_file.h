@@ -92,11 +92,13 @@ class OutputFile {
     Kind kind = Kind::kStarted;
     int error = 0;         // kFailed: the errno
     std::string why = {};  // kRefused
+    RefusalKind refusal = RefusalKind::kNone;
   };
   static Step Started() { return {}; }
   static Step Failed(int error) { return {Step::Kind::kFailed, error}; }
-  static Step Refused(std::string why) {
-    return {Step::Kind::kRefused, 0, std::move(why)};
+  static Step Refused(std::string why,
+                      RefusalKind refusal = RefusalKind::kFile) {
+    return {Step::Kind::kRefused, 0, std::move(why), refusal};
   }
   static Step Replaced() { return {Step::Kind::kReplaced}; }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/break_flag.h"
@@ -85,7 +86,8 @@ DosError RecordFile::OpenFound(int record_size) {
   FileTarget target;
   if (const int error = OpenToRead(name_, O_NONBLOCK, target, fd); error != 0) {
     if (!target.untrusted_link) return Fail(error);
-    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused)));
+    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused),
+                          RefusalKind::kLink));
   }
   const struct stat& st = target.status;
   const bool null = IsDevNull(st);
@@ -113,6 +115,15 @@ DosError RecordFile::Seek(int32_t index) {
       static_cast<uint32_t>(index) * static_cast<uint32_t>(record_size_));
   if (position < 0) return Failed(FileStatus{dos::kReadShort, 0, {}, {}});
   position_ = position;
+  return dos::kOk;
+}
+
+DosError RecordFile::SeekFar(int64_t index) {
+  if (!fd_.valid()) return Failed(FileStatus{dos::kFileNotOpen, 0, {}, {}});
+  if (index < 0 || index > std::numeric_limits<int64_t>::max() / record_size_) {
+    return Failed(FileStatus{dos::kReadShort, 0, {}, {}});
+  }
+  position_ = index * record_size_;
   return dos::kOk;
 }
 

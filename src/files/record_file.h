@@ -34,7 +34,11 @@ class RecordFile {
   // no new look for other capitalisations (and so no new notices).
   [[nodiscard]] DosError Reopen(int record_size);
   // Positions at record `index`; beyond the end is no failure by itself.
+  // The byte position is computed in 32 bits, as the host's tools do.
   [[nodiscard]] DosError Seek(int32_t index);
+  // Seek with the position in 64 bits, for a reader of every record of a
+  // file of any size (a log listed whole).
+  [[nodiscard]] DosError SeekFar(int64_t index);
   // One whole record, or 100 when fewer bytes are there.
   [[nodiscard]] DosError Read(void* record);
   [[nodiscard]] DosError Close();

@@ -50,6 +50,7 @@ DosError TextFile::Failed(FileStatus status) {
   notices.insert(notices.end(), status.notices.begin(), status.notices.end());
   status_ = std::move(status);
   status_.notices = std::move(notices);
+  status_.standard_input = standard_input_;
   return status_.error;
 }
 
@@ -77,6 +78,7 @@ void TextFile::ResetForOpen(const std::string& name) {
   status_.error = dos::kOk;
   status_.system_error = 0;
   status_.path.clear();
+  standard_input_ = false;
   read_ = 0;
   buffer_used_ = 0;
   buffer_next_ = 0;
@@ -120,7 +122,8 @@ DosError TextFile::OpenRead(const std::string& written, ReadRules rules) {
   if (rules.as_it_stands) {
     status_.notices.clear();
     ResetForOpen(written);
-    if (written == "-" || NamesAnOpenFile(written)) {
+    standard_input_ = written == "-";
+    if (standard_input_ || NamesAnOpenFile(written)) {
       if (const DosError result = OpenAsItStands(written); result != dos::kOk) {
         return result;
       }
@@ -139,7 +142,8 @@ DosError TextFile::OpenRead(const std::string& written, ReadRules rules) {
                                    target, reading_);
       error != 0) {
     if (!target.untrusted_link) return Fail(error);
-    return Refuse(target.refused.path, LinkRefusal(target.refused));
+    return Failed(Refusal(target.refused.path, LinkRefusal(target.refused),
+                          RefusalKind::kLink));
   }
   mode_ = Mode::kRead;
   // What is read then is a regular file, or /dev/null: neither waits, so
@@ -270,9 +274,9 @@ DosError TextFile::FillBuffer() {
       status.error = DosErrorFromErrno(EFBIG, name_);
       status.system_error = EFBIG;
       status.path = CurrentPath();
+      status.standard_input = standard_input_;
       status.notices.push_back(
-          Quoted(status.path) + " holds more than " +
-          std::to_string(kMaxReadBytes) +
+          NameOf(status) + " holds more than " + std::to_string(kMaxReadBytes) +
           " bytes, more than any bulletin, list of callers or settings file");
       return Failed(std::move(status));
     }

@@ -160,6 +160,7 @@ class TextFile {
   std::vector<GuardedFile> never_;
   std::function<void(const std::string&)> tell_waits_;
   std::string name_;
+  bool standard_input_ = false;  // read: "-", standard input
   // The last failure; its path "" until known.
   mutable FileStatus status_;
   FolderListings* listings_ = nullptr;

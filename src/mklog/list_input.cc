@@ -10,7 +10,7 @@ FileStatus ReadList(const std::string& list, std::string& bytes) {
 }
 
 std::string ListName(const std::string& list) {
-  return list == "-" ? "standard input" : Quoted(list);
+  return list == "-" ? kStandardInputName : Quoted(list);
 }
 
 }  // namespace quolvarn

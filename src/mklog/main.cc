@@ -46,10 +46,7 @@ int ReadRecords(const MklogCommandLine& command_line,
   std::string list;
   if (const FileStatus read = ReadList(command_line.list, list); !read.ok()) {
     TellFileFailure(Reading("read", "the list"), read, diagnostics);
-    // Only the link rule refuses with 5 and no errno.
-    return read.error == dos::kAccessDenied && read.system_error == 0
-               ? kExitRefused
-               : kMklogTrouble;
+    return read.refusal == RefusalKind::kLink ? kExitRefused : kMklogTrouble;
   }
   CallerListParse parse = ParseCallerList(list, command_line.format);
   if (parse.bad_line != 0) {

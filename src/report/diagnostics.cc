@@ -82,11 +82,10 @@ std::string SystemReason(int error_number, DosError dos_error) {
          std::to_string(DosNumber(dos_error)) + ")";
 }
 
-std::string CannotLine(std::string_view what, std::string_view path,
-                       int error_number, DosError dos_error) {
+std::string CannotLine(std::string_view what, const FileStatus& status) {
   std::string line = "cannot ";
-  line.append(what).append(" ").append(Quoted(path)).append(": ");
-  line += SystemReason(error_number, dos_error);
+  line.append(what).append(" ").append(NameOf(status)).append(": ");
+  line += SystemReason(status.system_error, status.error);
   return line;
 }
 

@@ -15,6 +15,7 @@
 #include "base/fd_io.h"
 #include "base/program_exit.h"
 #include "files/dos_error.h"
+#include "files/file_status.h"
 #include "files/user_name.h"
 #include "text/quoting.h"
 
@@ -95,9 +96,8 @@ class Diagnostics {
 // denied (error 5)" for an errno, else the meaning of the DOS number.
 std::string SystemReason(int error_number, DosError dos_error);
 
-// `cannot <what> "<path>": <reason>`.
-std::string CannotLine(std::string_view what, std::string_view path,
-                       int error_number, DosError dos_error);
+// `cannot <what> "<path>": <reason>` for the file of `status` (NameOf).
+std::string CannotLine(std::string_view what, const FileStatus& status);
 
 // When a file or a folder refused this user (EACCES, EPERM): who may not
 // write what, and what to do (among others, run `program` as its owner);

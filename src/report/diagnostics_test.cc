@@ -55,10 +55,12 @@ TEST(SystemReason, TheSystemsWordsForAnErrnoElseTheDosMeaning) {
             "Permission denied (error 5)");
   EXPECT_EQ(SystemReason(0, dos::kReadShort),
             "the file ends before the record");
-  EXPECT_EQ(CannotLine("open the caller log", "C:\\RG\\DATA\\laston.dat",
-                       ENOENT, dos::kFileNotFound),
-            "cannot open the caller log \"C:\\RG\\DATA\\laston.dat\": No such "
-            "file or directory (error 2)");
+  EXPECT_EQ(
+      CannotLine("open the caller log", {.error = dos::kFileNotFound,
+                                         .system_error = ENOENT,
+                                         .path = "C:\\RG\\DATA\\laston.dat"}),
+      "cannot open the caller log \"C:\\RG\\DATA\\laston.dat\": No such "
+      "file or directory (error 2)");
 }
 
 TEST(Diagnostics, ScreenRepeatsLeftOutOnlyWhereTheScreenIsOnStandardError) {

@@ -45,8 +45,7 @@ std::vector<std::string> FileFailureReport(const FileTask& task,
   std::string what;
   what.append(task.verb);
   if (!task.object.empty()) what.append(" ").append(task.object);
-  std::vector<std::string> report = {
-      CannotLine(what, status.path, status.system_error, status.error)};
+  std::vector<std::string> report = {CannotLine(what, status)};
   report.insert(report.end(), status.notices.begin(), status.notices.end());
   for (std::string& remedy : remedies) report.push_back(std::move(remedy));
   if (task.access == Access::kWrite) {

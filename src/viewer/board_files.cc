@@ -49,6 +49,24 @@ std::optional<Settings> LoadBoardSettings(Diagnostics& diagnostics) {
 
 }  // namespace
 
+std::optional<std::string> BoardCallerLog() {
+  std::vector<std::string> notices;
+  std::string bytes;
+  // Read only to know which file not to write: another user's settings
+  // name no file that this run then reads.
+  if (!ReadWholeFile(ResolveBoardPath(kConfigFileName, notices), bytes,
+                     {.as_it_stands = true, .regular_only = true})
+           .ok()) {
+    return std::nullopt;
+  }
+  const ParsedSettings parsed = ParseSettings(bytes);
+  if (parsed.failure.has_value() || ReadAsOneLine(parsed.settings)) {
+    return std::nullopt;
+  }
+  return ResolveBoardPath(parsed.settings.data_directory + kCallerLogName,
+                          notices);
+}
+
 std::optional<BoardFiles> FindBoardFiles(bool callers,
                                          Diagnostics& diagnostics) {
   const std::optional<Settings> settings = LoadBoardSettings(diagnostics);

@@ -25,6 +25,11 @@ struct BoardFiles {
 std::optional<BoardFiles> FindBoardFiles(bool callers,
                                          Diagnostics& diagnostics);
 
+// The caller log that the board's settings in the current folder name,
+// found as quolvarn finds it; none, with nothing said, when the settings
+// cannot be read.
+std::optional<std::string> BoardCallerLog();
+
 }  // namespace quolvarn
 
 #endif  // QUOLVARN_VIEWER_BOARD_FILES_H_

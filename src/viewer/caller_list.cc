@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "callers/caller_list_text.h"
 #include "callers/caller_record.h"
@@ -44,31 +43,31 @@ class BytesSource final : public RecordSource {
 };
 
 // The whole records of an open log file of `size` bytes; the first that
-// cannot be read (the file shrank, the disk failed) leaves why in
-// `failure`.
+// cannot be read (the file shrank, the disk failed) leaves its status and
+// index in `listed`.
 class FileSource final : public RecordSource {
  public:
-  FileSource(RecordFile& file, int64_t size, std::string& failure)
+  FileSource(RecordFile& file, int64_t size, ListedLog& listed)
       : file_(file),
         count_(static_cast<size_t>(size) / kRecordSize),
-        failure_(failure) {}
+        listed_(listed) {}
   size_t count() const override { return count_; }
   bool Read(size_t index, CallerRecord& record) override {
     uint8_t bytes[kCallerRecordSize];
-    DosError result =
-        index > static_cast<size_t>(std::numeric_limits<int32_t>::max())
-            ? dos::kReadShort
-            : file_.Seek(static_cast<int32_t>(index));
+    DosError result = file_.SeekFar(static_cast<int64_t>(index));
     if (result == dos::kOk) result = file_.Read(bytes);
     if (result == dos::kOk) {
       record = DecodeCallerRecord(bytes);
       return true;
     }
-    if (failure_.empty()) {
-      failure_ = "record " + std::to_string(index) + " could not be read: " +
-                 (result == dos::kReadShort
-                      ? std::string("the log is shorter than it was")
-                      : std::strerror(file_.last_errno()));
+    if (listed_.read_failure.ok()) {
+      listed_.read_failure = file_.status();
+      listed_.failed_record = static_cast<int64_t>(index);
+      if (result == dos::kReadShort) {
+        listed_.read_failure.notices.push_back(
+            NameOf(listed_.read_failure) +
+            " is shorter than when its listing began");
+      }
     }
     return false;
   }
@@ -76,7 +75,7 @@ class FileSource final : public RecordSource {
  private:
   RecordFile& file_;
   size_t count_;
-  std::string& failure_;
+  ListedLog& listed_;
 };
 
 std::string Utf8(std::string_view cp437) {
@@ -217,7 +216,7 @@ bool ListCallerLogFile(const std::string& name, const CallerListing& listing,
   }
   RecordFile file;
   if (file.Open(name, kCallerRecordSize) != dos::kOk) return false;
-  FileSource source(file, st.st_size, listed.read_failure);
+  FileSource source(file, st.st_size, listed);
   out.Put(listing.heading);
   if (listing.as_list) {
     PutList(source, listed.problems, listing.bytes, out);

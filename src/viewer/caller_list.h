@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_status.h"
+
 namespace quolvarn {
 
 class OutputSink;
@@ -50,7 +52,10 @@ struct CallerListing {
 struct ListedLog {
   std::vector<std::string> problems;  // records that do not read back
   std::string cut_off;                // CutOffNote of the file, or empty
-  std::string read_failure;           // why the records stop early
+  // Why the records stop early, at `failed_record`: the file layer's status
+  // of that read; ok() when every record was read.
+  FileStatus read_failure;
+  int64_t failed_record = 0;
 };
 
 // Lists the log file `name` onto `out` as CallerTable or CallerListFile

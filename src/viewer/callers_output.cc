@@ -38,8 +38,9 @@ CallersListed WriteCallersOutput(const std::vector<std::string>& names,
       diagnostics.Report(name + ": " + problem);
       outcome.all_listed = false;
     }
-    if (!listed.read_failure.empty()) {
-      diagnostics.Report(name + ": " + listed.read_failure);
+    if (!listed.read_failure.ok()) {
+      TellUnread("record " + std::to_string(listed.failed_record) + " from",
+                 listed.read_failure, {}, diagnostics);
       outcome.all_read = false;
     }
     if (!listed.cut_off.empty()) {

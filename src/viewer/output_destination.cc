@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/break_flag.h"
 #include "base/program_exit.h"
@@ -14,6 +16,7 @@
 #include "files/path_resolver.h"
 #include "report/failure_stop.h"
 #include "text/quoting.h"
+#include "viewer/board_files.h"
 
 namespace quolvarn {
 namespace {
@@ -61,6 +64,19 @@ bool OutputDestination::Open(const std::string& name, Diagnostics& diagnostics,
     std::vector<std::string> notices;
     const std::string found = ResolveBoardPath(
         FolderOf(name) + "/" + std::string(board_name), notices);
+    if (const std::optional<FileId> id = IdOfPath(found)) {
+      guarded.push_back({*id, what, found});
+    }
+  }
+  // The board in the current folder: its settings and the caller log
+  // they name, wherever that is.
+  std::vector<std::string> notices;
+  std::vector<std::pair<const char*, std::string>> board_files = {
+      {"the settings file", ResolveBoardPath(kConfigFileName, notices)}};
+  if (std::optional<std::string> log = BoardCallerLog()) {
+    board_files.emplace_back("the caller log", std::move(*log));
+  }
+  for (const auto& [what, found] : board_files) {
     if (const std::optional<FileId> id = IdOfPath(found)) {
       guarded.push_back({*id, what, found});
     }

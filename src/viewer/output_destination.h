@@ -27,7 +27,8 @@ class OutputDestination {
   // which stays as it is until Finish: links are followed only under the
   // link rule (files/file_target.h), a device or FIFO is written through.
   // Never written: the settings and the caller log of the folder written
-  // in, in any capitalisation, nor any of the files `shown` (read
+  // in, in any capitalisation, the current folder's settings and the
+  // caller log that they name, nor any of the files `shown` (read
   // already; "-" is none). False, with the reason told, when it may not or
   // cannot be written. Ctrl-C while a FIFO waits for its reader ends the
   // program.

@@ -1,11 +1,12 @@
 #include "viewer/view_input.h"
 
+#include "files/file_status.h"
 #include "text/ascii_case.h"
 
 namespace quolvarn {
 
 std::string DisplayName(const std::string& name) {
-  return name == "-" ? "standard input" : name;
+  return name == "-" ? kStandardInputName : name;
 }
 
 bool IsRipBulletin(const std::string& name, std::string_view bytes) {
