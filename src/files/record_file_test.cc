@@ -1,7 +1,9 @@
 #include "files/record_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -32,6 +34,30 @@ TEST(RecordFileRead, WholeRecordsOrShortRead) {
   EXPECT_EQ(records.Read(record), dos::kReadShort);  // cut-off record
   EXPECT_EQ(records.Seek(1000), dos::kOk);           // beyond the end is fine
   EXPECT_EQ(records.Read(record), dos::kReadShort);
+  EXPECT_EQ(records.Close(), dos::kOk);
+}
+
+// A log past 2 GiB (a sparse file here) is read at 64-bit positions by
+// SeekFar, which the caller listing uses: the record beyond 2 GiB is the
+// one written there.
+TEST(RecordFileRead, SeekFarReachesPastTwoGibibytes) {
+  TempDir dir;
+  const std::string name = dir.Join("laston.dat");
+  constexpr int64_t kPast = (int64_t{1} << 31) / 92 + 1;
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string last(92, 'F');
+  ASSERT_EQ(pwrite(fd, last.data(), last.size(), kPast * 92), 92);
+  ASSERT_EQ(close(fd), 0);
+  RecordFile records;
+  ASSERT_EQ(records.Open(name, 92), dos::kOk);
+  char record[92];
+  ASSERT_EQ(records.SeekFar(kPast), dos::kOk);
+  ASSERT_EQ(records.Read(record), dos::kOk);
+  EXPECT_EQ(std::string(record, 92), last);
+  ASSERT_EQ(records.SeekFar(kPast - 1), dos::kOk);
+  ASSERT_EQ(records.Read(record), dos::kOk);
+  EXPECT_EQ(std::string(record, 92), std::string(92, '\0'));
   EXPECT_EQ(records.Close(), dos::kOk);
 }
 

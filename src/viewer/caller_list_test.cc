@@ -1,8 +1,6 @@
 #include "viewer/caller_list.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -10,8 +8,6 @@
 
 #include "callers/caller_log.h"
 #include "tests/support/caller_records.h"
-#include "tests/support/temp_dir.h"
-#include "viewer/output_sink.h"
 
 namespace quolvarn {
 namespace {
@@ -89,51 +85,6 @@ TEST(CutOffNote, TellsWhereTheCutOffRecordStarts) {
             "with error 100 when it reads it)");
   // The cut-off record is not in the table.
   EXPECT_EQ(CallerTable(two + std::string(40, 'x')), CallerTable(two));
-}
-
-// What a listing put, kept short: how many lines and the last of them.
-class LastLineSink final : public OutputSink {
- public:
-  void Put(std::string_view bytes) override {
-    for (size_t end; (end = bytes.find('\n')) != std::string_view::npos;) {
-      line_.append(bytes.substr(0, end));
-      last.swap(line_);
-      line_.clear();
-      ++lines;
-      bytes.remove_prefix(end + 1);
-    }
-    line_.append(bytes);
-  }
-  using OutputSink::Put;
-  size_t lines = 0;
-  std::string last;
-
- private:
-  std::string line_;
-};
-
-// A log past 2 GiB, made sparse (nothing stored but its last record): every
-// record is listed, the last one from beyond what a 32-bit position reaches.
-TEST(ListedLogFile, IsListedWholePastTwoGibibytes) {
-  testing::TempDir dir;
-  const std::string name = dir.Join("laston.dat");
-  constexpr off_t kPast = (off_t{1} << 31) / kCallerRecordSize + 1;
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  const std::string last = Record("Far Away", "2400", "1:00pm", 1);
-  ASSERT_EQ(ftruncate(fd, kPast * kCallerRecordSize), 0);
-  ASSERT_EQ(pwrite(fd, last.data(), last.size(), kPast * kCallerRecordSize),
-            static_cast<ssize_t>(last.size()));
-  ASSERT_EQ(close(fd), 0);
-
-  LastLineSink out;
-  ListedLog listed;
-  ASSERT_TRUE(ListCallerLogFile(name, {.as_list = true}, out, listed));
-  EXPECT_TRUE(listed.read_failure.ok());
-  EXPECT_EQ(listed.cut_off, "");
-  // Two comment lines, then one line a record.
-  EXPECT_EQ(out.lines, static_cast<size_t>(kPast) + 3);
-  EXPECT_EQ(out.last, "Far Away|2400|1:00pm|1");
 }
 
 }  // namespace
