@@ -155,6 +155,19 @@ TEST(RootWorksAsTheBoardsUser, TheFormWritesTheSettingsAsThatUser) {
   }
 }
 
+// Nobody's board with ten callers of its own, its settings' Data
+// Directory at root's caller log in the secret folder (`to_root`) or at
+// its own; gives the secret folder's real path.
+std::string SettingsOfNobodysBoard(const BoardUsersFolder& folders,
+                                   bool to_root) {
+  const std::string secret =
+      std::filesystem::canonical(folders.secret()).string();
+  folders.NobodysFile("QUOLVARN.CFG",
+                      Settings(to_root ? secret + "/" : "", "LASTCALL"));
+  folders.NobodysFile("laston.dat", CallerLogBytes(kTenCallers));
+  return secret;
+}
+
 // quolvarn-view --preview is the board user's as the run is: a Data
 // Directory at root's caller log shows nothing of it and tells what the
 // run would; the board's own log is shown.
@@ -162,11 +175,7 @@ TEST(RootWorksAsTheBoardsUser, ThePreviewIsThatUsersToo) {
   if (MaySkip()) GTEST_SKIP() << kNeedsRoot;
   for (const bool to_root : {true, false}) {
     const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "laston.dat");
-    const std::string secret =
-        std::filesystem::canonical(folders.secret()).string();
-    folders.NobodysFile("QUOLVARN.CFG",
-                        Settings(to_root ? secret + "/" : "", "LASTCALL"));
-    folders.NobodysFile("laston.dat", CallerLogBytes(kTenCallers));
+    const std::string secret = SettingsOfNobodysBoard(folders, to_root);
     RunOptions options;
     options.directory = folders.board();
     options.args = {"--preview", "--plain"};
@@ -200,11 +209,7 @@ TEST(RootWorksAsTheBoardsUser, TheViewerReadsTheBoardsFilesAsThatUser) {
   if (MaySkip()) GTEST_SKIP() << kNeedsRoot;
   for (const bool to_root : {true, false}) {
     const BoardUsersFolder folders(CallerLogBytes(kTenCallers), "laston.dat");
-    const std::string secret =
-        std::filesystem::canonical(folders.secret()).string();
-    folders.NobodysFile("QUOLVARN.CFG",
-                        Settings(to_root ? secret + "/" : "", "LASTCALL"));
-    folders.NobodysFile("laston.dat", CallerLogBytes(kTenCallers));
+    SettingsOfNobodysBoard(folders, to_root);
     RunOptions options;
     options.directory = folders.board();
     options.args = {"--callers", "--list", "-o", "callers.txt"};
